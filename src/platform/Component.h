@@ -1,0 +1,104 @@
+#pragma once
+// Component: the base of every behaviour. The engine calls its callbacks while its object
+// is active in the hierarchy and the component is enabled.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Coroutine.h"
+#include "platform/Object.h"
+
+namespace deepdrill::platform {
+
+class GameObject;
+class Transform;
+class Component;
+
+/// One entry of a component's table of operations callable by name.
+struct NamedOperation {
+  std::string_view name;
+  void (*invoke)(Component&);
+};
+
+template <class>
+struct MemberOwner;
+template <class C, class R>
+struct MemberOwner<R (C::*)()> {
+  using type = C;
+};
+
+/// Builds a NamedOperation for a member function without arguments:
+/// `Op<&Popup::Close>("Close")`.
+template <auto Member>
+NamedOperation Op(std::string_view name) {
+  return {name, [](Component& c) {
+            using Owner = typename MemberOwner<decltype(Member)>::type;
+            (static_cast<Owner&>(c).*Member)();
+          }};
+}
+
+/// Identifies one running coroutine of a component; 0 is none.
+using CoroutineId = std::uint64_t;
+
+/// Base of every behaviour. Owned by its GameObject; hold it through Ref.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *owner_; }
+  Transform& GetTransform() const;
+
+  /// The component's own switch; a disabled component gets no Update and no OnEnable.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Callbacks, in the engine's order (see Engine.h for the frame order).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// The application lost (true) or regained (false) focus.
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+  /// Runs a coroutine owned by this component; it stops when the component is disabled,
+  /// its object deactivated or destroyed. Returns an id for StopCoroutine.
+  CoroutineId StartCoroutine(Coroutine coroutine);
+  void StopCoroutine(CoroutineId id);
+  void StopAllCoroutines();
+
+  /// Calls fn once after delaySec of game time; name identifies it for CancelInvoke.
+  void Invoke(std::string name, double delaySec, std::function<void()> fn);
+  /// Calls fn after firstSec, then every everySec of game time, until cancelled.
+  void InvokeRepeating(std::string name, double firstSec, double everySec, std::function<void()> fn);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+
+  /// The operations this component offers by name; empty unless overridden.
+  virtual std::span<const NamedOperation> Operations() const { return {}; }
+  /// Calls the operation of that name. An unknown name is a programming error: asserts in
+  /// debug builds, logs and returns false in release builds.
+  bool CallOperation(std::string_view name);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+};
+
+}  // namespace deepdrill::platform
