@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/DateTime.h"
+
+namespace deepdrill {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  // Anything smaller cannot hold the portrait layout; anything larger is a typo.
+  return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--offline") {
+      o.offline = true;
+    } else if (arg == "--dump-store") {
+      o.dumpStore = true;
+    } else if (arg == "--frames") {
+      long long n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a number of frames (0 or more)");
+      o.frames = n;
+    } else if (arg == "--seed") {
+      unsigned long long s = 0;
+      if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number (0 or more)");
+      o.seed = s;
+    } else if (arg == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (arg == "--clock") {
+      if (!value(v) || !platform::DateTime::ParseIso8601(v)) {
+        return fail("--clock needs a date and time like 2026-12-22T09:30:00");
+      }
+      o.clock = v;
+    } else if (arg == "--lang") {
+      if (!value(v) || (v != "English" && v != "Korean")) return fail("--lang must be English or Korean");
+      o.lang = v;
+    } else if (arg == "--size") {
+      if (!value(v) || !ParseSize(v, o.widthPx, o.heightPx)) {
+        return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 720x1280");
+      }
+    } else {
+      return fail("unknown option: " + arg);
+    }
+  }
+  return result;
+}
+
+}  // namespace deepdrill

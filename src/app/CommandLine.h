@@ -1,0 +1,32 @@
+#pragma once
+// The program's options. Parsing never exits: it returns the options or one line that names
+// the problem, so main decides how to fail and tests can check every bad input.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace deepdrill {
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<long long> frames;      // stop after this many frames
+  std::optional<unsigned long long> seed;
+  std::string dataDir;                  // empty: the per-user preference folder
+  std::string clock;                    // ISO-8601 device clock at start (headless)
+  bool offline = false;
+  std::string lang;                     // "English" or "Korean"; empty: from the locale
+  int widthPx = 0;                      // 0: the default for the mode
+  int heightPx = 0;
+  bool dumpStore = false;
+};
+
+struct CommandLineResult {
+  CommandLine options;
+  std::string error;  // empty when the command line is good
+};
+
+/// Parses argv[1..]; an unknown option, a missing or malformed value gives an error line.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace deepdrill

@@ -1,0 +1,30 @@
+#pragma once
+// The device vibrator. A desktop has none, so each request is recorded (duration in
+// milliseconds) and nothing else happens; tests and diagnostics read the record back.
+// The drill vibrates on every block hit, so only the latest requests are kept.
+
+#include <cstddef>
+#include <vector>
+
+namespace Zembra {
+
+class Vibration {
+ public:
+  /// How many of the latest requests the record keeps.
+  static constexpr std::size_t kMaxRecorded = 256;
+
+  /// One vibration of the given length at the device's default strength.
+  void Vibrate(int durationMs);
+
+  /// The latest durations requested since the last ClearRecorded (at most kMaxRecorded),
+  /// oldest first.
+  static std::vector<int> Requests();
+  /// The last duration requested, or 0 when none is recorded.
+  static int LastDurationMs();
+  /// Every request since the last ClearRecorded, including those no longer kept.
+  static long long RequestCount();
+  /// Forgets the recorded requests.
+  static void ClearRecorded();
+};
+
+}  // namespace Zembra

@@ -1,0 +1,28 @@
+#include "services/Vibration.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace Zembra {
+namespace {
+
+TEST(VibrationTest, KeepsOnlyTheLatestRequestsButCountsAll) {
+  Vibration::ClearRecorded();
+  EXPECT_EQ(Vibration::LastDurationMs(), 0);
+  Vibration vibrator;
+  const int total = static_cast<int>(Vibration::kMaxRecorded) + 10;
+  for (int i = 1; i <= total; ++i) vibrator.Vibrate(i);
+  const std::vector<int> kept = Vibration::Requests();
+  ASSERT_EQ(kept.size(), Vibration::kMaxRecorded);
+  EXPECT_EQ(kept.front(), 11);
+  EXPECT_EQ(kept.back(), total);
+  EXPECT_EQ(Vibration::LastDurationMs(), total);
+  EXPECT_EQ(Vibration::RequestCount(), total);
+  Vibration::ClearRecorded();
+  EXPECT_TRUE(Vibration::Requests().empty());
+  EXPECT_EQ(Vibration::RequestCount(), 0);
+}
+
+}  // namespace
+}  // namespace Zembra
