@@ -1,0 +1,26 @@
+#pragma once
+// The one game-wide random generator. Seeded once at start-up (the --seed option), so a
+// headless run replays exactly; unseeded it starts from seed 0. Main thread only.
+
+#include <cstdint>
+
+#include "platform/Math.h"
+
+namespace deepdrill::platform {
+
+/// Static front of the shared generator; the draws of SeededRandom on one shared state.
+class Random {
+ public:
+  /// Restarts the shared sequence from seed.
+  static void Seed(std::uint64_t seed);
+  /// Uniform integer in [minInclusive, maxExclusive); minInclusive when maxExclusive <= minInclusive.
+  static int Range(int minInclusive, int maxExclusive);
+  /// Uniform float between minInclusive and maxInclusive, both ends possible.
+  static float Range(float minInclusive, float maxInclusive);
+  /// Uniform float in [0, 1], both ends included.
+  static float Value();
+  /// Uniform point inside the ball of radius 1 (its surface included).
+  static Vector3 InsideUnitSphere();
+};
+
+}  // namespace deepdrill::platform

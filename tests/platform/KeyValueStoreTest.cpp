@@ -1,0 +1,148 @@
+#include "platform/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "LogCapture.h"
+
+namespace deepdrill::platform {
+namespace {
+
+// A fresh folder per test under the system's temporary directory, removed afterwards.
+class KeyValueStoreFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("deepdrill-kv-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST(KeyValueStoreTest, IntsStringsDefaultsOverwriteAndDelete) {
+  auto store = KeyValueStore::OpenInMemory();
+  EXPECT_FALSE(store->HasKey("SoundState"));
+  EXPECT_EQ(store->GetInt("SoundState", 1), 1);
+  EXPECT_EQ(store->GetString("data", "none"), "none");
+
+  store->SetInt("SoundState", 0);
+  store->SetString("data", "{\"Stage\":3}");
+  EXPECT_TRUE(store->HasKey("SoundState"));
+  EXPECT_EQ(store->GetInt("SoundState", 1), 0);
+  EXPECT_EQ(store->GetString("data"), "{\"Stage\":3}");
+
+  store->SetInt("SoundState", -7);
+  store->SetString("data", "");
+  EXPECT_EQ(store->GetInt("SoundState", 1), -7);
+  EXPECT_EQ(store->GetString("data", "none"), "") << "an empty string is a value, not an absent key";
+  EXPECT_TRUE(store->HasKey("data"));
+
+  store->DeleteKey("SoundState");
+  store->DeleteKey("never-there");
+  EXPECT_FALSE(store->HasKey("SoundState"));
+  EXPECT_EQ(store->GetInt("SoundState", 1), 1);
+}
+
+TEST(KeyValueStoreTest, AKeyHoldsOneTypeAndTheOtherReadsAsDefault) {
+  auto store = KeyValueStore::OpenInMemory();
+  store->SetInt("n", 5);
+  store->SetString("s", "12");
+  EXPECT_EQ(store->GetString("n", "dflt"), "dflt");
+  EXPECT_EQ(store->GetInt("s", -1), -1) << "a digit string is not an int";
+
+  store->SetString("n", "now text");
+  EXPECT_EQ(store->GetInt("n", -1), -1);
+  EXPECT_EQ(store->GetString("n"), "now text");
+}
+
+TEST(KeyValueStoreTest, KeysAndValuesAreTakenLiterally) {
+  auto store = KeyValueStore::OpenInMemory();
+  const std::string awkwardKey = "x'; DROP TABLE kv; --";
+  const std::string withNul("a\0b", 3);
+  store->SetString(awkwardKey, withNul);
+  store->SetString("\xEB\x8D\xB0\xEC\x9D\xB4\xED\x84\xB0", "\xED\x95\x9C");
+  store->SetInt("max", 2147483647);
+  store->SetInt("min", -2147483647 - 1);
+  EXPECT_EQ(store->GetString(awkwardKey), withNul);
+  EXPECT_EQ(store->GetString("\xEB\x8D\xB0\xEC\x9D\xB4\xED\x84\xB0"), "\xED\x95\x9C");
+  EXPECT_EQ(store->GetInt("max"), 2147483647);
+  EXPECT_EQ(store->GetInt("min"), -2147483647 - 1);
+  EXPECT_FALSE(store->HasKey("x"));
+}
+
+TEST(KeyValueStoreTest, ToJsonListsEveryKeySortedWithItsType) {
+  auto store = KeyValueStore::OpenInMemory();
+  store->SetString("data", "{\"Coin\":1}");
+  store->SetInt("VibrateState", 0);
+  store->SetInt("LowHPAlert", 1);
+  store->SetString("backend_id", "");
+  const nlohmann::ordered_json all = store->ToJson();
+  EXPECT_EQ(all.dump(), R"({"LowHPAlert":1,"VibrateState":0,"backend_id":"","data":"{\"Coin\":1}"})");
+  EXPECT_EQ(store->DumpJson(), all.dump());
+  EXPECT_EQ(KeyValueStore::OpenInMemory()->DumpJson(), "{}");
+}
+
+TEST_F(KeyValueStoreFileTest, SurvivesCloseAndReopenInNewFolders) {
+  const std::filesystem::path file = folder_ / "nested" / "deeper" / "store.db";
+  {
+    auto store = KeyValueStore::OpenFile(file);
+    EXPECT_EQ(store->File(), file);
+    store->SetInt("SoundState", 0);
+    store->SetString("lastShowStarrate", "20261222");
+    store->SetString("gone", "x");
+    store->DeleteKey("gone");
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  auto reopened = KeyValueStore::OpenFile(file);
+  EXPECT_EQ(reopened->GetInt("SoundState", 1), 0);
+  EXPECT_EQ(reopened->GetString("lastShowStarrate"), "20261222");
+  EXPECT_FALSE(reopened->HasKey("gone"));
+}
+
+TEST_F(KeyValueStoreFileTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
+  const std::filesystem::path file = folder_ / "store.db";
+  auto writer = KeyValueStore::OpenFile(file);
+  auto reader = KeyValueStore::OpenFile(file);
+  writer->SetInt("Coin", 12);
+  EXPECT_EQ(reader->GetInt("Coin"), 12);
+}
+
+TEST_F(KeyValueStoreFileTest, UnopenableFileThrowsAClearMessage) {
+  std::filesystem::create_directories(folder_);
+  // A folder where the file should be.
+  const std::filesystem::path file = folder_ / "taken";
+  std::filesystem::create_directories(file);
+  try {
+    KeyValueStore::OpenFile(file);
+    FAIL() << "opening a folder as a store must fail";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(KeyValueStore::OpenFile(""), std::runtime_error);
+}
+
+TEST(KeyValueStoreTest, ActiveFallsBackToAnInMemoryStore) {
+  KeyValueStore& fallback = KeyValueStore::Active();
+  auto store = KeyValueStore::OpenInMemory();
+  KeyValueStore::SetActive(store.get());
+  EXPECT_EQ(&KeyValueStore::Active(), store.get());
+  KeyValueStore::Active().SetInt("k", 1);
+  EXPECT_EQ(store->GetInt("k"), 1);
+
+  KeyValueStore::SetActive(nullptr);
+  EXPECT_EQ(&KeyValueStore::Active(), &fallback);
+
+  // A store that goes away stops being active instead of dangling.
+  KeyValueStore::SetActive(store.get());
+  store.reset();
+  EXPECT_EQ(&KeyValueStore::Active(), &fallback);
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
