@@ -1,0 +1,284 @@
+// Sweeps and overlaps against boxes and circles on layers, as the drill uses them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/BoxCollider.h"
+#include "platform/CircleCollider.h"
+#include "platform/Engine.h"
+#include "platform/LayerMask.h"
+#include "platform/Physics.h"
+
+namespace deepdrill::platform {
+namespace {
+
+constexpr float kTolerance = 1e-4f;
+
+class PhysicsTest : public test::EngineFixture {
+ protected:
+  BoxCollider* AddBox(const std::string& name, Vector3 position, Vector3 size = {1, 1, 1},
+                      std::string_view layer = "Block") {
+    GameObject* object = Engine::Current().CreateGameObject(name);
+    object->GetTransform().SetPosition(position);
+    object->SetLayer(LayerMask::NameToLayer(layer));
+    auto* box = object->AddComponent<BoxCollider>();
+    box->size = size;
+    return box;
+  }
+  CircleCollider* AddCircle(const std::string& name, Vector3 position, float radius,
+                            std::string_view layer = "healObj") {
+    GameObject* object = Engine::Current().CreateGameObject(name);
+    object->GetTransform().SetPosition(position);
+    object->SetLayer(LayerMask::NameToLayer(layer));
+    auto* circle = object->AddComponent<CircleCollider>();
+    circle->radius = radius;
+    return circle;
+  }
+  // The name of what a downward sweep of radius 0.5 from the origin hits first, or "".
+  static std::string FirstBelow(float maxDistance = Physics::kInfinity, int mask = LayerMask::kEverything) {
+    RaycastHit hit;
+    if (!Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::Down(), hit, maxDistance, mask)) return "";
+    return hit.GetGameObject()->Name();
+  }
+};
+
+TEST(LayerMaskTest, NamesIndicesAndMasks) {
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("GoalEffectLine"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("healobj"), -1) << "names are case-sensitive";
+  EXPECT_EQ(LayerMask::NameToLayer(""), -1) << "unnamed slots must not match the empty name";
+  EXPECT_EQ(LayerMask::LayerToName(LayerMask::NameToLayer("healObj")), "healObj");
+  EXPECT_EQ(LayerMask::LayerToName(-1), "");
+  EXPECT_EQ(LayerMask::LayerToName(32), "");
+  EXPECT_EQ(LayerMask::GetMask({"Block", "Line"}), (1 << 1) | (1 << 2));
+  EXPECT_EQ(LayerMask::GetMask({"Block", "NoSuchLayer"}), 1 << 1);
+  EXPECT_TRUE(LayerMask::Contains(LayerMask::kEverything, 31));
+  EXPECT_FALSE(LayerMask::Contains(LayerMask::kEverything, 32));
+  EXPECT_FALSE(LayerMask::Contains(LayerMask::kEverything, -1));
+}
+
+// [SECTION] Sweep geometry
+
+enum class Shape { Box, Circle };
+
+struct SweepCase {
+  const char* name;
+  Shape shape;
+  Vector3 position;
+  Vector3 sizeOrRadius;  // box size, or radius in x for a circle
+  Vector3 scale;
+  Vector3 origin;
+  Vector3 direction;
+  float radius;
+  float maxDistance;
+  bool hits;
+  float distance;
+  Vector2 normal;
+};
+
+TEST_F(PhysicsTest, SweepGeometry) {
+  const float inf = Physics::kInfinity;
+  const SweepCase cases[] = {
+      {"box face", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, true, 4.0f, {0, 1}},
+      {"box exactly at max distance", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, 4.0f, true, 4.0f, {0, 1}},
+      {"box beyond max distance", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, 3.99f, false, 0, {}},
+      {"box rounded corner", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {0.8f, 0}, {0, -1}, 0.5f, inf, true, 4.1f, {0.6f, 0.8f}},
+      {"box passed by", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {1.01f, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"box to the left, no limit", Shape::Box, {-3, 0}, {1, 1}, {1, 1, 1}, {0, 0}, {-1, 0}, 0.5f, inf, true, 2.0f, {1, 0}},
+      {"box scaled", Shape::Box, {0, -5}, {1, 1}, {2, 3, 1}, {0, 0}, {0, -1}, 0.5f, inf, true, 3.0f, {0, 1}},
+      {"box mirrored by negative scale", Shape::Box, {0, -5}, {1, 1}, {-2, -3, 1}, {0, 0}, {0, -1}, 0.5f, inf, true, 3.0f, {0, 1}},
+      {"box behind the sweep", Shape::Box, {0, 5}, {1, 1}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"box touched at the start", Shape::Box, {0, -1}, {1, 1}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"box around the start", Shape::Box, {0, 0}, {4, 4}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"zero-radius sweep is a ray", Shape::Box, {0, -5}, {1, 1}, {1, 1, 1}, {0.5f, 0}, {0, -1}, 0.0f, inf, true, 4.5f, {0, 1}},
+      {"circle head on", Shape::Circle, {0, -5}, {0.5f, 0}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, true, 4.0f, {0, 1}},
+      {"circle off centre", Shape::Circle, {0, -5}, {0.5f, 0}, {1, 1, 1}, {0.6f, 0}, {0, -1}, 0.5f, inf, true, 4.2f, {0.6f, 0.8f}},
+      {"circle scaled by the larger axis", Shape::Circle, {0, -5}, {0.5f, 0}, {1, -2, 1}, {0, 0}, {0, -1}, 0.5f, inf, true, 3.5f, {0, 1}},
+      {"circle along an unnormalised diagonal", Shape::Circle, {3, -4}, {0.5f, 0}, {1, 1, 1}, {0, 0}, {3, -4}, 0.5f, inf, true, 4.0f, {-0.6f, 0.8f}},
+      {"direction's z is ignored", Shape::Circle, {0, -5}, {0.5f, 0}, {1, 1, 1}, {0, 0, -7}, {0, -1, 5}, 0.5f, inf, true, 4.0f, {0, 1}},
+      {"circle grazed but missed", Shape::Circle, {0, -5}, {0.5f, 0}, {1, 1, 1}, {1.001f, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"circle touched at the start", Shape::Circle, {0, -1}, {0.5f, 0}, {1, 1, 1}, {0, 0}, {0, -1}, 0.5f, inf, false, 0, {}},
+      {"no direction", Shape::Circle, {0, -5}, {0.5f, 0}, {1, 1, 1}, {0, 0}, {0, 0, 1}, 0.5f, inf, false, 0, {}},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* object = Engine::Current().CreateGameObject(c.name);
+    object->GetTransform().SetPosition(c.position);
+    object->GetTransform().SetLocalScale(c.scale);
+    if (c.shape == Shape::Box) {
+      object->AddComponent<BoxCollider>()->size = c.sizeOrRadius;
+    } else {
+      object->AddComponent<CircleCollider>()->radius = c.sizeOrRadius.x;
+    }
+    RaycastHit hit;
+    const bool hits = Physics::SphereCast(c.origin, c.radius, c.direction, hit, c.maxDistance, LayerMask::kEverything);
+    ASSERT_EQ(hits, c.hits);
+    if (hits) {
+      EXPECT_EQ(hit.GetGameObject(), object);
+      EXPECT_NEAR(hit.distance, c.distance, kTolerance);
+      EXPECT_NEAR(hit.normal.x, c.normal.x, kTolerance);
+      EXPECT_NEAR(hit.normal.y, c.normal.y, kTolerance);
+      // The contact lies one radius from the centre's position at contact, against the normal.
+      const Vector3 dir = Vector3{c.direction.x, c.direction.y, 0}.Normalized();
+      const Vector3 centreAtContact = c.origin + dir * hit.distance;
+      EXPECT_NEAR(hit.point.x, centreAtContact.x - hit.normal.x * c.radius, kTolerance);
+      EXPECT_NEAR(hit.point.y, centreAtContact.y - hit.normal.y * c.radius, kTolerance);
+      EXPECT_EQ(hit.point.z, c.origin.z);
+    }
+    Engine::Current().Destroy(object);
+    RunFrames(1);
+  }
+}
+
+TEST_F(PhysicsTest, BoxCentreOffsetAndParentScaleApply) {
+  GameObject* parent = Engine::Current().CreateGameObject("parent");
+  parent->GetTransform().SetLocalScale({2, 2, 1});
+  GameObject* child = Engine::Current().CreateGameObject("child", &parent->GetTransform());
+  child->GetTransform().SetPosition({0, -5, 0});
+  auto* box = child->AddComponent<BoxCollider>();
+  box->center = {0, 1, 0};  // two world units up at scale 2: centre y -3, top face -2
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, Vector3::Down(), hit));
+  EXPECT_NEAR(hit.distance, 1.5f, kTolerance);
+  EXPECT_NEAR(box->WorldHalfExtents().x, 1.0f, kTolerance);
+}
+
+// [SECTION] Which collider a sweep reports
+
+TEST_F(PhysicsTest, ReportsNearestWithinDistance) {
+  AddBox("far", {0, -9});
+  AddBox("near", {0, -3});
+  AddBox("middle", {0, -6});
+  AddBox("beside", {3, -1});
+  EXPECT_EQ(FirstBelow(), "near");
+  EXPECT_EQ(FirstBelow(2.0f), "near");
+  EXPECT_EQ(FirstBelow(1.99f), "");
+}
+
+TEST_F(PhysicsTest, SkipsWhatTheStartTouchesButFindsWhatLiesBehind) {
+  AddBox("under the drill", {0, -0.5f}, {2, 1, 1});
+  AddBox("just touching", {0.75f, 0}, {0.5f, 0.5f, 1});  // its left face is at x 0.5, the radius
+  AddBox("next row", {0, -4});
+  EXPECT_EQ(FirstBelow(), "next row");
+  // A sweep never reports what an overlap at its start finds.
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.5f).size(), 2u);
+}
+
+TEST_F(PhysicsTest, LayerMaskFilters) {
+  AddCircle("heal", {0, -2}, 0.3f, "healObj");
+  AddBox("wall", {0, -4}, {1, 1, 1}, "Line");
+  AddBox("block", {0, -6}, {1, 1, 1}, "Block");
+  BoxCollider* offTable = AddBox("layer 40", {0, -1.5f}, {1, 1, 1});
+  offTable->GetGameObject().SetLayer(40);
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Block", "Line"})), "wall");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Block"})), "block");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"healObj"})), "heal");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"GoalLine"})), "");
+  EXPECT_EQ(FirstBelow(), "heal") << "a layer outside 0..31 is on no mask, not even everything";
+}
+
+TEST_F(PhysicsTest, OnlyEnabledCollidersOfLiveActiveObjectsCount) {
+  struct Case {
+    const char* name;
+    void (*takeOut)(BoxCollider&, GameObject& parent);
+    void (*putBack)(BoxCollider&, GameObject& parent);
+  };
+  const Case cases[] = {
+      {"object inactive", [](BoxCollider& b, GameObject&) { b.GetGameObject().SetActive(false); },
+       [](BoxCollider& b, GameObject&) { b.GetGameObject().SetActive(true); }},
+      {"parent inactive", [](BoxCollider&, GameObject& p) { p.SetActive(false); },
+       [](BoxCollider&, GameObject& p) { p.SetActive(true); }},
+      {"collider disabled", [](BoxCollider& b, GameObject&) { b.SetEnabled(false); },
+       [](BoxCollider& b, GameObject&) { b.SetEnabled(true); }},
+      {"collider destroyed", [](BoxCollider& b, GameObject&) { Engine::Current().Destroy(&b); }, nullptr},
+      {"object destroyed", [](BoxCollider& b, GameObject&) { Engine::Current().Destroy(&b.GetGameObject()); }, nullptr},
+  };
+  AddBox("behind", {0, -8});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = Engine::Current().CreateGameObject("parent");
+    GameObject* object = Engine::Current().CreateGameObject("front", &parent->GetTransform());
+    object->GetTransform().SetPosition({0, -3, 0});
+    auto* box = object->AddComponent<BoxCollider>();
+    ASSERT_EQ(FirstBelow(), "front");
+    c.takeOut(*box, *parent);
+    EXPECT_EQ(FirstBelow(), "behind") << "at once, before the frame ends";
+    EXPECT_TRUE(Physics::OverlapSphere({0, -3, 0}, 0.1f).empty());
+    if (c.putBack != nullptr) {
+      c.putBack(*box, *parent);
+      EXPECT_EQ(FirstBelow(), "front");
+    }
+    Engine::Current().Destroy(parent);
+    RunFrames(1);
+    EXPECT_EQ(Engine::Current().Physics().ColliderCount(), 1);
+  }
+}
+
+TEST_F(PhysicsTest, EqualDistancesGoToTheColliderRegisteredFirst) {
+  // The drill exactly between two blocks of one row touches both tops at once.
+  BoxCollider* left = AddBox("left", {-0.5f, -3});
+  AddBox("right", {0.5f, -3});
+  EXPECT_EQ(FirstBelow(), "left");
+  left->SetEnabled(false);
+  left->SetEnabled(true);  // registers again, now after "right"
+  EXPECT_EQ(FirstBelow(), "right");
+}
+
+TEST_F(PhysicsTest, SphereCastAllListsEveryHitNearestFirst) {
+  AddBox("start", {0, 0});
+  AddBox("far", {0, -9});
+  AddBox("near", {0, -3});
+  AddBox("too far", {0, -20});
+  AddBox("tie", {0.5f, -3});
+  const std::vector<RaycastHit> hits =
+      Physics::SphereCastAll({0, 0, 0}, 0.5f, Vector3::Down(), 10.0f, LayerMask::kEverything);
+  std::vector<std::string> names;
+  for (const RaycastHit& hit : hits) names.push_back(hit.GetGameObject()->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"near", "tie", "far"}));
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_NEAR(hits[2].distance, 8.0f, kTolerance);
+}
+
+// [SECTION] Overlap
+
+TEST_F(PhysicsTest, OverlapCountsTouching) {
+  struct Case {
+    const char* name;
+    Vector3 centre;
+    float radius;
+    bool boxFound;
+    bool circleFound;
+  };
+  // Box of 2 x 2 at (0, 0); circle of radius 1 at (5, 0).
+  const Case cases[] = {
+      {"inside the box", {0.2f, 0.3f}, 0.1f, true, false},
+      {"touching the box's face", {2, 0}, 1.0f, true, false},
+      {"short of the box's face", {2, 0}, 0.999f, false, false},
+      {"touching the box's corner", {1.75f, 2.0f}, 1.25f, true, false},
+      {"near the corner, not touching", {1.75f, 2.0f}, 1.24f, false, false},
+      {"touching the circle", {3, 0}, 1.0f, false, true},
+      {"short of the circle", {5, 1.6f}, 0.59f, false, false},
+      {"radius below zero is a point", {4.5f, 0}, -1.0f, false, true},
+      {"large enough for both", {2.5f, 0}, 2.0f, true, true},
+  };
+  AddBox("box", {0, 0}, {2, 2, 1});
+  AddCircle("circle", {5, 0}, 1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Collider*> found = Physics::OverlapSphere(c.centre, c.radius);
+    std::vector<std::string> names;
+    for (Collider* collider : found) names.push_back(collider->GetGameObject().Name());
+    std::vector<std::string> expected;
+    if (c.boxFound) expected.push_back("box");
+    if (c.circleFound) expected.push_back("circle");
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 1.0f, LayerMask::GetMask({"Block"})).empty());
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
