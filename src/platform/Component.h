@@ -99,6 +99,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  bool queued_ = false;         // added inside a build scope; Awake waits for its end
+  bool destroyDelivered_ = false;
 };
 
 }  // namespace deepdrill::platform

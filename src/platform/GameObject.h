@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
 
@@ -93,6 +94,7 @@ class GameObject final : public Object {
   friend class Engine;
   friend class Transform;
   void AttachComponent(std::unique_ptr<Component> component);
+  void SetSceneIndexInTree(int sceneIndex);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
@@ -114,5 +116,3 @@ class GameObject final : public Object {
 };
 
 }  // namespace deepdrill::platform
-
-#include "platform/Component.h"

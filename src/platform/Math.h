@@ -149,6 +149,21 @@ struct Quaternion {
   }
 };
 
+/// An axis-aligned rectangle: x, y of its bottom left corner, then its size.
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+
+  constexpr bool operator==(const Rect&) const = default;
+  constexpr float XMax() const { return x + width; }
+  constexpr float YMax() const { return y + height; }
+  constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  /// True when p lies inside or on the edge.
+  constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
 /// A colour with straight (not premultiplied) alpha; components in [0, 1].
 struct Color {
   float r = 1.0f;

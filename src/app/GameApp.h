@@ -1,0 +1,15 @@
+#pragma once
+// Start-up of the program: the one place that picks the platform's stand-ins, opens the
+// store, sets the clock, the language and the seed, and runs the frame loop.
+
+#include <ostream>
+
+#include "app/CommandLine.h"
+
+namespace deepdrill {
+
+/// Runs the game as the options say; returns the process exit status. Problems that stop
+/// the start go to err as one line.
+int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err);
+
+}  // namespace deepdrill

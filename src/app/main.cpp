@@ -1,0 +1,18 @@
+// deepdrill: the game in a window, or headless for tests, screenshots and benchmarks.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const deepdrill::CommandLineResult parsed = deepdrill::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "deepdrill: " << parsed.error << "\n";
+    return 2;
+  }
+  return deepdrill::RunGame(parsed.options, std::cout, std::cerr);
+}

@@ -1,0 +1,32 @@
+#include "catalogue/SkinCV.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "game/DigGameManager.h"
+
+namespace deepdrill {
+
+void SkinCV::CheckMissionClearReward(const std::vector<TORVEXMission>& missionList) {
+  DigGameManager* manager = DigGameManager::Instance();
+  if (manager == nullptr) return;
+  for (int index = 0; index < SkinFullCount; ++index) {
+    if (!IsMissionClearCondition(index)) continue;
+    // Each of the missions 1..target must be won; counting distinct numbers keeps a record
+    // with repeated entries from earning the skin early.
+    const int target = GetMissionClearTargetLevel(index);
+    if (target <= 0) continue;
+    std::vector<bool> wonNumber(static_cast<std::size_t>(target) + 1, false);
+    int won = 0;
+    for (const TORVEXMission& mission : missionList) {
+      if (mission.Number < 1 || mission.Number > target || !mission.IsClear) continue;
+      if (!wonNumber[static_cast<std::size_t>(mission.Number)]) {
+        wonNumber[static_cast<std::size_t>(mission.Number)] = true;
+        ++won;
+      }
+    }
+    if (won >= target) manager->BuySkin(index, false);
+  }
+}
+
+}  // namespace deepdrill

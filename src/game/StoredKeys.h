@@ -1,0 +1,30 @@
+#pragma once
+// Every key the game keeps in the key/value store, in one list, so no two features can
+// claim the same name by accident.
+
+#include <array>
+#include <string_view>
+
+namespace deepdrill {
+
+class StoredKeys {
+ public:
+  StoredKeys() = delete;
+
+  static constexpr std::string_view kData = "data";                      // JSON of the player record
+  static constexpr std::string_view kSoundState = "SoundState";          // int, on when > 0
+  static constexpr std::string_view kVibrateState = "VibrateState";      // int, on when > 0
+  static constexpr std::string_view kLowHPAlert = "LowHPAlert";          // int, on when > 0
+  static constexpr std::string_view kLastShowStarrate = "lastShowStarrate";  // "yyyyMMdd"
+  static constexpr std::string_view kBackendId = "backend_id";           // device id of the online account
+  static constexpr std::string_view kReportScoreIndate = "reportscore_indate";  // id of the score row
+
+  /// A damaged record is kept under this prefix followed by "yyyyMMddHHmmss" of the moment
+  /// it was found (and "_2", "_3" ... when that key is taken), never thrown away.
+  static constexpr std::string_view kDataDamagedPrefix = "data_damaged_";
+
+  static constexpr std::array<std::string_view, 7> kAll = {
+      kData, kSoundState, kVibrateState, kLowHPAlert, kLastShowStarrate, kBackendId, kReportScoreIndate};
+};
+
+}  // namespace deepdrill

@@ -1,0 +1,89 @@
+#include "platform/Component.h"
+
+#include <string>
+
+#include "platform/CoroutineScheduler.h"
+#include "platform/Engine.h"
+#include "platform/EngineInternal.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace deepdrill::platform {
+
+Component::~Component() {
+  // The engine stops sequences and calls at Destroy; this covers a component freed with
+  // its object while the engine shuts down.
+  if (Engine* engine = Engine::CurrentOrNull()) {
+    engine->coroutines_->StopAll(*this);
+    engine->CancelScheduled(*this, {}, true);
+  }
+}
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (IsAlive()) Engine::Current().SyncComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return IsAlive() && enabled_ && owner_ != nullptr && owner_->ActiveInHierarchy();
+}
+
+CoroutineId Component::StartCoroutine(Coroutine coroutine) {
+  if (!coroutine) return 0;
+  if (!IsActiveAndEnabled()) {
+    // A sequence on a switched-off component would never be resumed; refuse it visibly.
+    Log::Warning("StartCoroutine: '" + (owner_ != nullptr ? owner_->Name() : std::string("?")) +
+                 "' is inactive or disabled; not started");
+    return 0;
+  }
+  Engine& engine = Engine::Current();
+  return engine.coroutines_->Start(*this, std::move(coroutine), engine.Clock());
+}
+
+void Component::StopCoroutine(CoroutineId id) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->coroutines_->Stop(*this, id);
+}
+
+void Component::StopAllCoroutines() {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->coroutines_->StopAll(*this);
+}
+
+void Component::Invoke(std::string name, double delaySec, std::function<void()> fn) {
+  if (!IsAlive() || !fn) return;
+  Engine::Current().Schedule(*this, std::move(name), delaySec, 0.0, false, std::move(fn));
+}
+
+void Component::InvokeRepeating(std::string name, double firstSec, double everySec, std::function<void()> fn) {
+  if (!IsAlive() || !fn) return;
+  Engine::Current().Schedule(*this, std::move(name), firstSec, everySec, true, std::move(fn));
+}
+
+void Component::CancelInvoke() {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->CancelScheduled(*this, {}, true);
+}
+
+void Component::CancelInvoke(std::string_view name) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->CancelScheduled(*this, name, false);
+}
+
+bool Component::IsInvoking(std::string_view name) const {
+  const Engine* engine = Engine::CurrentOrNull();
+  return engine != nullptr && engine->IsScheduled(*this, name);
+}
+
+bool Component::CallOperation(std::string_view name) {
+  for (const NamedOperation& op : Operations()) {
+    if (op.name == name) {
+      op.invoke(*this);
+      return true;
+    }
+  }
+  DEEPDRILL_PROGRAMMING_ERROR("CallOperation: no operation '" + std::string(name) + "' on '" +
+                              (owner_ != nullptr ? owner_->Name() : std::string("?")) + "'");
+  return false;
+}
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,539 @@
+// Engine: object lifetimes, the frame, scheduled calls and scene loads.
+//
+// Index
+//   [SECTION] Engine lifetime
+//   [SECTION] Objects and components
+//   [SECTION] Destruction
+//   [SECTION] Frame
+//   [SECTION] Scheduled calls
+//   [SECTION] Scenes
+//   [SECTION] Free functions
+
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "platform/CoroutineScheduler.h"
+#include "platform/EngineInternal.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/TweenEngine.h"
+
+namespace deepdrill::platform {
+
+namespace {
+
+// Game time is a sum of frame lengths; a call due after exactly n frames must not slip a frame.
+constexpr double kTimeEpsilonSec = 1e-9;
+// Objects made by OnDestroy while the engine shuts down are destroyed again, a few rounds at most.
+constexpr int kShutdownRounds = 8;
+
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.GetTransform().Children()) CollectTree(child->GetGameObject(), out);
+}
+
+}  // namespace
+
+// [SECTION] Engine lifetime
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineConfig config)
+    : config_(config),
+      tweens_(std::make_unique<TweenEngine>()),
+      physics_(std::make_unique<PhysicsWorld>()),
+      coroutines_(std::make_unique<CoroutineScheduler>()) {
+  if (current_ != nullptr) DEEPDRILL_PROGRAMMING_ERROR("a second Engine was created while one is alive");
+  current_ = this;
+  targetFrameRate_ = config_.targetFrameRate;
+  drawEveryFrame_ = !config_.headless;
+  Screen::Reset(config_.screenWidthPx, config_.screenHeightPx, config_.dpi);
+  Input::Reset();
+  Random::Seed(config_.seed);
+}
+
+Engine::~Engine() {
+  // Tweens write into objects: silence them before the objects go.
+  tweens_->KillAll();
+  DestroyEverything();
+  tweens_->KillAll();
+  coroutines_.reset();
+  tweens_.reset();
+  physics_.reset();
+  if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(current_ != nullptr && "no Engine is alive");
+  return *current_;
+}
+
+Engine* Engine::CurrentOrNull() { return current_; }
+
+SchedulerClock Engine::Clock() const { return {frameCount_, fixedStepCount_, timeSec_, realtimeSec_}; }
+
+// [SECTION] Objects and components
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+  GameObject* created = objects_.back().get();
+  if (parent == nullptr) {
+    created->sceneIndex_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
+    return created;
+  }
+  created->transform_.parent_ = parent;
+  parent->children_.push_back(&created->transform_);
+  created->sceneIndex_ = parent->GetGameObject().SceneIndex();
+  if (!parent->GetGameObject().IsAlive()) {
+    // Made under a destroyed parent (an OnDestroy building something): it goes with it.
+    MarkDestroyed(*created);
+    destroyQueue_.push_back(created);
+  }
+  return created;
+}
+
+GameObject* Engine::Instantiate(const std::function<void(GameObject&)>& buildTemplate, Transform* parent,
+                                std::string name) {
+  BuildScope scope(*this);
+  GameObject* root = CreateGameObject(name.empty() ? std::string("GameObject") : std::move(name), parent);
+  if (buildTemplate) buildTemplate(*root);
+  return root;
+}
+
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+
+Engine::BuildScope::~BuildScope() { engine_.EndBuild(); }
+
+void Engine::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  // Deliver in creation order; components added by these callbacks run at once (depth 0).
+  std::vector<Ref<Component>> queue = std::move(buildQueue_);
+  buildQueue_.clear();
+  for (const Ref<Component>& ref : queue) {
+    if (Component* c = ref.Get()) {
+      c->queued_ = false;
+      SyncComponent(*c);
+    }
+  }
+}
+
+void Engine::OnComponentAttached(Component& component) {
+  components_.push_back(&component);
+  if (!component.owner_->IsAlive()) {
+    component.MarkDead();  // added to a destroyed object: it never runs
+    return;
+  }
+  if (buildDepth_ > 0) {
+    component.queued_ = true;
+    buildQueue_.emplace_back(&component);
+    return;
+  }
+  SyncComponent(component);
+}
+
+void Engine::SyncComponent(Component& c) {
+  if (!c.IsAlive() || c.queued_) return;
+  GameObject& owner = *c.owner_;
+  if (!c.awoken_ && owner.ActiveInHierarchy()) {
+    c.awoken_ = true;
+    c.Awake();
+    if (!c.IsAlive()) return;
+  }
+  const bool wanted = c.awoken_ && c.enabled_ && owner.ActiveInHierarchy();
+  if (wanted && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    if (!c.started_) pendingStart_.emplace_back(&c);
+    c.OnEnable();
+  } else if (!wanted && c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    coroutines_->StopAll(c);
+    c.OnDisable();
+  }
+}
+
+void Engine::RefreshHierarchy(GameObject& root) {
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  for (GameObject* go : tree) {
+    if (!go->IsAlive()) continue;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      // Deactivation cancels scheduled calls before OnDisable, so OnDisable may schedule anew.
+      if (!go->ActiveInHierarchy()) CancelScheduled(c, {}, true);
+      SyncComponent(c);
+    }
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* gameObject) {
+  if (gameObject == nullptr || !gameObject->IsAlive()) return;
+  if (gameObject->transform_.Parent() != nullptr) gameObject->transform_.SetParent(nullptr, true);
+  gameObject->SetSceneIndexInTree(-1);
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->IsAlive() && c->enabledCalled_) c->OnApplicationPause(paused);
+  }
+}
+
+// [SECTION] Destruction
+
+void Engine::Destroy(GameObject* gameObject) {
+  if (gameObject == nullptr || !gameObject->IsAlive()) return;
+  MarkDestroyed(*gameObject);
+  destroyQueue_.push_back(gameObject);
+}
+
+void Engine::Destroy(Component* component) {
+  if (component == nullptr || !component->IsAlive()) return;
+  MarkDestroyed(*component);
+  componentDestroyQueue_.push_back(component);
+}
+
+void Engine::MarkDestroyed(GameObject& gameObject) {
+  if (!gameObject.IsAlive()) return;
+  gameObject.MarkDead();
+  for (const auto& c : gameObject.components_) MarkDestroyed(*c);
+  for (Transform* child : gameObject.transform_.Children()) MarkDestroyed(child->GetGameObject());
+}
+
+void Engine::MarkDestroyed(Component& component) {
+  if (!component.IsAlive()) return;
+  component.MarkDead();
+  coroutines_->StopAll(component);
+  CancelScheduled(component, {}, true);
+}
+
+void Engine::ProcessDestruction() {
+  // Callbacks may destroy more; loop until nothing new was marked.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    std::vector<GameObject*> objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (Component* c : components) {
+      if (c->destroyDelivered_) continue;
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      c->destroyDelivered_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
+    for (GameObject* go : objects) DeliverDestroyCallbacks(*go);
+  }
+  SweepRemoved();
+}
+
+void Engine::DeliverDestroyCallbacks(GameObject& root) {
+  // Parents first: every OnDisable of the tree, then every OnDestroy.
+  std::vector<GameObject*> tree;
+  CollectTree(root, tree);
+  for (GameObject* go : tree) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      if (c.destroyDelivered_ || !c.enabledCalled_) continue;
+      c.enabledCalled_ = false;
+      c.OnDisable();
+    }
+  }
+  for (GameObject* go : tree) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      if (c.destroyDelivered_) continue;
+      c.destroyDelivered_ = true;
+      if (c.awoken_) c.OnDestroy();
+    }
+  }
+}
+
+void Engine::SweepRemoved() {
+  std::erase_if(components_, [](const Component* c) { return !c->IsAlive(); });
+  if (callPassDepth_ == 0) std::erase_if(scheduled_, [](const auto& call) { return call->cancelled; });
+  std::erase_if(pendingStart_, [](const Ref<Component>& ref) { return !ref; });
+  for (const auto& go : objects_) {
+    if (go->IsAlive()) {
+      std::erase_if(go->components_, [](const auto& c) { return !c->IsAlive(); });
+    } else if (Transform* parent = go->transform_.Parent(); parent != nullptr && parent->GetGameObject().IsAlive()) {
+      go->transform_.DetachFromParent();
+    }
+  }
+  // Every removed object's parent is either alive (detached above) or removed with it.
+  std::erase_if(objects_, [](const auto& go) { return !go->IsAlive(); });
+}
+
+void Engine::DestroyEverything() {
+  coroutines_->StopEverything();
+  for (int round = 0; round < kShutdownRounds && !objects_.empty(); ++round) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      GameObject* go = objects_[i].get();
+      if (go->transform_.Parent() == nullptr) Destroy(go);
+    }
+    ProcessDestruction();
+  }
+  // Whatever OnDestroy kept making goes without callbacks.
+  for (const auto& go : objects_) MarkDestroyed(*go);
+  for (const auto& go : objects_) go->transform_.children_.clear();
+  components_.clear();
+  objects_.clear();
+  scheduled_.clear();
+  pendingStart_.clear();
+  buildQueue_.clear();
+  sceneLoadedListeners_.clear();
+}
+
+// [SECTION] Frame
+
+void Engine::RunFrame() {
+  if (config_.headless) {
+    RunFrame(kHeadlessFrameSec);
+    return;
+  }
+  using SteadyClock = std::chrono::steady_clock;
+  if (!hasLastFrameClock_) {
+    hasLastFrameClock_ = true;
+    lastFrameClock_ = SteadyClock::now();
+    RunFrame(targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : kHeadlessFrameSec);
+    return;
+  }
+  if (targetFrameRate_ > 0) {
+    const auto next = lastFrameClock_ + std::chrono::duration_cast<SteadyClock::duration>(
+                                            std::chrono::duration<double>(1.0 / targetFrameRate_));
+    std::this_thread::sleep_until(next);
+  }
+  const auto now = SteadyClock::now();
+  const double elapsedSec = std::chrono::duration<double>(now - lastFrameClock_).count();
+  lastFrameClock_ = now;
+  RunFrame(elapsedSec);
+}
+
+void Engine::RunFrame(double unscaledDtSec) {
+  if (inFrame_) {
+    DEEPDRILL_PROGRAMMING_ERROR("RunFrame called from inside a frame");
+    return;
+  }
+  inFrame_ = true;
+  BeginFrameClock(unscaledDtSec);
+
+  // 1. input
+  if (inputHook_) inputHook_();
+  Input::BeginFrame();
+  // 2. fixed steps
+  RunFixedSteps();
+  // 3. Start, then Update
+  RunStartsAndUpdates();
+  // 4. sequences due, then scheduled calls due
+  coroutines_->ResumeFrame(Clock());
+  RunScheduledCalls();
+  // 5. tweens
+  tweens_->Update(static_cast<float>(deltaSec_),
+                  static_cast<float>(std::min(unscaledDeltaSec_, kMaxFrameSec)));
+  // 6. LateUpdate
+  RunLateUpdates();
+  // 7. render
+  if ((drawEveryFrame_ || drawRequested_) && renderHook_) renderHook_();
+  drawRequested_ = false;
+  // 8. sequences waiting for the end of the frame
+  coroutines_->ResumeEndOfFrame(Clock());
+  // 9. removal, then a pending scene load
+  ProcessDestruction();
+  RunPendingSceneLoad();
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) RunFrame();
+}
+
+void Engine::RunSeconds(double seconds) {
+  const int frames = static_cast<int>(std::ceil(seconds / kHeadlessFrameSec - 1e-6));
+  for (int i = 0; i < frames; ++i) RunFrame(kHeadlessFrameSec);
+}
+
+void Engine::BeginFrameClock(double unscaledDtSec) {
+  if (!(unscaledDtSec > 0.0)) unscaledDtSec = 0.0;  // also refuses NaN
+  ++frameCount_;
+  unscaledDeltaSec_ = unscaledDtSec;
+  realtimeSec_ += unscaledDtSec;
+  deltaSec_ = std::min(unscaledDtSec, kMaxFrameSec) * timeScale_;
+  timeSec_ += deltaSec_;
+  fixedAccumulatorSec_ += deltaSec_;
+}
+
+void Engine::RunFixedSteps() {
+  const double stepSec = config_.fixedStepSec;
+  if (!(stepSec > 0.0)) return;
+  inFixedStep_ = true;
+  while (fixedAccumulatorSec_ + kTimeEpsilonSec >= stepSec) {
+    fixedAccumulatorSec_ -= stepSec;
+    ++fixedStepCount_;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = components_[i];
+      if (c->IsAlive() && c->started_ && c->enabledCalled_) c->FixedUpdate();
+    }
+    coroutines_->ResumeFixedStep(Clock());
+  }
+  inFixedStep_ = false;
+}
+
+void Engine::RunStartsAndUpdates() {
+  // Starts queued by these Starts run in the same pass; those queued by Update wait a frame.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].Get();
+    if (c == nullptr || c->started_ || !c->enabledCalled_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->IsAlive() && c->started_ && c->enabledCalled_) c->Update();
+  }
+}
+
+void Engine::RunLateUpdates() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->IsAlive() && c->started_ && c->enabledCalled_) c->LateUpdate();
+  }
+}
+
+// [SECTION] Scheduled calls
+
+void Engine::Schedule(Component& owner, std::string name, double firstSec, double everySec, bool repeating,
+                      std::function<void()> fn) {
+  auto call = std::make_unique<ScheduledCall>();
+  call->owner = &owner;
+  call->name = std::move(name);
+  call->dueSec = timeSec_ + std::max(0.0, firstSec);
+  call->everySec = everySec;
+  call->repeating = repeating;
+  call->scheduledFrame = frameCount_;
+  call->fn = std::move(fn);
+  scheduled_.push_back(std::move(call));
+}
+
+void Engine::RunScheduledCalls() {
+  ++callPassDepth_;
+  const std::size_t count = scheduled_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    ScheduledCall& call = *scheduled_[i];
+    // A repeating call catches up when a frame spans several periods, so counts follow game time.
+    while (!call.cancelled && call.scheduledFrame < frameCount_ && timeSec_ + kTimeEpsilonSec >= call.dueSec) {
+      if (!call.repeating) {
+        call.cancelled = true;  // before the call: IsInvoking reads false inside it
+      } else if (call.everySec > 0.0) {
+        call.dueSec += call.everySec;
+      } else {
+        call.dueSec = timeSec_;  // no period: once per frame
+        call.scheduledFrame = frameCount_;
+      }
+      call.fn();
+    }
+  }
+  --callPassDepth_;
+  if (callPassDepth_ == 0) std::erase_if(scheduled_, [](const auto& c) { return c->cancelled; });
+}
+
+void Engine::CancelScheduled(const Component& owner, std::string_view name, bool allNames) {
+  for (const auto& call : scheduled_) {
+    if (call->owner == &owner && (allNames || call->name == name)) call->cancelled = true;
+  }
+}
+
+bool Engine::IsScheduled(const Component& owner, std::string_view name) const {
+  return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const auto& call) {
+    return call->owner == &owner && !call->cancelled && call->name == name;
+  });
+}
+
+// [SECTION] Scenes
+
+void Engine::RunPendingSceneLoad() {
+  if (pendingScene_ < 0) return;
+  if (pendingSceneIsAsync_ && frameCount_ <= pendingSceneFrame_) {
+    // A background load spans at least one frame; it is half way at the end of the first.
+    for (const auto& state : pendingAsync_) state->progress = std::max(state->progress, 0.5f);
+    return;
+  }
+  LoadSceneNow(pendingScene_);
+}
+
+void Engine::LoadSceneNow(int index) {
+  pendingScene_ = -1;
+  pendingSceneIsAsync_ = false;
+  std::vector<std::shared_ptr<AsyncLoad::State>> waiting = std::move(pendingAsync_);
+  pendingAsync_.clear();
+
+  const std::size_t count = objects_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    GameObject* go = objects_[i].get();
+    if (go->transform_.Parent() == nullptr && go->SceneIndex() != -1) Destroy(go);
+  }
+  ProcessDestruction();
+
+  activeScene_ = index;
+  const auto builder = sceneBuilders_.find(index);
+  if (builder != sceneBuilders_.end()) {
+    const std::function<void()> build = builder->second;  // a builder may register scenes
+    BuildScope scope(*this);
+    buildingScene_ = index;
+    build();
+    buildingScene_ = -1;
+  }
+
+  // Listeners may come and go while being told; each one present when its turn comes hears it.
+  std::vector<int> ids;
+  for (const auto& listener : sceneLoadedListeners_) ids.push_back(listener.id);
+  for (int id : ids) {
+    auto it = std::find_if(sceneLoadedListeners_.begin(), sceneLoadedListeners_.end(),
+                           [id](const SceneLoadedListener& l) { return l.id == id; });
+    if (it == sceneLoadedListeners_.end() || (it->owned && !it->owner)) continue;
+    const std::function<void(int)> handler = it->handler;
+    handler(index);
+  }
+  std::erase_if(sceneLoadedListeners_, [](const SceneLoadedListener& l) { return l.owned && !l.owner; });
+
+  for (const auto& state : waiting) {
+    state->progress = 1.0f;
+    state->done = true;
+  }
+}
+
+// [SECTION] Free functions
+
+void Destroy(GameObject* gameObject) { Engine::Current().Destroy(gameObject); }
+
+void Destroy(Component* component) { Engine::Current().Destroy(component); }
+
+void DontDestroyOnLoad(GameObject* gameObject) { Engine::Current().DontDestroyOnLoad(gameObject); }
+
+GameObject* FindWithTag(std::string_view tag) {
+  for (const auto& go : Engine::Current().Objects()) {
+    if (go->IsAlive() && go->CompareTag(tag) && go->ActiveInHierarchy()) return go.get();
+  }
+  return nullptr;
+}
+
+GameObject* Find(std::string_view name) {
+  for (const auto& go : Engine::Current().Objects()) {
+    if (go->IsAlive() && go->Name() == name && go->ActiveInHierarchy()) return go.get();
+  }
+  return nullptr;
+}
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,308 @@
+#pragma once
+// Engine: the one engine context. It owns every object, runs the frame and holds the
+// clock, the sequences, the scheduled calls, the tweens and the physics registry.
+//
+// Index
+//   [SECTION] Configuration
+//   [SECTION] Engine
+//   [SECTION] Free functions (Destroy, lookups)
+//
+// Frame order (RunFrame):
+//   1 input; 2 fixed steps (FixedUpdate of all, then sequences waiting for a fixed step);
+//   3 Start of components enabled since the last frame, then Update of all; 4 sequences
+//   waiting for a frame, seconds or a condition, then scheduled calls; 5 tweens;
+//   6 LateUpdate; 7 render; 8 sequences waiting for the end of the frame; 9 removal of
+//   destroyed objects, then a pending scene load.
+// FixedUpdate, Update and LateUpdate reach only active, enabled components that had Start;
+// a component enabled during a frame's Updates or later starts in the next frame.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AsyncLoad.h"
+#include "platform/Component.h"
+#include "platform/Coroutine.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/Transform.h"
+
+namespace deepdrill::platform {
+
+class TweenEngine;
+class PhysicsWorld;
+class CoroutineScheduler;
+struct SchedulerClock;
+
+// [SECTION] Configuration
+
+/// How an Engine starts; every field has the game's default.
+struct EngineConfig {
+  /// No window: simulated clock (every frame 1/60 s), no drawing unless asked.
+  bool headless = true;
+  /// Screen size in pixels and density at start.
+  int screenWidthPx = 720;
+  int screenHeightPx = 1280;
+  float dpi = 320.0f;
+  /// Game time between two fixed steps.
+  double fixedStepSec = 0.02;
+  /// Frames per second the window loop aims for.
+  double targetFrameRate = 60.0;
+  /// Seed of the game-wide random generator, set when the engine starts.
+  std::uint64_t seed = 0;
+};
+
+// [SECTION] Engine
+
+/// The one engine context; exactly one exists at a time (tests make one per test).
+/// Destroying it destroys every object (OnDisable, then OnDestroy, parents first).
+class Engine {
+ public:
+  /// Simulated length of every headless frame.
+  static constexpr double kHeadlessFrameSec = 1.0 / 60.0;
+  /// Longest frame the clock accepts; longer frames count as this much.
+  static constexpr double kMaxFrameSec = 1.0 / 3.0;
+
+  /// Starts the engine, makes it current and seeds the game-wide random generator;
+  /// another live Engine is a programming error.
+  explicit Engine(EngineConfig config = {});
+  /// Destroys every object, then the tweens and the physics registry.
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The live engine; asserts that one exists.
+  static Engine& Current();
+  /// The live engine, or nullptr.
+  static Engine* CurrentOrNull();
+
+  /// The configuration the engine started with.
+  const EngineConfig& Config() const { return config_; }
+  /// True when running without a window.
+  bool Headless() const { return config_.headless; }
+
+  // Objects ---------------------------------------------------------------------------
+
+  /// A new active object under parent (nullptr: a root of the active scene). A child
+  /// belongs to its parent's scene; a root to the scene being built, else the active one.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  /// Builds a live copy of a template (root and tree) in one build scope: Awake/OnEnable
+  /// of everything it adds run after the template returns, in creation order.
+  GameObject* Instantiate(const std::function<void(GameObject&)>& buildTemplate, Transform* parent = nullptr,
+                          std::string name = "");
+  /// Marks the object and everything below it destroyed at once (Refs read none, lookups
+  /// skip it, its sequences and scheduled calls stop); removal happens at step 9 with
+  /// OnDisable then OnDestroy, parents first. nullptr or already destroyed: nothing.
+  void Destroy(GameObject* gameObject);
+  /// Marks one component destroyed at once; OnDisable/OnDestroy and removal at step 9.
+  void Destroy(Component* component);
+  /// Keeps a root object and its tree across scene loads (a child is made a root first).
+  void DontDestroyOnLoad(GameObject* gameObject);
+  /// Every object not yet removed, in creation order; includes ones marked destroyed.
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+  /// True while a template or scene builder is running (Awake/OnEnable are held back).
+  bool IsBuilding() const { return buildDepth_ > 0; }
+
+  /// Holds Awake/OnEnable of every component added while alive; the outermost scope
+  /// delivers them on exit, in creation order, once authored values are in place.
+  class BuildScope {
+   public:
+    /// Opens a scope on engine.
+    explicit BuildScope(Engine& engine);
+    /// Closes it; the outermost one delivers the held callbacks.
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
+  // Frames ----------------------------------------------------------------------------
+
+  /// One frame: headless exactly kHeadlessFrameSec of simulated time; with a window, the
+  /// real time since the last frame (paced to the target frame rate).
+  void RunFrame();
+  /// One frame lasting unscaledDtSec of real time (capped at kMaxFrameSec for game time).
+  /// Calling it from inside a frame is a programming error.
+  void RunFrame(double unscaledDtSec);
+  /// n frames of RunFrame().
+  void RunFrames(int n);
+  /// Whole headless-length frames until at least seconds of real time have passed.
+  void RunSeconds(double seconds);
+
+  /// Called at step 7 of every frame that draws.
+  void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+  /// Called at step 1 to feed Input for the frame.
+  void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+  /// Makes the current frame draw (the next one when asked after its step 7).
+  void RequestDraw() { drawRequested_ = true; }
+  /// Draw every frame (default with a window) or only when asked (default headless).
+  void SetDrawEveryFrame(bool drawEveryFrame) { drawEveryFrame_ = drawEveryFrame; }
+  /// True when every frame draws.
+  bool DrawEveryFrame() const { return drawEveryFrame_; }
+
+  /// Frames per second the window loop aims for; 0 or less: no pacing.
+  double TargetFrameRate() const { return targetFrameRate_; }
+  /// Sets the rate RunFrame() paces a window to.
+  void SetTargetFrameRate(double framesPerSec) { targetFrameRate_ = framesPerSec; }
+
+  /// Tells every active and enabled component the application paused or resumed.
+  void SetApplicationPaused(bool paused);
+  /// The last state given to SetApplicationPaused.
+  bool ApplicationPaused() const { return applicationPaused_; }
+
+  /// The tween engine driven at step 5.
+  TweenEngine& Tweens() { return *tweens_; }
+  /// The collider registry answering physics queries.
+  PhysicsWorld& Physics() { return *physics_; }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  friend class Time;
+  friend class SceneManager;
+  friend class AsyncLoad;
+  friend struct WaitInstruction;
+
+  struct ScheduledCall {
+    Component* owner = nullptr;
+    std::string name;
+    double dueSec = 0.0;
+    double everySec = 0.0;
+    bool repeating = false;
+    std::int64_t scheduledFrame = 0;
+    bool cancelled = false;
+    std::function<void()> fn;
+  };
+  struct SceneLoadedListener {
+    int id = 0;
+    std::function<void(int)> handler;
+    bool owned = false;
+    Ref<Component> owner;
+  };
+
+  // Lifecycle
+  void OnComponentAttached(Component& component);
+  void SyncComponent(Component& component);
+  void RefreshHierarchy(GameObject& root);
+  void MarkDestroyed(GameObject& gameObject);
+  void MarkDestroyed(Component& component);
+  void ProcessDestruction();
+  void DeliverDestroyCallbacks(GameObject& root);
+  void SweepRemoved();
+  void EndBuild();
+  void DestroyEverything();
+
+  // Frame steps
+  void BeginFrameClock(double unscaledDtSec);
+  void RunFixedSteps();
+  void RunStartsAndUpdates();
+  void RunScheduledCalls();
+  void RunLateUpdates();
+  void RunPendingSceneLoad();
+  void LoadSceneNow(int index);
+
+  // Scheduled calls and sequences
+  void Schedule(Component& owner, std::string name, double firstSec, double everySec, bool repeating,
+                std::function<void()> fn);
+  void CancelScheduled(const Component& owner, std::string_view name, bool allNames);
+  bool IsScheduled(const Component& owner, std::string_view name) const;
+  SchedulerClock Clock() const;
+
+  static Engine* current_;
+
+  EngineConfig config_;
+  std::unique_ptr<TweenEngine> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<CoroutineScheduler> coroutines_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; dead entries go at step 9
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> buildQueue_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<std::unique_ptr<ScheduledCall>> scheduled_;
+  int buildDepth_ = 0;
+  int buildingScene_ = -1;
+  int callPassDepth_ = 0;
+  bool inFrame_ = false;
+
+  // Clock
+  double timeSec_ = 0.0;
+  double deltaSec_ = 0.0;
+  double unscaledDeltaSec_ = 0.0;
+  double realtimeSec_ = 0.0;
+  double timeScale_ = 1.0;
+  double fixedAccumulatorSec_ = 0.0;
+  std::int64_t frameCount_ = 0;
+  std::int64_t fixedStepCount_ = 0;
+  bool inFixedStep_ = false;
+  double targetFrameRate_ = 60.0;
+  bool hasLastFrameClock_ = false;
+  std::chrono::steady_clock::time_point lastFrameClock_;
+
+  // Hooks and drawing
+  std::function<void()> renderHook_;
+  std::function<void()> inputHook_;
+  bool drawEveryFrame_ = false;
+  bool drawRequested_ = false;
+  bool applicationPaused_ = false;
+
+  // Scenes
+  std::map<int, std::function<void()>> sceneBuilders_;
+  int activeScene_ = 0;
+  int pendingScene_ = -1;
+  bool pendingSceneIsAsync_ = false;
+  std::vector<std::shared_ptr<AsyncLoad::State>> pendingAsync_;
+  std::int64_t pendingSceneFrame_ = 0;
+  std::vector<SceneLoadedListener> sceneLoadedListeners_;
+  int nextListenerId_ = 1;
+};
+
+// [SECTION] Free functions (Destroy, lookups)
+
+/// Engine::Current().Destroy(gameObject).
+void Destroy(GameObject* gameObject);
+/// Engine::Current().Destroy(component).
+void Destroy(Component* component);
+/// Engine::Current().DontDestroyOnLoad(gameObject).
+void DontDestroyOnLoad(GameObject* gameObject);
+/// The first live object with this tag that is active in the hierarchy, in creation order.
+GameObject* FindWithTag(std::string_view tag);
+/// The first live object with this name that is active in the hierarchy, in creation order.
+GameObject* Find(std::string_view name);
+
+/// The first component of type T on a live object (active in the hierarchy unless
+/// includeInactive), objects in creation order, loaded scenes and persistent objects alike.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (const auto& go : Engine::Current().Objects()) {
+    if (!go->IsAlive() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+    if (T* found = go->template GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+/// Every component of type T on live objects (active in the hierarchy unless
+/// includeInactive), objects in creation order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> out;
+  for (const auto& go : Engine::Current().Objects()) {
+    if (!go->IsAlive() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+    for (const auto& c : go->Components()) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
+    }
+  }
+  return out;
+}
+
+}  // namespace deepdrill::platform

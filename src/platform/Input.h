@@ -1,0 +1,52 @@
+#pragma once
+// Input: the primary pointer and the back key, as this frame sees them. The window back
+// end, a script or a test feeds events; each one takes effect at the next frame's input
+// step, and the down/up flags last exactly that frame.
+
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace deepdrill::platform {
+
+/// Static pointer and back-key state of the current frame.
+class Input {
+ public:
+  /// The pointer went down during this frame.
+  static bool PointerDown();
+  /// The pointer went up during this frame.
+  static bool PointerUp();
+  /// The pointer is down at the end of this frame's input.
+  static bool PointerHeld();
+  /// Last known pointer position in screen pixels, origin bottom left.
+  static Vector2 PointerPosition();
+  /// The back key (Escape) was pressed during this frame.
+  static bool BackKeyDown();
+
+  /// Feeds one pointer sample (down or up at pos); a change of down makes a down/up edge,
+  /// a sample while held is a move.
+  static void FeedPointer(bool down, Vector2 pos);
+  /// Feeds one press of the back key.
+  static void FeedBackKey();
+
+ private:
+  friend class Engine;
+  struct Event {
+    bool isPointer = true;
+    bool down = false;
+    Vector2 pos;
+  };
+  /// Clears everything (a new engine).
+  static void Reset();
+  /// The frame's input step: clears last frame's edges, then applies the fed events.
+  static void BeginFrame();
+
+  static inline std::vector<Event> pending_;
+  static inline bool down_ = false;
+  static inline bool up_ = false;
+  static inline bool held_ = false;
+  static inline bool back_ = false;
+  static inline Vector2 position_;
+};
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,33 @@
+#pragma once
+// Time: the game's one clock, read from the current Engine. Game code never reads the
+// system clock for timing; that is what makes pause, headless runs and tests work.
+
+#include <cstdint>
+
+namespace deepdrill::platform {
+
+/// Static view of the current engine's clock; every value is in seconds unless named.
+class Time {
+ public:
+  /// Game time since start: the sum of scaled, capped frame times.
+  static double TimeSec();
+  /// This frame's game time (scaled, capped at 1/3 s of real time); the fixed step
+  /// during FixedUpdate and the sequences resumed after it.
+  static double DeltaTime();
+  /// This frame's real time, ignoring the time scale.
+  static double UnscaledDeltaTime();
+  /// Game time between two fixed steps.
+  static double FixedDeltaTime();
+  /// Real time since start (simulated headless): the sum of unscaled frame times.
+  static double RealtimeSinceStartup();
+  /// Factor from real to game time; 0 freezes game time and fixed steps.
+  static double TimeScale();
+  /// Sets the factor; negative values count as 0. Applies from the next frame.
+  static void SetTimeScale(double scale);
+  /// Frames run so far (1 during the first frame).
+  static std::int64_t FrameCount();
+  /// True during the fixed steps of the frame.
+  static bool InFixedStep();
+};
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,119 @@
+#include "platform/services/AnalyticsService.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace deepdrill::platform {
+
+namespace {
+
+struct ServiceState {
+  std::mutex mutex;
+  std::filesystem::path folder;
+  std::ofstream file;
+  bool fileFailed = false;  // warned once for this folder; events stay in memory
+  std::deque<std::string> recent;
+};
+
+ServiceState& State() {
+  static ServiceState state;
+  return state;
+}
+
+// A float written as its shortest decimal form, so 0.1f reads back as 0.1 and not as the
+// double nearest to the float.
+double ShortestDouble(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  if (result.ec != std::errc()) return static_cast<double>(value);
+  *result.ptr = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+// Opens the events file of the current folder on first need. Called under the lock.
+std::ofstream* EventsFile(ServiceState& state) {
+  if (state.folder.empty() || state.fileFailed) return nullptr;
+  if (state.file.is_open()) return &state.file;
+  std::error_code ec;
+  std::filesystem::create_directories(state.folder, ec);
+  const std::filesystem::path path = state.folder / AnalyticsService::kFileName;
+  state.file.open(path, std::ios::out | std::ios::app | std::ios::binary);
+  if (!state.file.is_open()) {
+    state.fileFailed = true;
+    Log::Warning("Analytics events cannot be written to " + path.string() + "; keeping them in memory only");
+    return nullptr;
+  }
+  return &state.file;
+}
+
+}  // namespace
+
+void AnalyticsService::SetDataFolder(const std::filesystem::path& folder) {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.file.is_open()) state.file.close();
+  state.file.clear();
+  state.folder = folder;
+  state.fileFailed = false;
+}
+
+std::filesystem::path AnalyticsService::DataFolder() {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.folder;
+}
+
+void AnalyticsService::LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
+  nlohmann::ordered_json event = nlohmann::ordered_json::object();
+  event["time"] = Clock::DeviceNow().ToString("yyyy-MM-ddTHH:mm:ss.fff");
+  event["name"] = std::string(name);
+  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  for (const AnalyticsParameter& parameter : parameters) {
+    if (const int* asInt = std::get_if<int>(&parameter.value)) {
+      values[parameter.name] = *asInt;
+    } else {
+      values[parameter.name] = ShortestDouble(std::get<float>(parameter.value));
+    }
+  }
+  event["parameters"] = std::move(values);
+  // Names come from the game and texts from anywhere: bad UTF-8 must not throw here.
+  std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (std::ofstream* file = EventsFile(state)) {
+    *file << line << '\n';
+    file->flush();
+    if (!*file) {
+      state.fileFailed = true;
+      state.file.close();
+      Log::Warning("Analytics events cannot be written to " + (state.folder / kFileName).string() +
+                   "; keeping them in memory only");
+    }
+  }
+  state.recent.push_back(std::move(line));
+  if (state.recent.size() > kRecentCapacity) state.recent.pop_front();
+}
+
+std::vector<std::string> AnalyticsService::RecentEvents() {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  return {state.recent.begin(), state.recent.end()};
+}
+
+void AnalyticsService::ClearRecentEvents() {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.recent.clear();
+}
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace deepdrill {
+namespace {
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  const auto r = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d", "--clock",
+                                   "2026-12-22T09:30:00", "--offline", "--lang", "Korean", "--size", "1536x2048",
+                                   "--dump-store"});
+  ASSERT_EQ(r.error, "");
+  const CommandLine& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 600);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.clock, "2026-12-22T09:30:00");
+  EXPECT_TRUE(o.offline);
+  EXPECT_EQ(o.lang, "Korean");
+  EXPECT_EQ(o.widthPx, 1536);
+  EXPECT_EQ(o.heightPx, 2048);
+  EXPECT_TRUE(o.dumpStore);
+}
+
+TEST(CommandLineTest, BadInputNamesTheProblem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--fast"}, "unknown option: --fast"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "-1"}, "--frames"},
+      {{"--seed", "1.5"}, "--seed"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"--clock", "yesterday"}, "--clock"},
+      {{"--clock", "2026-13-01T00:00:00"}, "--clock"},
+      {{"--lang", "French"}, "--lang"},
+      {{"--size", "720"}, "--size"},
+      {{"--size", "720x"}, "--size"},
+      {{"--size", "0x0"}, "--size"},
+  };
+  for (const Case& c : cases) {
+    const auto r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace deepdrill

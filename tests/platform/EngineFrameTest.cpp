@@ -1,0 +1,241 @@
+// The frame: step order, Start timing, the clock, fixed steps, drawing, pause, input.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "Recorder.h"
+#include "platform/Coroutine.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+
+namespace deepdrill::platform {
+namespace {
+
+using test::CallLog;
+using test::Recorder;
+
+class EngineFrameTest : public test::EngineFixture {
+ protected:
+  CallLog log;
+};
+
+// Marks each waiting step of the frame in the shared log.
+class StepProbe : public Component {
+ public:
+  explicit StepProbe(CallLog& log) : log_(log) {}
+  void Start() override {
+    StartCoroutine(OnFixed());
+    StartCoroutine(OnFrame());
+    StartCoroutine(OnEnd());
+    Invoke("call", 0.0, [this] { log_.lines.push_back("call"); });
+  }
+
+ private:
+  Coroutine OnFixed() {
+    co_await NextFixedStep();
+    log_.lines.push_back("fixedWait");
+  }
+  Coroutine OnFrame() {
+    co_await NextFrame();
+    log_.lines.push_back("frameWait");
+  }
+  Coroutine OnEnd() {
+    co_await NextFrame();  // begin in the next frame so the whole order shows in one frame
+    co_await EndOfFrame();
+    log_.lines.push_back("endWait");
+  }
+  CallLog& log_;
+};
+
+TEST_F(EngineFrameTest, StepsRunInTheFrameOrder) {
+  GameObject* go = Make("a");
+  auto* rec = go->AddComponent<Recorder>(log, "a");
+  Make("probe")->AddComponent<StepProbe>(log);
+  // Frame 1 starts everything; frame 2 is the one under test. 0.03 s: exactly one fixed step.
+  GetEngine().RunFrame(0.01);
+  GetEngine().SetInputHook([&] { log.lines.push_back("input"); });
+  GetEngine().SetRenderHook([&] { log.lines.push_back("render"); });
+  GetEngine().SetDrawEveryFrame(true);
+  rec->onDestroy = [&] { log.lines.push_back("removed"); };
+  rec->onLateUpdate = [&] { Destroy(go); };
+  log.lines.clear();
+
+  GetEngine().RunFrame(0.02);
+  EXPECT_EQ(log.Joined(),
+            "input a.FixedUpdate fixedWait a.Update frameWait call a.LateUpdate render endWait "
+            "a.OnDisable a.OnDestroy removed");
+}
+
+TEST_F(EngineFrameTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+  auto* maker = Make("maker")->AddComponent<Recorder>(log, "m");
+  maker->logFrames = false;
+  bool made = false;
+  maker->onUpdate = [&] {
+    if (made) return;
+    made = true;
+    Make("new")->AddComponent<Recorder>(log, "n");
+  };
+  RunFrames(1);
+  EXPECT_EQ(log.Joined(), "m.Awake m.OnEnable m.Start n.Awake n.OnEnable");
+  RunFrames(1);
+  EXPECT_EQ(log.Joined(), "m.Awake m.OnEnable m.Start n.Awake n.OnEnable n.Start n.Update n.LateUpdate");
+}
+
+TEST_F(EngineFrameTest, ObjectMadeInFixedUpdateStartsAndUpdatesTheSameFrame) {
+  auto* maker = Make("maker")->AddComponent<Recorder>(log, "m");
+  maker->logFrames = false;
+  RunFrames(1);
+  bool made = false;
+  maker->onFixedUpdate = [&] {
+    if (made) return;
+    made = true;
+    Make("new")->AddComponent<Recorder>(log, "n");
+  };
+  log.lines.clear();
+  GetEngine().RunFrame(0.02);
+  EXPECT_EQ(log.Joined(), "n.Awake n.OnEnable n.Start n.Update n.LateUpdate");
+}
+
+TEST_F(EngineFrameTest, StartRunsOnceEvenWhenReenabled) {
+  GameObject* go = Make("a");
+  auto* rec = go->AddComponent<Recorder>(log, "a");
+  rec->logFrames = false;
+  RunFrames(1);
+  go->SetActive(false);
+  go->SetActive(true);
+  rec->SetEnabled(false);
+  rec->SetEnabled(true);
+  RunFrames(2);
+  EXPECT_EQ(log.Count("a.Start"), 1);
+  EXPECT_EQ(log.Count("a.OnEnable"), 3);
+}
+
+TEST_F(EngineFrameTest, HeadlessFramesAreOneSixtiethOfASecond) {
+  RunFrames(60);
+  EXPECT_NEAR(Time::TimeSec(), 1.0, 1e-9);
+  EXPECT_NEAR(Time::RealtimeSinceStartup(), 1.0, 1e-9);
+  EXPECT_NEAR(Time::DeltaTime(), 1.0 / 60.0, 1e-12);
+  EXPECT_EQ(Time::FrameCount(), 60);
+}
+
+TEST_F(EngineFrameTest, LongFrameCountsAsOneThirdOfASecondOfGameTime) {
+  GetEngine().RunFrame(1.0);
+  EXPECT_NEAR(Time::DeltaTime(), 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(Time::TimeSec(), 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(Time::UnscaledDeltaTime(), 1.0, 1e-12);
+  EXPECT_NEAR(Time::RealtimeSinceStartup(), 1.0, 1e-12);
+}
+
+TEST_F(EngineFrameTest, TimeScaleScalesGameTimeAndFixedSteps) {
+  struct Case {
+    double scale;
+    int expectedFixedSteps;  // over one second of real time
+  };
+  const Case cases[] = {{1.0, 50}, {0.5, 25}, {0.0, 0}, {2.0, 100}};
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->logFrames = false;
+  int fixedSteps = 0;
+  double deltaInFixed = -1.0;
+  rec->onFixedUpdate = [&] {
+    ++fixedSteps;
+    deltaInFixed = Time::DeltaTime();
+  };
+  RunFrames(1);
+  for (const Case& c : cases) {
+    Time::SetTimeScale(c.scale);
+    fixedSteps = 0;
+    const double before = Time::TimeSec();
+    RunSeconds(1.0);
+    EXPECT_NEAR(Time::TimeSec() - before, c.scale, 1e-9) << "scale " << c.scale;
+    EXPECT_NEAR(fixedSteps, c.expectedFixedSteps, 1) << "scale " << c.scale;
+  }
+  EXPECT_DOUBLE_EQ(deltaInFixed, Time::FixedDeltaTime());
+}
+
+TEST_F(EngineFrameTest, HeadlessDrawsOnlyWhenAsked) {
+  int draws = 0;
+  GetEngine().SetRenderHook([&] { ++draws; });
+  RunFrames(3);
+  EXPECT_EQ(draws, 0);
+  GetEngine().RequestDraw();
+  RunFrames(3);
+  EXPECT_EQ(draws, 1);
+  GetEngine().SetDrawEveryFrame(true);
+  RunFrames(2);
+  EXPECT_EQ(draws, 3);
+}
+
+TEST_F(EngineFrameTest, PauseReachesOnlyActiveEnabledComponents) {
+  auto* on = Make("on")->AddComponent<Recorder>(log, "on");
+  GameObject* offObject = Make("off");
+  offObject->AddComponent<Recorder>(log, "off");
+  offObject->SetActive(false);
+  auto* disabled = Make("disabled")->AddComponent<Recorder>(log, "dis");
+  disabled->SetEnabled(false);
+  on->logFrames = false;
+  log.lines.clear();
+  GetEngine().SetApplicationPaused(true);
+  GetEngine().SetApplicationPaused(true);  // no change: no second call
+  GetEngine().SetApplicationPaused(false);
+  EXPECT_EQ(log.Joined(), "on.Pause on.Resume");
+}
+
+TEST_F(EngineFrameTest, PointerEdgesLastExactlyOneFrame) {
+  struct Seen {
+    bool down, up, held;
+  };
+  std::vector<Seen> seen;
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->onUpdate = [&] { seen.push_back({Input::PointerDown(), Input::PointerUp(), Input::PointerHeld()}); };
+
+  Input::FeedPointer(true, {10, 20});
+  RunFrames(1);
+  Input::FeedPointer(true, {30, 40});  // a move while held
+  RunFrames(1);
+  RunFrames(1);
+  Input::FeedPointer(false, {30, 40});
+  RunFrames(2);
+  const std::vector<Seen> expected = {{true, false, true}, {false, false, true}, {false, false, true},
+                                      {false, true, false}, {false, false, false}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].down, expected[i].down) << "frame " << i;
+    EXPECT_EQ(seen[i].up, expected[i].up) << "frame " << i;
+    EXPECT_EQ(seen[i].held, expected[i].held) << "frame " << i;
+  }
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{30, 40}));
+}
+
+TEST_F(EngineFrameTest, TapWithinOneFrameShowsBothEdgesAndBackKeyOneFrame) {
+  Input::FeedPointer(true, {5, 5});
+  Input::FeedPointer(false, {5, 5});
+  Input::FeedBackKey();
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_TRUE(Input::PointerUp());
+  EXPECT_FALSE(Input::PointerHeld());
+  EXPECT_TRUE(Input::BackKeyDown());
+  RunFrames(1);
+  EXPECT_FALSE(Input::PointerDown());
+  EXPECT_FALSE(Input::PointerUp());
+  EXPECT_FALSE(Input::BackKeyDown());
+}
+
+TEST_F(EngineFrameTest, ScreenStartsFromTheConfigWithAWholeSafeArea) {
+  EXPECT_EQ(Screen::Width(), 720);
+  EXPECT_EQ(Screen::Height(), 1280);
+  EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 720, 1280}));
+  Screen::SetSize(1080, 1920);
+  EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 1080, 1920})) << "a whole safe area follows a resize";
+  Screen::SetSafeArea({0, 60, 1080, 1800});
+  Screen::SetSize(1080, 2000);
+  EXPECT_EQ(Screen::SafeArea(), (Rect{0, 60, 1080, 1800})) << "a set safe area stays";
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
