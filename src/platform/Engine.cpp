@@ -378,6 +378,7 @@ void Engine::RunFixedSteps() {
   while (fixedAccumulatorSec_ + kTimeEpsilonSec >= stepSec) {
     fixedAccumulatorSec_ -= stepSec;
     ++fixedStepCount_;
+    Input::BeginFixedStep();
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
@@ -385,6 +386,7 @@ void Engine::RunFixedSteps() {
     }
     coroutines_->ResumeFixedStep(Clock());
   }
+  Input::EndFixedSteps();
   inFixedStep_ = false;
 }
 

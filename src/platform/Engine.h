@@ -146,6 +146,8 @@ class Engine {
   void SetDrawEveryFrame(bool drawEveryFrame) { drawEveryFrame_ = drawEveryFrame; }
   /// True when every frame draws.
   bool DrawEveryFrame() const { return drawEveryFrame_; }
+  /// True when the current frame's step 7 will call the render hook.
+  bool WillDrawThisFrame() const { return drawEveryFrame_ || drawRequested_; }
 
   /// Frames per second the window loop aims for; 0 or less: no pacing.
   double TargetFrameRate() const { return targetFrameRate_; }
@@ -168,8 +170,6 @@ class Engine {
   friend class Transform;
   friend class Time;
   friend class SceneManager;
-  friend class AsyncLoad;
-  friend struct WaitInstruction;
 
   struct ScheduledCall {
     Component* owner = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // Input: the primary pointer and the back key, as this frame sees them. The window back
 // end, a script or a test feeds events; each one takes effect at the next frame's input
-// step, and the down/up flags last exactly that frame.
+// step, and the down/up flags last exactly that frame. Read during a fixed step, an edge
+// shows in exactly one fixed step, the first one run after it: frames without a fixed
+// step would otherwise lose presses, and frames with two would see them twice.
 
 #include <vector>
 
@@ -12,15 +14,16 @@ namespace deepdrill::platform {
 /// Static pointer and back-key state of the current frame.
 class Input {
  public:
-  /// The pointer went down during this frame.
+  /// The pointer went down during this frame (in a fixed step: since the previous one).
   static bool PointerDown();
-  /// The pointer went up during this frame.
+  /// The pointer went up during this frame (in a fixed step: since the previous one).
   static bool PointerUp();
   /// The pointer is down at the end of this frame's input.
   static bool PointerHeld();
   /// Last known pointer position in screen pixels, origin bottom left.
   static Vector2 PointerPosition();
-  /// The back key (Escape) was pressed during this frame.
+  /// The back key (Escape) was pressed during this frame (in a fixed step: since the
+  /// previous one).
   static bool BackKeyDown();
 
   /// Feeds one pointer sample (down or up at pos); a change of down makes a down/up edge,
@@ -40,12 +43,23 @@ class Input {
   static void Reset();
   /// The frame's input step: clears last frame's edges, then applies the fed events.
   static void BeginFrame();
+  /// Start of one fixed step: hands it the edges no fixed step has seen yet.
+  static void BeginFixedStep();
+  /// End of the frame's fixed steps: reads go back to the frame's edges.
+  static void EndFixedSteps();
+
+  struct Edges {  // no member initialisers: the static members below value-initialise it
+    bool down;
+    bool up;
+    bool back;
+  };
 
   static inline std::vector<Event> pending_;
-  static inline bool down_ = false;
-  static inline bool up_ = false;
+  static inline Edges frame_{};          // this frame's edges
+  static inline Edges unseenByFixed_{};  // edges no fixed step has reported yet
+  static inline Edges fixed_{};          // the edges of the fixed step running now
+  static inline bool inFixedStep_ = false;
   static inline bool held_ = false;
-  static inline bool back_ = false;
   static inline Vector2 position_;
 };
 

@@ -54,6 +54,7 @@ class Sequencer : public Component {
     log.push_back("outer.begin");
     co_await Inner("a");
     co_await Inner("b");
+    co_await Immediate();  // ends without waiting: the caller goes straight on
     log.push_back("outer.end");
   }
   Coroutine WaitForFlag() {
@@ -147,7 +148,7 @@ TEST_F(CoroutineTest, NestedCoroutinesRunToTheirEndBeforeTheCallerGoesOn) {
   RunFrames(1);
   EXPECT_EQ(seqLog, (std::vector<std::string>{"outer.begin", "a.in", "a.out", "b.in"}));
   RunFrames(1);
-  EXPECT_EQ(seqLog, (std::vector<std::string>{"outer.begin", "a.in", "a.out", "b.in", "b.out", "outer.end"}));
+  EXPECT_EQ(seqLog, (std::vector<std::string>{"outer.begin", "a.in", "a.out", "b.in", "b.out", "immediate", "outer.end"}));
 }
 
 TEST_F(CoroutineTest, WaitUntilChecksOncePerFrame) {

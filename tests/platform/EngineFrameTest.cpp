@@ -226,6 +226,43 @@ TEST_F(EngineFrameTest, TapWithinOneFrameShowsBothEdgesAndBackKeyOneFrame) {
   EXPECT_FALSE(Input::BackKeyDown());
 }
 
+TEST_F(EngineFrameTest, FixedStepsSeeEachEdgeExactlyOnce) {
+  struct Case {
+    const char* name;
+    std::vector<double> frameSec;  // the press comes before the first frame
+    std::vector<int> seenPerFrame;
+  };
+  const Case cases[] = {
+      {"no fixed step in the press frame", {0.01, 0.02}, {0, 1}},
+      {"two fixed steps in the press frame", {0.045, 0.02}, {1, 0}},
+      {"one fixed step", {0.02, 0.02}, {1, 0}},
+  };
+  int seen = 0;
+  int updatesSeen = 0;
+  int fixedSteps = 0;
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->logFrames = false;
+  rec->onFixedUpdate = [&] {
+    ++fixedSteps;
+    seen += Input::BackKeyDown() ? 1 : 0;
+  };
+  rec->onUpdate = [&] { updatesSeen += Input::BackKeyDown() ? 1 : 0; };
+  GetEngine().RunFrame(0.0);  // starts the recorder
+  for (const Case& c : cases) {
+    // A frame that fills the fixed-step accumulator exactly to one step, leaving it empty.
+    const double leftoverSec = Time::TimeSec() - Time::FixedDeltaTime() * fixedSteps;
+    GetEngine().RunFrame(Time::FixedDeltaTime() - leftoverSec);
+    updatesSeen = 0;
+    Input::FeedBackKey();
+    for (std::size_t i = 0; i < c.frameSec.size(); ++i) {
+      seen = 0;
+      GetEngine().RunFrame(c.frameSec[i]);
+      EXPECT_EQ(seen, c.seenPerFrame[i]) << c.name << ", frame " << i;
+    }
+    EXPECT_EQ(updatesSeen, 1) << c.name << ": Update sees the press in its own frame only";
+  }
+}
+
 TEST_F(EngineFrameTest, ScreenStartsFromTheConfigWithAWholeSafeArea) {
   EXPECT_EQ(Screen::Width(), 720);
   EXPECT_EQ(Screen::Height(), 1280);

@@ -50,7 +50,6 @@ TEST_F(ObjectTest, InactiveObjectAwakesOnFirstActivationAndEnablesOnEach) {
 }
 
 TEST_F(ObjectTest, DisabledComponentGetsAwakeButNoOnEnableOrUpdate) {
-  GameObject* go = Make("a");
   auto* r = Instantiate([&](GameObject& root) {
               auto* rec = root.AddComponent<Recorder>(log, "r");
               rec->SetEnabled(false);
@@ -60,7 +59,6 @@ TEST_F(ObjectTest, DisabledComponentGetsAwakeButNoOnEnableOrUpdate) {
   r->SetEnabled(true);
   RunFrames(1);
   EXPECT_EQ(log.Joined(), "r.Awake r.OnEnable r.Start r.Update r.LateUpdate");
-  (void)go;
 }
 
 // A component whose Awake reads a value the template sets after AddComponent.
@@ -87,6 +85,18 @@ TEST_F(ObjectTest, TemplateValuesAreInPlaceBeforeAwake) {
   EXPECT_EQ(root->Name(), "Popup");
   EXPECT_EQ(a->seenInAwake, 42);
   EXPECT_EQ(a->childrenSeenInAwake, 1);
+}
+
+TEST_F(ObjectTest, PartBuiltInactiveWaitsForActivation) {
+  GameObject* root = Instantiate([&](GameObject& r) {
+    r.AddComponent<Recorder>(log, "root");
+    GameObject* panel = Engine::Current().CreateGameObject("panel", &r.GetTransform());
+    panel->AddComponent<Recorder>(log, "panel");
+    panel->SetActive(false);
+  });
+  EXPECT_EQ(log.Joined(), "root.Awake root.OnEnable");
+  root->GetTransform().Find("panel")->GetGameObject().SetActive(true);
+  EXPECT_EQ(log.Joined(), "root.Awake root.OnEnable panel.Awake panel.OnEnable");
 }
 
 TEST_F(ObjectTest, BuildScopeDeliversAwakeInCreationOrderAcrossNestedTemplates) {

@@ -58,11 +58,10 @@ TEST_F(SceneTest, ReloadKeepsOnlyPersistentObjectsAndTheInstanceFindsTheNewOne) 
   GameObject* services = Make("services");
   services->AddComponent<Recorder>(log, "services")->logFrames = false;
   DontDestroyOnLoad(services);
-  GameObject* stray = Make("stray");
+  Ref<GameObject> stray = Make("stray");
   SceneManager::LoadScene(1);
   RunFrames(2);
-  EXPECT_EQ(Find("stray"), nullptr) << "objects of the scene before are gone";
-  (void)stray;
+  EXPECT_FALSE(stray) << "objects of the scene before are gone";
   GameController* first = GameController::Instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->generation, 1);
