@@ -35,49 +35,33 @@ enum class Axis { X, Y, Z };
 
 float& AxisOf(Vector3& v, Axis axis) { return axis == Axis::X ? v.x : axis == Axis::Y ? v.y : v.z; }
 
-Tween WorldAxis(Transform& transform, Axis axis, float endValue, float durSec) {
+// One axis of a transform's vector property, read through get and written through set.
+Tween AxisTween(Transform& transform, Vector3 (Transform::*get)() const, void (Transform::*set)(Vector3), Axis axis,
+                float endValue, float durSec) {
   Transform* t = &transform;
   return OnTransform(transform, MakeValue<float>(
-                                    [t, axis] {
-                                      Vector3 p = t->Position();
-                                      return AxisOf(p, axis);
+                                    [t, get, axis] {
+                                      Vector3 v = (t->*get)();
+                                      return AxisOf(v, axis);
                                     },
-                                    [t, axis](float v) {
-                                      Vector3 p = t->Position();
-                                      AxisOf(p, axis) = v;
-                                      t->SetPosition(p);
+                                    [t, get, set, axis](float value) {
+                                      Vector3 v = (t->*get)();
+                                      AxisOf(v, axis) = value;
+                                      (t->*set)(v);
                                     },
                                     endValue, durSec));
+}
+
+Tween WorldAxis(Transform& transform, Axis axis, float endValue, float durSec) {
+  return AxisTween(transform, &Transform::Position, &Transform::SetPosition, axis, endValue, durSec);
 }
 
 Tween LocalAxis(Transform& transform, Axis axis, float endValue, float durSec) {
-  Transform* t = &transform;
-  return OnTransform(transform, MakeValue<float>(
-                                    [t, axis] {
-                                      Vector3 p = t->LocalPosition();
-                                      return AxisOf(p, axis);
-                                    },
-                                    [t, axis](float v) {
-                                      Vector3 p = t->LocalPosition();
-                                      AxisOf(p, axis) = v;
-                                      t->SetLocalPosition(p);
-                                    },
-                                    endValue, durSec));
+  return AxisTween(transform, &Transform::LocalPosition, &Transform::SetLocalPosition, axis, endValue, durSec);
 }
 
 Tween ScaleAxis(Transform& transform, Axis axis, float endValue, float durSec) {
-  Transform* t = &transform;
-  return OnTransform(transform, MakeValue<float>(
-                                    [t, axis] {
-                                      Vector3 s = t->LocalScale();
-                                      return AxisOf(s, axis);
-                                    },
-                                    [t, axis](float v) {
-                                      Vector3 s = t->LocalScale();
-                                      AxisOf(s, axis) = v;
-                                      t->SetLocalScale(s);
-                                    },
-                                    endValue, durSec));
+  return AxisTween(transform, &Transform::LocalScale, &Transform::SetLocalScale, axis, endValue, durSec);
 }
 
 }  // namespace
