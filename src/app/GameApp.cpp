@@ -13,7 +13,6 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SdlWindow.h"
 #include "platform/Time.h"
@@ -100,8 +99,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     config.screenHeightPx = window->PixelHeight();
   }
 
-  Engine engine(config);
-  Random::Seed(config.seed);
+  Engine engine(config);  // seeds the game-wide generator
   if (options.headless) {
     // A headless run keeps a simulated calendar too, so a run is the same every time.
     const DateTime start = options.clock.empty() ? SystemLocalNow() : *DateTime::ParseIso8601(options.clock);
