@@ -210,7 +210,7 @@ std::optional<GameData> GameData::FromJson(std::string_view text, std::string* e
       }
     }
   }
-  if (auto it = json.find("skinList"); it != json.end() && !reader.Failed()) {
+  if (auto it = json.find("skinList"); it != json.end() && !it->is_null() && !reader.Failed()) {
     reader.ReadList(*it, "skinList", data.skinList,
                     [&reader](const Json& e, const std::string& p, TORVEXSkin& s) { ReadSkin(reader, e, p, s); });
   }

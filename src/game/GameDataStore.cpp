@@ -11,7 +11,7 @@ std::optional<GameData> GameDataStore::Read(platform::KeyValueStore& store, plat
   std::string reason;
   std::optional<GameData> data = GameData::FromJson(text, &reason);
   if (data) return data;
-  const std::string keptUnder = KeepDamaged(store, text, now);
+  const std::string keptUnder = KeepDamaged(store, StoredKeys::kData, text, now);
   platform::Log::Warning("The stored player record cannot be read (" + reason + "); kept under \"" + keptUnder +
                          "\", starting a fresh record");
   return std::nullopt;
@@ -21,13 +21,13 @@ void GameDataStore::Write(platform::KeyValueStore& store, const GameData& data) 
   store.SetString(StoredKeys::kData, data.ToJson());
 }
 
-std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, const std::string& text,
+std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, std::string_view key, const std::string& text,
                                        platform::DateTime now) {
-  const std::string base = std::string(StoredKeys::kDataDamagedPrefix) + now.ToString("yyyyMMddHHmmss");
-  std::string key = base;
-  for (int suffix = 2; store.HasKey(key); ++suffix) key = base + "_" + std::to_string(suffix);
-  store.SetString(key, text);
-  return key;
+  const std::string base = std::string(key) + std::string(StoredKeys::kDamagedSuffix) + now.ToString("yyyyMMddHHmmss");
+  std::string keptKey = base;
+  for (int suffix = 2; store.HasKey(keptKey); ++suffix) keptKey = base + "_" + std::to_string(suffix);
+  store.SetString(keptKey, text);
+  return keptKey;
 }
 
 }  // namespace deepdrill

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/GameData.h"
 #include "platform/DateTime.h"
@@ -22,9 +23,10 @@ class GameDataStore {
   static std::optional<GameData> Read(platform::KeyValueStore& store, platform::DateTime now);
   /// Replaces the stored record with data's JSON.
   static void Write(platform::KeyValueStore& store, const GameData& data);
-  /// Copies text under "data_damaged_<yyyyMMddHHmmss of now>" (with "_2", "_3" ... when that
-  /// key is taken) and returns the key used.
-  static std::string KeepDamaged(platform::KeyValueStore& store, const std::string& text, platform::DateTime now);
+  /// Copies the damaged text of key under "<key>_damaged_<yyyyMMddHHmmss of now>" (with "_2",
+  /// "_3" ... when that key is taken) and returns the key used.
+  static std::string KeepDamaged(platform::KeyValueStore& store, std::string_view key, const std::string& text,
+                                 platform::DateTime now);
 };
 
 }  // namespace deepdrill

@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "game/GameDataStore.h"
 #include "game/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "services/ExternalFunctions.h"
 
 namespace deepdrill {
@@ -33,9 +35,14 @@ void Setting::SetLowHPAlert(bool on) {
 bool Setting::IsValidShowStarRate() {
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
   const platform::DateTime now = platform::Clock::CorrectedNow();
-  // A stored date that is not a real "yyyyMMdd" counts as never shown: the gate opens.
-  std::optional<platform::DateTime> lastDate =
-      platform::DateTime::ParseExact(store.GetString(StoredKeys::kLastShowStarrate), kStarRateDateFormat);
+  const std::string stored = store.GetString(StoredKeys::kLastShowStarrate);
+  std::optional<platform::DateTime> lastDate = platform::DateTime::ParseExact(stored, kStarRateDateFormat);
+  if (!lastDate && !stored.empty()) {
+    // A stored date that is not a real "yyyyMMdd" counts as absent, but is kept for a look.
+    const std::string keptUnder = GameDataStore::KeepDamaged(store, StoredKeys::kLastShowStarrate, stored, now);
+    platform::Log::Warning("The stored star-rate date \"" + stored + "\" is not a date; kept under \"" + keptUnder +
+                           "\"");
+  }
   const platform::DateTime lastMidnight = lastDate ? lastDate->Date() : now.AddDays(-1).Date();
   if (now.TotalDaysSince(lastMidnight) < 1.0) return false;
   store.SetString(StoredKeys::kLastShowStarrate, now.ToString(kStarRateDateFormat));

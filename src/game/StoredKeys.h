@@ -19,9 +19,9 @@ class StoredKeys {
   static constexpr std::string_view kBackendId = "backend_id";           // device id of the online account
   static constexpr std::string_view kReportScoreIndate = "reportscore_indate";  // id of the score row
 
-  /// A damaged record is kept under this prefix followed by "yyyyMMddHHmmss" of the moment
-  /// it was found (and "_2", "_3" ... when that key is taken), never thrown away.
-  static constexpr std::string_view kDataDamagedPrefix = "data_damaged_";
+  /// A damaged stored value is kept under its key + this suffix + "yyyyMMddHHmmss" of the
+  /// moment it was found (and "_2", "_3" ... when that key is taken), never thrown away.
+  static constexpr std::string_view kDamagedSuffix = "_damaged_";
 
   static constexpr std::array<std::string_view, 7> kAll = {
       kData, kSoundState, kVibrateState, kLowHPAlert, kLastShowStarrate, kBackendId, kReportScoreIndate};

@@ -25,6 +25,12 @@ void Vibration::Vibrate(int durationMs) {
   ++record.count;
 }
 
+void Vibration::Vibrate(int durationMs, [[maybe_unused]] int amplitude) { Vibrate(durationMs); }
+
+void Vibration::Vibrate(const std::vector<int>& patternMs, [[maybe_unused]] int repeat) {
+  for (std::size_t i = 1; i < patternMs.size(); i += 2) Vibrate(patternMs[i]);
+}
+
 std::vector<int> Vibration::Requests() {
   const Record& record = Recorded();
   return {record.latest.begin(), record.latest.end()};

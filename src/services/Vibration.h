@@ -15,6 +15,18 @@ class Vibration {
 
   /// One vibration of the given length at the device's default strength.
   void Vibrate(int durationMs);
+  /// One vibration of the given length at an explicit strength (1-255); a desktop has no
+  /// strength control, so it is recorded like the default one.
+  void Vibrate(int durationMs, int amplitude);
+  /// A waveform: alternating off and on lengths in milliseconds, starting with off; repeat is
+  /// the index to loop from, or -1 for one pass. Each on length is recorded once.
+  void Vibrate(const std::vector<int>& patternMs, int repeat);
+  /// Stops a running vibration; there is none to stop on a desktop.
+  void Cancel() {}
+  /// False: a desktop has no vibrator.
+  bool HasVibrator() const { return false; }
+  /// False: a desktop has no vibrator whose strength could be set.
+  bool HasAmplitudeControl() const { return false; }
 
   /// The latest durations requested since the last ClearRecorded (at most kMaxRecorded),
   /// oldest first.

@@ -122,7 +122,7 @@ TEST_F(DigGameManagerTest, DamagedRecordIsKeptAsideAndTheLoadStartsAfresh) {
       {"wrong member type", R"({"Stage":5,"Coin":"lots"})"},
       {"bad LastAddedMission", R"({"Stage":5,"LastAddedMission":"2026-03-14 10:00:00"})"},
   };
-  const std::string keptKey = std::string(StoredKeys::kDataDamagedPrefix) + "20260314100000";
+  const std::string keptKey = std::string(StoredKeys::kData) + "_damaged_20260314100000";
   for (const Case& c : cases) {
     Store().DeleteKey(keptKey);
     Store().SetString(StoredKeys::kData, c.text);
@@ -137,7 +137,7 @@ TEST_F(DigGameManagerTest, DamagedRecordIsKeptAsideAndTheLoadStartsAfresh) {
 }
 
 TEST_F(DigGameManagerTest, DamagedRecordsOfTheSameSecondGetKeysOfTheirOwn) {
-  const std::string base = std::string(StoredKeys::kDataDamagedPrefix) + "20260314100000";
+  const std::string base = std::string(StoredKeys::kData) + "_damaged_20260314100000";
   const std::vector<std::string> texts = {"first", "second", "third"};
   for (const std::string& text : texts) {
     Store().SetString(StoredKeys::kData, text);
@@ -325,12 +325,12 @@ TEST_F(DigGameManagerTest, AllMissionsUnlockedStopsTheDailyUnlock) {
 TEST_F(DigGameManagerTest, NewMissionIsNotAnnouncedBeforeTheFirstUnlock) {
   manager_->data.Missions.emplace();
   manager_->data.SetLastAddedMission(At(3, 1));
-  const GameData before = manager_->data;
   EXPECT_FALSE(manager_->IsGetNewMission());
   manager_->data.Missions = Missions(1);
   EXPECT_TRUE(manager_->IsGetNewMission());
-  manager_->data.Missions.emplace();
-  EXPECT_EQ(manager_->data, before);
+  // Asking unlocks nothing: no entry is added and nothing is saved.
+  EXPECT_EQ(manager_->data.Missions->size(), 1u);
+  EXPECT_FALSE(Store().HasKey(StoredKeys::kData));
 }
 
 TEST_F(DigGameManagerTest, MissionQueries) {

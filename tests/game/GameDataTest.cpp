@@ -89,11 +89,14 @@ TEST(GameDataTest, AbsentMembersKeepTheirDefaults) {
   EXPECT_EQ(*partial, expected);
 }
 
-TEST(GameDataTest, NullOptionalMembersReadAsAbsent) {
-  const std::optional<GameData> read = GameData::FromJson(R"({"Missions":null,"LastAddedMission":null})");
+TEST(GameDataTest, NullMembersReadAsAbsent) {
+  const std::optional<GameData> read =
+      GameData::FromJson(R"({"Coin":3,"Missions":null,"LastAddedMission":null,"skinList":null})");
   ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Coin, 3);
   EXPECT_FALSE(read->Missions.has_value());
   EXPECT_FALSE(read->LastAddedMission.has_value());
+  EXPECT_EQ(read->skinList, GameData{}.skinList);
 }
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }

@@ -56,6 +56,7 @@ TEST_F(MissionRewardTest, OwnedRewardSkinIsNotGrantedAgain) {
   manager->DataLoad();
   manager->data.Missions = Won(7, {1, 2, 3, 4, 5, 6, 7});
   SkinCV::CheckMissionClearReward(*manager->data.Missions);
+  ASSERT_TRUE(manager->IsExistSkin(kRewardSkin));
   const GameData once = manager->data;
   SkinCV::CheckMissionClearReward(*manager->data.Missions);
   EXPECT_EQ(manager->data, once);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LogCapture.h"
 #include "RecordFixture.h"
 #include "game/StoredKeys.h"
 
@@ -123,11 +124,23 @@ TEST_F(SettingTest, StarRateGateUsesTheServerCorrectedDate) {
   EXPECT_EQ(Store().GetString(StoredKeys::kLastShowStarrate), "20260315");
 }
 
-TEST_F(SettingTest, StarRateDateNotInItsFormatCountsAsAbsent) {
-  for (const char* stored : {"2026-03-14", "abcdefgh", "20261399", "2026031", ""}) {
+TEST_F(SettingTest, StarRateDateNotInItsFormatCountsAsAbsentAndIsKept) {
+  int kept = 0;
+  for (const std::string stored : {"2026-03-14", "abcdefgh", "20261399", "2026031", ""}) {
     Store().SetString(StoredKeys::kLastShowStarrate, stored);
+    platform::LogCapture log;
     EXPECT_TRUE(Setting::IsValidShowStarRate()) << stored;
     EXPECT_EQ(Store().GetString(StoredKeys::kLastShowStarrate), "20260314") << stored;
+    if (stored.empty()) {
+      EXPECT_EQ(log.Lines().size(), 0u);
+      continue;
+    }
+    // Damaged values are set aside, one after another in the same second, never lost.
+    const std::string keptKey = "lastShowStarrate_damaged_" + At(3, 14, 10, 0).ToString("yyyyMMddHHmmss") +
+                                (kept == 0 ? "" : "_" + std::to_string(kept + 1));
+    EXPECT_EQ(Store().GetString(keptKey), stored);
+    EXPECT_EQ(log.Count("kept under"), 1) << stored;
+    ++kept;
   }
 }
 

@@ -24,5 +24,15 @@ TEST(VibrationTest, KeepsOnlyTheLatestRequestsButCountsAll) {
   EXPECT_EQ(Vibration::RequestCount(), 0);
 }
 
+TEST(VibrationTest, WaveformRecordsEachOnLengthOnce) {
+  Vibration::ClearRecorded();
+  Vibration vibrator;
+  vibrator.Vibrate({0, 30, 50, 80, 20}, 0);
+  vibrator.Vibrate(40, 128);
+  EXPECT_EQ(Vibration::Requests(), (std::vector<int>{30, 80, 40}));
+  EXPECT_FALSE(vibrator.HasVibrator());
+  Vibration::ClearRecorded();
+}
+
 }  // namespace
 }  // namespace Zembra
