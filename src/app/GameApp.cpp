@@ -44,6 +44,10 @@ DateTime SystemLocalNow() {
 
 }  // namespace
 
+std::string StartingLanguage(const CommandLine& options) {
+  return options.lang.empty() ? Localization::SystemLanguage() : options.lang;
+}
+
 int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   const fs::path dataDir = options.dataDir.empty() ? DefaultDataFolder() : fs::path(options.dataDir);
@@ -69,8 +73,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
     return 1;
   }
-  Localization::SetCurrentLanguage(options.lang.empty() ? Localization::LanguageForLocale(Localization::SystemLanguage())
-                                                       : options.lang);
+  Localization::SetCurrentLanguage(StartingLanguage(options));
   Application::SetInternetReachable(!options.offline);
   AnalyticsService::SetDataFolder(dataDir);
 

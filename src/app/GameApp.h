@@ -3,10 +3,14 @@
 // store, sets the clock, the language and the seed, and runs the frame loop.
 
 #include <ostream>
+#include <string>
 
 #include "app/CommandLine.h"
 
 namespace deepdrill {
+
+/// The language the game starts in: --lang, else the system locale's.
+std::string StartingLanguage(const CommandLine& options);
 
 /// Runs the game as the options say; returns the process exit status. Problems that stop
 /// the start go to err as one line.

@@ -4,6 +4,7 @@
 // to a width. "{{" and "}}" stand for braces. A faulty placeholder never throws: it renders
 // as empty text and logs one error line, so a bad term text shows as a gap, not a crash.
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -19,14 +20,19 @@ class FormatArg {
  public:
   /// What the argument holds; floats print with seven significant digits, doubles shortest.
   enum class Kind { Integer, Float, Double, Text };
+  static constexpr unsigned long long kMaxInteger = static_cast<unsigned long long>(LLONG_MAX);
 
   /// Implicit from every integer, floating and text type, so calls read Format("{0}", n).
   FormatArg(int value) : kind_(Kind::Integer), integer_(value) {}  // NOLINT: implicit by design
   FormatArg(long value) : kind_(Kind::Integer), integer_(value) {}  // NOLINT
   FormatArg(long long value) : kind_(Kind::Integer), integer_(value) {}  // NOLINT
   FormatArg(unsigned value) : kind_(Kind::Integer), integer_(value) {}  // NOLINT
-  FormatArg(unsigned long value) : kind_(Kind::Integer), integer_(static_cast<long long>(value)) {}  // NOLINT
-  FormatArg(unsigned long long value) : kind_(Kind::Integer), integer_(static_cast<long long>(value)) {}  // NOLINT
+  FormatArg(unsigned long value) : FormatArg(static_cast<unsigned long long>(value)) {}  // NOLINT
+  /// Values past the signed range print as the nearest double rather than wrapping negative.
+  FormatArg(unsigned long long value)  // NOLINT
+      : kind_(value > kMaxInteger ? Kind::Double : Kind::Integer),
+        integer_(value > kMaxInteger ? 0 : static_cast<long long>(value)),
+        real_(value > kMaxInteger ? static_cast<double>(value) : 0.0) {}
   FormatArg(float value) : kind_(Kind::Float), real_(value) {}  // NOLINT
   FormatArg(double value) : kind_(Kind::Double), real_(value) {}  // NOLINT
   FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}  // NOLINT

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "app/GameApp.h"
 
 namespace deepdrill {
 namespace {
@@ -49,6 +52,31 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
     const auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << r.error;
   }
+}
+
+TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheSystemLocale) {
+  struct Case {
+    const char* lang;
+    const char* locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "ko_KR.UTF-8", "Korean"},
+      {"", "en_GB.UTF-8", "English"},
+      {"English", "ko_KR.UTF-8", "English"},
+      {"Korean", "C", "Korean"},
+  };
+  const char* saved = std::getenv("LANG");
+  const std::string savedLang = saved ? saved : "";
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  for (const Case& c : cases) {
+    setenv("LANG", c.locale, 1);
+    CommandLine options;
+    options.lang = c.lang;
+    EXPECT_EQ(StartingLanguage(options), c.expected) << c.lang << " / " << c.locale;
+  }
+  if (saved) setenv("LANG", savedLang.c_str(), 1); else unsetenv("LANG");
 }
 
 }  // namespace

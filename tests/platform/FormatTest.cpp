@@ -90,6 +90,8 @@ TEST(FormatTest, GeneralNumbers) {
       {"float percent", Format("{0}", 12.5f), "12.5"},
       {"float large", Format("{0}", 12345678.0f), "1.234568E+07"},
       {"nan", Format("{0}", std::nan("")), "NaN"},
+      {"largest signed", Format("{0:N0}", 9223372036854775807ULL), "9,223,372,036,854,775,807"},
+      {"past signed range", Format("{0:N0}", 18446744073709551615ULL), "18,446,744,073,709,552,000"},
   };
   for (const FormatCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
