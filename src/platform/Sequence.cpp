@@ -1,5 +1,6 @@
 #include "platform/Sequence.h"
 
+#include <algorithm>
 
 #include "platform/Log.h"
 #include "platform/TweenInternal.h"
@@ -74,6 +75,12 @@ int SequenceCore::KillChildren(const void* targetA, const void* targetB, const L
   return killed;
 }
 
+bool SequenceCore::LinksAlive() const {
+  if (!TweenCore::LinksAlive()) return false;
+  return std::all_of(items_.begin(), items_.end(),
+                     [](const Item& item) { return !item.tween || item.tween->LinksAlive(); });
+}
+
 double SequenceCore::TimelineSec(double frac) const {
   const double shaped = Ease::Evaluate(ease, static_cast<float>(frac));
   return durationSec * std::clamp(shaped, 0.0, 1.0);
@@ -102,7 +109,7 @@ void SequenceCore::RenderRound(long long, double fromFrac, double toFrac, bool j
   const double a = TimelineSec(fromFrac);
   const double b = TimelineSec(toFrac);
   if (jump) JumpTo(a);
-  if (!alive) return;
+  if (!StillBound()) return;
   const bool fireAtStart = jump || arrivedSilently_;
   arrivedSilently_ = silent;
   // Items are never added once the sequence plays, so indices stay valid through callbacks.
@@ -114,7 +121,8 @@ void SequenceCore::RenderRound(long long, double fromFrac, double toFrac, bool j
       } else if (!silent && ((a < item.startSec && item.startSec <= b) || (fireAtStart && item.startSec == a))) {
         Fire(item.callback);
       }
-      if (!alive) return;
+      // A child's callback or ours may have destroyed what a later item touches.
+      if (!StillBound()) return;
     }
   } else {
     for (std::size_t k = items_.size(); k-- > 0;) {
@@ -124,7 +132,7 @@ void SequenceCore::RenderRound(long long, double fromFrac, double toFrac, bool j
       } else if (!silent && ((b <= item.startSec && item.startSec < a) || (fireAtStart && item.startSec == a))) {
         Fire(item.callback);
       }
-      if (!alive) return;
+      if (!StillBound()) return;
     }
   }
 }
@@ -169,6 +177,11 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 
 Sequence& Sequence::InsertCallback(float atSec, std::function<void()> fn) {
   if (SequenceCore* seq = Core()) seq->InsertCallback(atSec, std::move(fn));
+  return *this;
+}
+
+Sequence& Sequence::SetLink(const Object& owner) {
+  Tween::SetLink(owner);
   return *this;
 }
 

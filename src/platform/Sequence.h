@@ -13,7 +13,9 @@ class SequenceCore;
 /// A timeline of tweens and callbacks, itself a tween (loops, delay, OnComplete, Kill...).
 /// Build it before its first frame: `Tweens::CreateSequence().Append(a).Join(b)`. A tween
 /// placed in it is driven by the sequence only; each child spans its delay and rounds, and
-/// reads its start values when the timeline reaches it.
+/// reads its start values when the timeline reaches it. Once an object any item is bound to
+/// is destroyed, the whole sequence dies silently: no item, callback or OnComplete of it runs
+/// again. Callbacks writing into a component need SetLink to it when no item is bound there.
 class Sequence : public Tween {
  public:
   /// A handle to no sequence; every call on it does nothing.
@@ -33,6 +35,8 @@ class Sequence : public Tween {
   Sequence& AppendCallback(std::function<void()> fn);
   /// Calls fn when the timeline reaches atSec.
   Sequence& InsertCallback(float atSec, std::function<void()> fn);
+  /// Tween::SetLink, keeping the chain a sequence: `CreateSequence().SetLink(*this).Append(a)`.
+  Sequence& SetLink(const Object& owner);
 
  private:
   SequenceCore* Core() const;

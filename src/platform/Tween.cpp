@@ -13,6 +13,13 @@ bool TweenCore::LinksAlive() const {
   return std::all_of(links.begin(), links.end(), [](const auto& link) { return link->alive; });
 }
 
+bool TweenCore::StillBound() {
+  if (!alive) return false;
+  if (LinksAlive()) return true;
+  alive = false;
+  return false;
+}
+
 bool TweenCore::IsLinkedTo(const Lifetime* lifetime) const {
   return std::any_of(links.begin(), links.end(), [&](const auto& link) { return link.get() == lifetime; });
 }
@@ -39,12 +46,8 @@ void TweenCore::Fire(const std::function<void()>& fn) {
 }
 
 void TweenCore::GoTo(double targetSec, bool silent, bool roundEnd) {
-  if (!alive) return;
-  if (!LinksAlive()) {
-    // Its object is gone: die before touching it, and tell nobody.
-    alive = false;
-    return;
-  }
+  // Its object is gone: die before touching it, and tell nobody.
+  if (!StillBound()) return;
   const double endSec = EndSec();
   targetSec = std::clamp(targetSec, 0.0, endSec);
   const double fromSec = timeSec;
@@ -61,13 +64,14 @@ void TweenCore::GoTo(double targetSec, bool silent, bool roundEnd) {
     started = true;
     Startup();
     if (!silent) Fire(onStart);
-    if (!alive) return;
+    // Any callback may destroy what the tween is bound to: check again after each.
+    if (!StillBound()) return;
   }
   const bool atEnd = targetSec >= endSec;
   RenderMove(targetSec - delaySec, roundEnd || atEnd, silent);
-  if (!alive) return;
+  if (!StillBound()) return;
   if (!silent) Fire(onUpdate);
-  if (!alive) return;
+  if (!StillBound()) return;
   if (atEnd && !wasAtEnd) {
     // A sequence may rewind its children, so only a tween of its own ends for good.
     if (!inSequence) alive = false;

@@ -43,8 +43,9 @@ class Tween {
   Tween& SetDelay(float delaySec);
   /// True: advances by unscaled (real) frame time, so it runs while the game is slowed or paused.
   Tween& SetUpdate(bool ignoreTimeScale);
-  /// Binds the tween to owner: once owner is destroyed the tween dies silently (no
-  /// OnComplete) before writing again. Tweens of a transform are bound to its object already.
+  /// Binds the tween to owner (an object or a component): once owner is destroyed the tween
+  /// dies silently (no OnComplete) before writing again. Tweens of a transform are bound to
+  /// its object already; a sequence is bound to whatever its items are bound to as well.
   Tween& SetLink(const Object& owner);
   /// Identity used by KillTweensOf / Tweens::KillTarget (the creators set the transform).
   Tween& SetTarget(const void* target);

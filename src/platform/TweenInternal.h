@@ -76,8 +76,10 @@ class TweenCore {
   /// The clock, delay included, seconds.
   double timeSec = 0.0;
 
-  /// False as soon as any linked object is destroyed.
-  bool LinksAlive() const;
+  /// False as soon as any linked object is destroyed (a sequence: one of any item's too).
+  virtual bool LinksAlive() const;
+  /// True while alive with every linked object alive; otherwise dies silently, firing nothing.
+  bool StillBound();
   /// True when the tween is bound to this lifetime.
   bool IsLinkedTo(const Lifetime* lifetime) const;
   /// Rounds counted in a timeline: for ever counts as one inside a sequence.
@@ -211,6 +213,9 @@ class SequenceCore final : public TweenCore {
   double LastStartSec() const { return lastStartSec_; }
   /// Kills children with this target (or linked to lifetime); returns how many.
   int KillChildren(const void* targetA, const void* targetB, const Lifetime* lifetime);
+  /// Its own links and those of every item, killed items included: a later callback may
+  /// touch what an item wrote into, so the timeline dies with any of them.
+  bool LinksAlive() const override;
 
  protected:
   void Startup() override {}

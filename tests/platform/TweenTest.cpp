@@ -18,6 +18,7 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -333,18 +334,124 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensSilently) {
   EXPECT_EQ(events_.size(), 1u);
 }
 
-TEST_F(TweenTest, DestroyedTargetInsideASequenceStopsOnlyItsChild) {
-  GameObject* doomed = Make("doomed");
-  GameObject* kept = Make("kept");
-  Sequence seq = Tweens::CreateSequence();
-  seq.Append(Tweens::DOLocalMoveX(doomed->GetTransform(), 1.0f, 0.5f).OnComplete(Note("doomed done")))
-      .Join(Tweens::DOLocalMoveX(kept->GetTransform(), 1.0f, 0.5f).OnComplete(Note("kept done")))
-      .OnComplete(Note("sequence done"));
-  RunFrames(5);
-  Destroy(doomed);
-  RunFrames(Frames(0.5) + 1);
-  EXPECT_EQ(kept->GetTransform().LocalPosition().x, 1.0f);
-  EXPECT_EQ(events_, (std::vector<std::string>{"kept done", "sequence done"}));
+TEST_F(TweenTest, DestroyedTargetInsideASequenceEndsTheWholeSequenceSilently) {
+  // What comes later on the timeline may well touch the destroyed object, so nothing of the
+  // sequence may run any more, even the parts bound to objects still alive.
+  for (const bool nested : {false, true}) {
+    events_.clear();
+    const char* name = nested ? "inside a nested sequence" : "direct child";
+    GameObject* doomed = Make("doomed");
+    GameObject* kept = Make("kept");
+    Tween doomedMove = Tweens::DOLocalMoveX(doomed->GetTransform(), 1.0f, 0.5f).OnComplete(Note("doomed done"));
+    Sequence seq = Tweens::CreateSequence();
+    if (nested) {
+      Sequence inner = Tweens::CreateSequence();
+      inner.AppendInterval(0.1f).Append(doomedMove).OnComplete(Note("inner done"));
+      seq.Append(inner);
+    } else {
+      seq.Append(doomedMove);
+    }
+    seq.Join(Tweens::DOLocalMoveX(kept->GetTransform(), 1.0f, 0.5f).OnComplete(Note("kept done")))
+        .AppendCallback(Note("callback"))
+        .OnComplete(Note("sequence done"));
+    RunFrames(10);
+    Destroy(doomed);
+    const float keptX = kept->GetTransform().LocalPosition().x;
+    ASSERT_GT(keptX, 0.0f) << name;
+    RunFrames(Frames(0.6) + 1);
+    EXPECT_FALSE(seq.IsActive()) << name;
+    EXPECT_EQ(kept->GetTransform().LocalPosition().x, keptX) << name;
+    EXPECT_TRUE(events_.empty()) << name;
+    seq.Complete();
+    EXPECT_TRUE(events_.empty()) << name;
+  }
+}
+
+// A behaviour whose tween callbacks reach into itself: run once it is freed, they read freed memory.
+class Blinker : public Component {
+ public:
+  explicit Blinker(std::vector<std::string>* log) : log_(log) {}
+  void Note(const char* what) { log_->push_back(what); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(TweenTest, CallbacksNeverRunOnceTheirComponentIsDestroyed) {
+  struct Case {
+    const char* name;
+    bool destroyMidMove;
+    std::function<Tween(Blinker*)> start;
+  };
+  const auto destroyOwner = [](Blinker* b) { return [b] { Destroy(&b->GetGameObject()); }; };
+  const auto note = [](Blinker* b, const char* what) { return [b, what] { b->Note(what); }; };
+  const Case cases[] = {
+      {"sequence, object destroyed mid-move", true,
+       [&](Blinker* b) {
+         return Tweens::CreateSequence()
+             .Append(Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.2f))
+             .AppendCallback(note(b, "callback"))
+             .OnComplete(note(b, "complete"));
+       }},
+      // Destroyed within the very step that goes on to the next callback.
+      {"sequence, object destroyed by an earlier callback", false,
+       [&](Blinker* b) {
+         return Tweens::CreateSequence()
+             .Append(Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.2f))
+             .AppendCallback(destroyOwner(b))
+             .AppendCallback(note(b, "callback"))
+             .OnComplete(note(b, "complete"));
+       }},
+      {"lone tween, object destroyed by its own update", false,
+       [&](Blinker* b) {
+         return Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.0f).OnUpdate(destroyOwner(b)).OnComplete(note(b, "complete"));
+       }},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    GameObject* go = Make(c.name);
+    Tween tween = c.start(go->AddComponent<Blinker>(&events_));
+    RunFrames(5);
+    if (c.destroyMidMove) Destroy(go);
+    // Past the end, with the destroyed memory freed at the end of the frames in between.
+    RunFrames(Frames(0.2) + 3);
+    EXPECT_TRUE(events_.empty()) << c.name;
+    EXPECT_FALSE(tween.IsActive()) << c.name;
+  }
+}
+
+TEST_F(TweenTest, SetLinkBindsSequencesAndFreeTweensToAComponent) {
+  // Neither a free tween nor a sequence of them knows what its closures write into.
+  for (const bool inSequence : {false, true}) {
+    events_.clear();
+    const char* name = inSequence ? "sequence" : "free tween";
+    GameObject* go = Make(name);
+    Blinker* owner = go->AddComponent<Blinker>(&events_);
+    int writes = 0;
+    float value = 0.0f;
+    Tween tween = Tweens::To([&] { return value; },
+                             [&](float v) {
+                               value = v;
+                               ++writes;
+                             },
+                             1.0f, 0.5f);
+    Tween bound = tween;
+    if (inSequence) {
+      bound = Tweens::CreateSequence().SetLink(*owner).Append(tween).AppendCallback([owner] { owner->Note("callback"); });
+    } else {
+      tween.SetLink(*owner);
+    }
+    bound.OnComplete([owner] { owner->Note("complete"); });
+    RunFrames(5);
+    ASSERT_GT(writes, 0) << name;
+    Destroy(owner);
+    const int writesAtDestroy = writes;
+    RunFrames(Frames(0.5) + 3);
+    EXPECT_EQ(writes, writesAtDestroy) << name;
+    EXPECT_FALSE(bound.IsActive()) << name;
+    EXPECT_TRUE(go->IsAlive()) << name;
+    EXPECT_TRUE(events_.empty()) << name;
+  }
 }
 
 // [SECTION] Sequences
