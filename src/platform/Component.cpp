@@ -31,14 +31,17 @@ bool Component::IsActiveAndEnabled() const {
   return IsAlive() && enabled_ && owner_ != nullptr && owner_->ActiveInHierarchy();
 }
 
+bool Component::AcceptsTimedWork(const char* what) const {
+  if (IsAlive() && owner_ != nullptr && owner_->ActiveInHierarchy()) return true;
+  // Deactivation and destruction are what end this work: begun after them, nothing would
+  // end it. Refuse it visibly.
+  Log::Warning(std::string(what) + ": '" + (owner_ != nullptr ? owner_->Name() : std::string("?")) +
+               "' is inactive or destroyed; refused");
+  return false;
+}
+
 CoroutineId Component::StartCoroutine(Coroutine coroutine) {
-  if (!coroutine) return 0;
-  if (!IsActiveAndEnabled()) {
-    // A sequence on a switched-off component would never be resumed; refuse it visibly.
-    Log::Warning("StartCoroutine: '" + (owner_ != nullptr ? owner_->Name() : std::string("?")) +
-                 "' is inactive or disabled; not started");
-    return 0;
-  }
+  if (!coroutine || !AcceptsTimedWork("StartCoroutine")) return 0;
   Engine& engine = Engine::Current();
   return engine.coroutines_->Start(*this, std::move(coroutine), engine.Clock());
 }
@@ -52,12 +55,12 @@ void Component::StopAllCoroutines() {
 }
 
 void Component::Invoke(std::string name, double delaySec, std::function<void()> fn) {
-  if (!IsAlive() || !fn) return;
+  if (!fn || !AcceptsTimedWork("Invoke")) return;
   Engine::Current().Schedule(*this, std::move(name), delaySec, 0.0, false, std::move(fn));
 }
 
 void Component::InvokeRepeating(std::string name, double firstSec, double everySec, std::function<void()> fn) {
-  if (!IsAlive() || !fn) return;
+  if (!fn || !AcceptsTimedWork("InvokeRepeating")) return;
   Engine::Current().Schedule(*this, std::move(name), firstSec, everySec, true, std::move(fn));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Component: the base of every behaviour. The engine calls its callbacks while its object
-// is active in the hierarchy and the component is enabled.
+// is active in the hierarchy and the component is enabled. Its coroutines and scheduled
+// calls follow the object alone: the component's own switch leaves them running.
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,8 @@ class Component : public Object {
 
   /// The component's own switch; a disabled component gets no Update and no OnEnable.
   bool Enabled() const { return enabled_; }
+  /// Switches the component (OnEnable/OnDisable when its object is active); its coroutines
+  /// and scheduled calls run on either way.
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
@@ -70,15 +73,22 @@ class Component : public Object {
   /// The application lost (true) or regained (false) focus.
   virtual void OnApplicationPause(bool paused) { (void)paused; }
 
-  /// Runs a coroutine owned by this component; it stops when the component is disabled,
-  /// its object deactivated or destroyed. Returns an id for StopCoroutine.
+  /// Runs a coroutine owned by this component, its first segment at once; it stops when
+  /// its object is deactivated or destroyed (or the component destroyed), not when the
+  /// component is disabled. Returns an id for StopCoroutine; 0 when it ended in that
+  /// segment, or when the object is inactive or destroyed (refused with a log line).
   CoroutineId StartCoroutine(Coroutine coroutine);
+  /// Stops one coroutine of this component; 0 or an ended one: nothing.
   void StopCoroutine(CoroutineId id);
+  /// Stops every coroutine of this component.
   void StopAllCoroutines();
 
-  /// Calls fn once after delaySec of game time; name identifies it for CancelInvoke.
+  /// Calls fn once after delaySec of game time; name identifies it for CancelInvoke. It is
+  /// cancelled when its object is deactivated or destroyed; on an inactive or destroyed
+  /// object it is refused with a log line.
   void Invoke(std::string name, double delaySec, std::function<void()> fn);
-  /// Calls fn after firstSec, then every everySec of game time, until cancelled.
+  /// Calls fn after firstSec, then every everySec of game time, until cancelled; cancelled
+  /// and refused as Invoke.
   void InvokeRepeating(std::string name, double firstSec, double everySec, std::function<void()> fn);
   void CancelInvoke();
   void CancelInvoke(std::string_view name);
@@ -93,6 +103,10 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+
+  // True when the object is alive and active in the hierarchy; otherwise logs that `what`
+  // was refused.
+  bool AcceptsTimedWork(const char* what) const;
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;

@@ -120,6 +120,9 @@ WaitInstruction NextFixedStep();
 /// Resumes at the end of this frame, after rendering.
 WaitInstruction EndOfFrame();
 /// Resumes in the first later frame where condition() is true; checked once per frame.
+/// The condition may stop its own sequence. A lambda whose captures own memory is named
+/// before the co_await: g++ 12 destroys one written inside it twice when a waiting
+/// sequence is stopped.
 WaitInstruction WaitUntil(std::function<bool()> condition);
 
 }  // namespace deepdrill::platform

@@ -116,8 +116,18 @@ void CoroutineScheduler::ResumeWhere(IsDue isDue) {
   const std::uint64_t seqLimit = waitSeq_;
   for (std::size_t i = 0; i < count; ++i) {
     CoroutineTask& task = *tasks_[i];
-    if (task.finished || task.running || task.waitSeq > seqLimit || !isDue(task)) continue;
-    Resume(task);
+    if (task.finished || task.running || task.waitSeq > seqLimit) continue;
+    // A condition is game code: it may stop this very sequence, whose frames (and the
+    // condition itself) must outlive the call.
+    task.running = true;
+    const bool due = isDue(task);
+    task.running = false;
+    if (task.finished) {
+      task.finished = false;  // let Finish destroy the frames now that the condition returned
+      Finish(task);
+      continue;
+    }
+    if (due) Resume(task);
   }
   --passDepth_;
   if (passDepth_ == 0) Compact();

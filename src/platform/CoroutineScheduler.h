@@ -25,7 +25,7 @@ struct CoroutineTask {
   std::int64_t waitFrame = 0;  // frame in which the wait began
   std::int64_t waitFixed = 0;  // fixed step count when the wait began
   std::uint64_t waitSeq = 0;   // order in which waits began, for steps that resume once
-  bool running = false;        // inside resume(): its frames must not be destroyed now
+  bool running = false;        // inside resume() or its wait's condition: frames must live on
   bool finished = false;       // stopped or ended; the entry goes at the next compaction
 };
 

@@ -82,15 +82,19 @@ SchedulerClock Engine::Clock() const { return {frameCount_, fixedStepCount_, tim
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
   GameObject* created = objects_.back().get();
+  bool goesAtOnce = false;
   if (parent == nullptr) {
     created->sceneIndex_ = buildingScene_ >= 0 ? buildingScene_ : activeScene_;
-    return created;
-  }
-  created->transform_.parent_ = parent;
-  parent->children_.push_back(&created->transform_);
-  created->sceneIndex_ = parent->GetGameObject().SceneIndex();
-  if (!parent->GetGameObject().IsAlive()) {
+  } else {
+    created->transform_.parent_ = parent;
+    parent->children_.push_back(&created->transform_);
+    created->sceneIndex_ = parent->GetGameObject().SceneIndex();
     // Made under a destroyed parent (an OnDestroy building something): it goes with it.
+    goesAtOnce = !parent->GetGameObject().IsAlive();
+  }
+  // Made while a load tears the scene down: it belongs to the scene being left.
+  if (leavingScene_ && created->sceneIndex_ != -1) goesAtOnce = true;
+  if (goesAtOnce) {
     MarkDestroyed(*created);
     destroyQueue_.push_back(created);
   }
@@ -150,8 +154,9 @@ void Engine::SyncComponent(Component& c) {
     if (!c.started_) pendingStart_.emplace_back(&c);
     c.OnEnable();
   } else if (!wanted && c.enabledCalled_) {
+    // Sequences and scheduled calls follow the object, not the switch: RefreshHierarchy
+    // and destruction stop them.
     c.enabledCalled_ = false;
-    coroutines_->StopAll(c);
     c.OnDisable();
   }
 }
@@ -163,8 +168,12 @@ void Engine::RefreshHierarchy(GameObject& root) {
     if (!go->IsAlive()) continue;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
-      // Deactivation cancels scheduled calls before OnDisable, so OnDisable may schedule anew.
-      if (!go->ActiveInHierarchy()) CancelScheduled(c, {}, true);
+      // Deactivation stops sequences and scheduled calls whether or not OnEnable ran yet
+      // (one started in Awake or in a template build), and before OnDisable.
+      if (!go->ActiveInHierarchy()) {
+        coroutines_->StopAll(c);
+        CancelScheduled(c, {}, true);
+      }
       SyncComponent(c);
     }
   }
@@ -486,7 +495,9 @@ void Engine::LoadSceneNow(int index) {
     GameObject* go = objects_[i].get();
     if (go->transform_.Parent() == nullptr && go->SceneIndex() != -1) Destroy(go);
   }
+  leavingScene_ = true;
   ProcessDestruction();
+  leavingScene_ = false;
 
   activeScene_ = index;
   const auto builder = sceneBuilders_.find(index);
@@ -496,6 +507,12 @@ void Engine::LoadSceneNow(int index) {
     buildingScene_ = index;
     build();
     buildingScene_ = -1;
+  }
+
+  // Done before the listeners hear of it: a handler may read the handle.
+  for (const auto& state : waiting) {
+    state->progress = 1.0f;
+    state->done = true;
   }
 
   // Listeners may come and go while being told; each one present when its turn comes hears it.
@@ -509,11 +526,6 @@ void Engine::LoadSceneNow(int index) {
     handler(index);
   }
   std::erase_if(sceneLoadedListeners_, [](const SceneLoadedListener& l) { return l.owned && !l.owner; });
-
-  for (const auto& state : waiting) {
-    state->progress = 1.0f;
-    state->done = true;
-  }
 }
 
 // [SECTION] Free functions

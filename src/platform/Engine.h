@@ -90,6 +90,8 @@ class Engine {
 
   /// A new active object under parent (nullptr: a root of the active scene). A child
   /// belongs to its parent's scene; a root to the scene being built, else the active one.
+  /// One made under a destroyed parent, or outside the persistent set while a load tears
+  /// the scene down, is destroyed at once (it never gets Awake).
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
   /// Builds a live copy of a template (root and tree) in one build scope: Awake/OnEnable
   /// of everything it adds run after the template returns, in creation order.
@@ -232,6 +234,7 @@ class Engine {
   std::vector<std::unique_ptr<ScheduledCall>> scheduled_;
   int buildDepth_ = 0;
   int buildingScene_ = -1;
+  bool leavingScene_ = false;  // a load is destroying the scene's objects
   int callPassDepth_ = 0;
   bool inFrame_ = false;
 

@@ -14,13 +14,17 @@ void Input::FeedBackKey() { pending_.push_back({false, false, {}}); }
 
 void Input::Reset() {
   pending_.clear();
-  frame_ = unseenByFixed_ = fixed_ = {};
+  frame_ = unseenByFixed_ = carriedForFixed_ = fixed_ = {};
   inFixedStep_ = false;
   held_ = false;
   position_ = {};
 }
 
 void Input::BeginFrame() {
+  // Edges of the last frame that no fixed step saw get this frame too; older ones are
+  // stale (frozen time runs no fixed steps, and a press made in a pause must not act
+  // once the game runs again).
+  carriedForFixed_ = unseenByFixed_;
   frame_ = {};
   for (const Event& e : pending_) {
     if (!e.isPointer) {
@@ -33,15 +37,14 @@ void Input::BeginFrame() {
     held_ = e.down;
   }
   pending_.clear();
-  unseenByFixed_.down |= frame_.down;
-  unseenByFixed_.up |= frame_.up;
-  unseenByFixed_.back |= frame_.back;
+  unseenByFixed_ = frame_;
 }
 
 void Input::BeginFixedStep() {
   inFixedStep_ = true;
-  fixed_ = unseenByFixed_;
-  unseenByFixed_ = {};
+  fixed_ = {carriedForFixed_.down || unseenByFixed_.down, carriedForFixed_.up || unseenByFixed_.up,
+            carriedForFixed_.back || unseenByFixed_.back};
+  unseenByFixed_ = carriedForFixed_ = {};
 }
 
 void Input::EndFixedSteps() {

@@ -1,6 +1,7 @@
 #pragma once
 // SceneManager: scenes by build index (0 boot, 1 game), each built by a function. A load
-// destroys every object that is not persistent, then runs the builder.
+// destroys every object that is not persistent (with whatever their OnDisable/OnDestroy
+// make outside the persistent set), then runs the builder.
 
 #include <functional>
 
@@ -27,7 +28,7 @@ class SceneManager {
   /// error: nothing loads.
   static void LoadScene(int index);
   /// Loads the scene in the background: it is built at the end of a later frame and the
-  /// handle reports done once its objects exist. A later request supersedes it; the
+  /// handle reports done once its objects exist, already inside the loaded handlers. A later request supersedes it; the
   /// handle then reports done with that load.
   static AsyncLoad LoadSceneAsync(int index);
   /// The index of the scene loaded last (0 before any load).

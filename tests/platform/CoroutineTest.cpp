@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "LogCapture.h"
 #include "platform/Coroutine.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
@@ -80,6 +82,49 @@ class Sequencer : public Component {
     log.push_back("immediate");
     co_return;
   }
+  Coroutine Ticks() {
+    for (;;) {
+      log.push_back("tick");
+      co_await NextFrame();
+    }
+  }
+  // The condition stops its own sequence, then still reads what it captured; the frame
+  // notes when it is freed.
+  std::function<void(Sequencer&)> stopFromCondition;
+  Coroutine WaitOnAStoppingCondition() {
+    struct FrameSentinel {
+      std::vector<std::string>& out;
+      ~FrameSentinel() { out.push_back("frame freed"); }
+    } sentinel{log};
+    const std::string label = "the condition outlived the stop of its sequence";  // heap-held
+    // Named, not written inside the co_await: g++ 12 destroys such a lambda twice when the
+    // waiting frame is destroyed.
+    const auto stopsItsSequence = [this, label] {
+      stopFromCondition(*this);
+      log.push_back(label);
+      return true;
+    };
+    co_await WaitUntil(stopsItsSequence);
+    log.push_back("never");
+  }
+  // A sequence and a repeating call, as a component starts them in Awake or a template.
+  void BeginTimedWork() {
+    StartCoroutine(Ticks());
+    InvokeRepeating("call", 0.0, 0.05, [this] { log.push_back("call"); });
+  }
+};
+
+// Begins its timed work in Awake, where nothing has had OnEnable yet.
+class AwakeStarter : public Sequencer {
+ public:
+  AwakeStarter(std::vector<std::string>& out, bool deactivateInAwake) : Sequencer(out), deactivate_(deactivateInAwake) {}
+  void Awake() override {
+    BeginTimedWork();
+    if (deactivate_) GetGameObject().SetActive(false);
+  }
+
+ private:
+  bool deactivate_;
 };
 
 class CoroutineTest : public test::EngineFixture {
@@ -168,9 +213,9 @@ TEST_F(CoroutineTest, StopsByEveryRoute) {
   const Case cases[] = {
       {"StopCoroutine", [](Sequencer& s, CoroutineId id) { s.StopCoroutine(id); }},
       {"StopAllCoroutines", [](Sequencer& s, CoroutineId) { s.StopAllCoroutines(); }},
-      {"disable", [](Sequencer& s, CoroutineId) { s.SetEnabled(false); }},
       {"deactivate", [](Sequencer& s, CoroutineId) { s.GetGameObject().SetActive(false); }},
       {"destroy", [](Sequencer& s, CoroutineId) { Destroy(&s.GetGameObject()); }},
+      {"destroy component", [](Sequencer& s, CoroutineId) { Destroy(&s); }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> log;
@@ -195,10 +240,109 @@ TEST_F(CoroutineTest, DestroyingItsOwnObjectFromInsideIsSafe) {
   EXPECT_EQ(seqLog, (std::vector<std::string>{"still runs to its wait"}));
 }
 
-TEST_F(CoroutineTest, InactiveComponentCannotStartOne) {
-  seq->GetGameObject().SetActive(false);
-  EXPECT_EQ(seq->StartCoroutine(seq->WaitThenMark(0.1)), 0u);
-  EXPECT_TRUE(seqLog.empty());
+TEST_F(CoroutineTest, DisablingTheComponentKeepsItsCoroutines) {
+  seq->StartCoroutine(seq->Outer());
+  RunFrames(1);
+  seq->SetEnabled(false);
+  EXPECT_NE(seq->StartCoroutine(seq->WaitThenMark(0.05)), 0u) << "a disabled component may start one";
+  RunFrames(3);
+  EXPECT_EQ(seqLog, (std::vector<std::string>{"outer.begin", "a.in", "a.out", "b.in", "begin", "b.out", "immediate",
+                                              "outer.end", "end"}));
+}
+
+TEST_F(CoroutineTest, ConditionStoppingItsOwnSequenceIsSafe) {
+  struct Case {
+    const char* name;
+    void (*stop)(Sequencer&);
+  };
+  const Case cases[] = {
+      {"StopCoroutine", [](Sequencer& s) { s.StopCoroutine(s.lastId); }},
+      {"StopAllCoroutines", [](Sequencer& s) { s.StopAllCoroutines(); }},
+      {"deactivate", [](Sequencer& s) { s.GetGameObject().SetActive(false); }},
+      {"destroy", [](Sequencer& s) { Destroy(&s.GetGameObject()); }},
+      {"destroy component", [](Sequencer& s) { Destroy(&s); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    auto* s = Make(c.name)->AddComponent<Sequencer>(log);
+    s->stopFromCondition = c.stop;
+    s->lastId = s->StartCoroutine(s->WaitOnAStoppingCondition());
+    ASSERT_NE(s->lastId, 0u) << c.name;
+    RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"the condition outlived the stop of its sequence", "frame freed"}))
+        << c.name;
+  }
+}
+
+TEST_F(CoroutineTest, DeactivationBeforeOnEnableStopsTimedWork) {
+  struct Case {
+    const char* name;
+    // Builds the object, begins its timed work and deactivates it, all before any OnEnable.
+    GameObject* (*build)(std::vector<std::string>&);
+  };
+  const Case cases[] = {
+      {"deactivated in its own Awake",
+       [](std::vector<std::string>& log) {
+         GameObject* go = Engine::Current().CreateGameObject("self");
+         go->AddComponent<AwakeStarter>(log, true);
+         return go;
+       }},
+      {"begun and deactivated in a template build",
+       [](std::vector<std::string>& log) {
+         return Engine::Current().Instantiate([&](GameObject& root) {
+           root.AddComponent<Sequencer>(log)->BeginTimedWork();
+           root.SetActive(false);
+         });
+       }},
+      {"parent deactivated in a template build",
+       [](std::vector<std::string>& log) {
+         return Engine::Current().Instantiate([&](GameObject& root) {
+           GameObject* child = Engine::Current().CreateGameObject("child", &root.GetTransform());
+           child->AddComponent<Sequencer>(log)->BeginTimedWork();
+           root.SetActive(false);
+         });
+       }},
+      {"disabled component that never had OnEnable",
+       [](std::vector<std::string>& log) {
+         GameObject* go = Engine::Current().Instantiate(
+             [&](GameObject& root) { root.AddComponent<AwakeStarter>(log, false)->SetEnabled(false); });
+         go->SetActive(false);
+         return go;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    GameObject* go = c.build(log);
+    ASSERT_EQ(log, (std::vector<std::string>{"tick"})) << c.name << ": the first segment ran";
+    RunFrames(3);
+    go->SetActive(true);  // coming back does not bring them back
+    RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"tick"})) << c.name;
+    Destroy(go);
+  }
+}
+
+TEST_F(CoroutineTest, InactiveOrDestroyedComponentCannotStartOne) {
+  struct Case {
+    const char* name;
+    void (*switchOff)(Sequencer&);
+  };
+  const Case cases[] = {
+      {"inactive", [](Sequencer& s) { s.GetGameObject().SetActive(false); }},
+      {"inactive parent", [](Sequencer& s) { s.GetTransform().Parent()->GetGameObject().SetActive(false); }},
+      {"destroyed", [](Sequencer& s) { Destroy(&s.GetGameObject()); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    GameObject* parent = Make("parent");
+    auto* s = Make(c.name, parent)->AddComponent<Sequencer>(log);
+    c.switchOff(*s);
+    LogCapture capture;
+    EXPECT_EQ(s->StartCoroutine(s->WaitThenMark(0.1)), 0u) << c.name;
+    EXPECT_TRUE(log.empty()) << c.name;
+    EXPECT_EQ(capture.Count("StartCoroutine"), 1) << c.name;
+    Destroy(parent);
+  }
 }
 
 }  // namespace

@@ -263,6 +263,37 @@ TEST_F(EngineFrameTest, FixedStepsSeeEachEdgeExactlyOnce) {
   }
 }
 
+TEST_F(EngineFrameTest, PressesWhileTimeIsFrozenDoNotReachLaterFixedSteps) {
+  auto edges = [] {
+    return (Input::PointerDown() ? 1 : 0) + (Input::PointerUp() ? 1 : 0) + (Input::BackKeyDown() ? 1 : 0);
+  };
+  int fixedSteps = 0;
+  int fixedSeen = 0;
+  int updateSeen = 0;
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->logFrames = false;
+  rec->onFixedUpdate = [&] {
+    ++fixedSteps;
+    fixedSeen += edges();
+  };
+  rec->onUpdate = [&] { updateSeen += edges(); };
+  RunFrames(1);
+  Time::SetTimeScale(0.0);
+  for (int i = 0; i < 3; ++i) {
+    Input::FeedPointer(true, {5, 5});
+    Input::FeedPointer(false, {5, 5});
+    Input::FeedBackKey();
+    RunFrames(1);
+  }
+  RunFrames(1);  // one more frozen frame without input
+  EXPECT_EQ(updateSeen, 9) << "Update sees every press in its own frame";
+  Time::SetTimeScale(1.0);
+  fixedSteps = 0;
+  RunFrames(10);
+  EXPECT_GT(fixedSteps, 0);
+  EXPECT_EQ(fixedSeen, 0) << "presses made in the pause reached a fixed step after it";
+}
+
 TEST_F(EngineFrameTest, ScreenStartsFromTheConfigWithAWholeSafeArea) {
   EXPECT_EQ(Screen::Width(), 720);
   EXPECT_EQ(Screen::Height(), 1280);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "LogCapture.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
 
@@ -113,12 +114,44 @@ TEST_F(InvokeTest, DeactivationAndDestroyCancelScheduledCalls) {
   }
 }
 
-TEST_F(InvokeTest, DisablingTheComponentKeepsScheduledCalls) {
+TEST_F(InvokeTest, InactiveOrDestroyedObjectRefusesNewCalls) {
+  struct Case {
+    const char* name;
+    void (*switchOff)(Caller&);
+  };
+  const Case cases[] = {
+      {"inactive", [](Caller& c) { c.GetGameObject().SetActive(false); }},
+      {"inactive parent", [](Caller& c) { c.GetTransform().Parent()->GetGameObject().SetActive(false); }},
+      {"destroyed", [](Caller& c) { Destroy(&c.GetGameObject()); }},
+  };
+  for (const Case& c : cases) {
+    GameObject* parent = Make("parent");
+    auto* owner = Make(c.name, parent)->AddComponent<Caller>();
+    c.switchOff(*owner);
+    int calls = 0;
+    {
+      LogCapture capture;
+      owner->Invoke("once", 0.0, [&] { ++calls; });
+      owner->InvokeRepeating("again", 0.0, 0.1, [&] { ++calls; });
+      EXPECT_EQ(capture.Count("refused"), 2) << c.name << ": one line per refused call";
+    }
+    EXPECT_FALSE(owner->IsInvoking("once")) << c.name;
+    EXPECT_FALSE(owner->IsInvoking("again")) << c.name;
+    parent->SetActive(true);
+    owner->GetGameObject().SetActive(true);  // coming back does not bring them in
+    RunSeconds(0.5);
+    EXPECT_EQ(calls, 0) << c.name;
+    Destroy(parent);
+  }
+}
+
+TEST_F(InvokeTest, DisabledComponentKeepsAndTakesScheduledCalls) {
   int calls = 0;
   caller->Invoke("once", 0.1, [&] { ++calls; });
   caller->SetEnabled(false);
+  caller->Invoke("while disabled", 0.2, [&] { ++calls; });
   RunSeconds(0.5);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

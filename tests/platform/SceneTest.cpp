@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "Recorder.h"
@@ -103,10 +104,36 @@ TEST_F(SceneTest, ListenerOwnedByADestroyedComponentIsDropped) {
   EXPECT_EQ(heard, 1);
 }
 
+TEST_F(SceneTest, ObjectsMadeWhileTheSceneIsLeftGoWithIt) {
+  GameObject* keeper = Make("keeper");
+  DontDestroyOnLoad(keeper);
+  Ref<GameObject> madeRoot, madeCopy, madeUnderKeeper;
+  auto* leaving = Make("leaving")->AddComponent<Recorder>(log, "leaving");
+  leaving->logFrames = false;
+  leaving->onDestroy = [&] {
+    GameObject* orphan = Make("orphan");
+    orphan->AddComponent<Recorder>(log, "orphan");
+    madeRoot = orphan;
+    madeCopy = GetEngine().Instantiate([&](GameObject& root) { root.AddComponent<Recorder>(log, "copy"); });
+    madeUnderKeeper = Make("kept", keeper);
+  };
+  SceneManager::LoadScene(1);
+  RunFrames(1);
+  ASSERT_EQ(log.Count("leaving.OnDestroy"), 1);
+  EXPECT_FALSE(madeRoot) << "a root made in OnDestroy survived the load";
+  EXPECT_FALSE(madeCopy) << "a template copy made in OnDestroy survived the load";
+  EXPECT_EQ(log.Count("orphan.Awake") + log.Count("copy.Awake"), 0) << log.Joined();
+  ASSERT_TRUE(madeUnderKeeper) << "an object made under a persistent one stays";
+  EXPECT_EQ(madeUnderKeeper->SceneIndex(), -1);
+  EXPECT_NE(Find("game"), nullptr);
+}
+
 TEST_F(SceneTest, AsyncLoadReportsDoneOnceTheObjectsExist) {
   SceneManager::LoadScene(0);
   RunFrames(1);
   AsyncLoad load;
+  std::vector<bool> doneInHandler;
+  SceneManager::SubscribeSceneLoaded([&](int) { doneInHandler.push_back(load.IsDone()); });
   auto* splash = Make("requester")->AddComponent<Recorder>(log, "requester");
   splash->onUpdate = [&] {
     if (load.SceneIndex() < 0) load = SceneManager::LoadSceneAsync(1);
@@ -123,6 +150,7 @@ TEST_F(SceneTest, AsyncLoadReportsDoneOnceTheObjectsExist) {
   EXPECT_NE(Find("game"), nullptr);
   EXPECT_EQ(Find("splash"), nullptr);
   EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+  EXPECT_EQ(doneInHandler, std::vector<bool>{true}) << "the loaded handler must see the handle done";
 }
 
 TEST_F(SceneTest, UnknownSceneIsAProgrammingError) {
