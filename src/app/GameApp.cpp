@@ -37,11 +37,6 @@ struct ActiveStore {
   std::unique_ptr<KeyValueStore> store;
 };
 
-DateTime SystemLocalNow() {
-  Clock::UseSystemClock();
-  return Clock::DeviceNow();
-}
-
 }  // namespace
 
 std::string StartingLanguage(const CommandLine& options) {
@@ -103,12 +98,11 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   }
 
   Engine engine(config);  // seeds the game-wide generator
+  Clock::UseSystemClock();
   if (options.headless) {
     // A headless run keeps a simulated calendar too, so a run is the same every time.
-    const DateTime start = options.clock.empty() ? SystemLocalNow() : *DateTime::ParseIso8601(options.clock);
+    const DateTime start = options.clock.empty() ? Clock::DeviceNow() : *DateTime::ParseIso8601(options.clock);
     Clock::UseSimulated(start, [] { return Time::RealtimeSinceStartup(); });
-  } else {
-    Clock::UseSystemClock();
   }
 
   bool quit = false;
