@@ -1,5 +1,12 @@
 #include "platform/Renderer.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+
+#include "platform/Log.h"
+
 namespace deepdrill::platform {
 namespace {
 Renderer* current = nullptr;
@@ -10,5 +17,26 @@ Renderer* Renderer::Current() { return current; }
 void Renderer::SetCurrent(Renderer* renderer) { current = renderer; }
 
 bool Renderer::SavePng(const std::filesystem::path& file) { return SavePng(ReadPixels(), file); }
+
+bool Renderer::SavePng(const PixelImage& image, const std::filesystem::path& file) {
+  const std::string name = file.string();
+  const std::size_t needed = static_cast<std::size_t>(image.width > 0 ? image.width : 0) *
+                             static_cast<std::size_t>(image.height > 0 ? image.height : 0) * 4;
+  if (image.width <= 0 || image.height <= 0 || image.rgba.size() < needed) {
+    Log::Error("Cannot save " + name + ": the picture is empty or incomplete");
+    return false;
+  }
+  // The surface borrows the pixels (SDL only reads them to encode).
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    Log::Error("Cannot save " + name + ": " + SDL_GetError());
+    return false;
+  }
+  const bool saved = IMG_SavePNG(surface, name.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  if (!saved) Log::Error("Cannot save " + name + ": " + IMG_GetError());
+  return saved;
+}
 
 }  // namespace deepdrill::platform

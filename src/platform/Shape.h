@@ -31,7 +31,7 @@ struct ShapeStyle {
   float outlineWidth = 0.0f;
   Color outline = Color::Black();
   /// Points of a Polygon in 0..1 of the rectangle, counter-clockwise, simple.
-  std::vector<Vector2> points;
+  std::vector<Vector2> points{};
   BlendMode blend = BlendMode::Alpha;
 };
 

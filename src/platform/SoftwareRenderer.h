@@ -1,0 +1,91 @@
+#pragma once
+// SoftwareRenderer: the headless back end. It draws into a picture in memory with a span
+// rasteriser, so a run without a window, a screenshot and a test all see real pixels.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Renderer.h"
+
+namespace deepdrill::platform {
+
+/// A Renderer whose picture lives in memory. Blending follows the window back end: alpha
+/// blending is colour·a + destination·(1 − a) with destination alpha a + dstA·(1 − a);
+/// additive adds colour·a and keeps the destination alpha. A pixel belongs to a triangle
+/// when its centre lies inside, or on a left or top edge (as the picture is read, rows
+/// top to bottom), so triangles sharing an edge never blend a pixel twice.
+class SoftwareRenderer final : public Renderer {
+ public:
+  /// A picture of widthPx × heightPx (each at least 1), cleared to opaque black.
+  explicit SoftwareRenderer(int widthPx = 720, int heightPx = 1280);
+
+  /// The picture's size, fixed at construction.
+  int WidthPx() const override { return width_; }
+  int HeightPx() const override { return height_; }
+
+  /// Fills the whole picture with clear (its alpha kept) and drops the clip.
+  void BeginFrame(Color clear) override;
+  /// Rasterises the triangles (either winding); an unknown or freed texture draws nothing,
+  /// and a triangle with an index out of range asserts in debug builds and is skipped.
+  /// Textures are sampled bilinearly, clamped at their border.
+  void DrawTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, TextureId texture,
+                     BlendMode mode) override;
+  /// Limits drawing to the rectangle cut to the picture; an empty one draws nothing.
+  void SetClip(std::optional<PixelRect> clip) override;
+  /// Nothing to show: the picture stays readable until the next BeginFrame.
+  void EndFrame() override {}
+
+  /// Keeps a copy of the picture; 0 for an empty or inconsistent picture (rgba shorter
+  /// than width × height × 4) or one over 16384 pixels on a side.
+  TextureId CreateTexture(const PixelImage& image) override;
+  /// Frees a texture; its id is never handed out again.
+  void DestroyTexture(TextureId texture) override;
+  /// Number of live textures.
+  std::size_t TextureCount() const { return textures_.size(); }
+
+  /// A copy of the picture, rows top to bottom.
+  PixelImage ReadPixels() override;
+  /// One pixel as R, G, B, A, counted from the bottom left like screen points; out of
+  /// the picture: all zero.
+  std::array<std::uint8_t, 4> PixelAt(int xPx, int yPx) const;
+
+ private:
+  // Texels premultiplied by their alpha, so bilinear filtering does not darken edges.
+  struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> texels;
+  };
+  // Clip in picture rows (top to bottom): [x0, x1) × [y0, y1).
+  struct ClipBox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+  };
+
+  // A vertex as the rasteriser reads it: picture pixels with y down, then r, g, b, a in
+  // 0..255 and u, v in texels; not valid when a coordinate is not a finite number.
+  struct Corner {
+    float x;
+    float y;
+    float attr[6];
+    bool valid;
+  };
+
+  void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture, BlendMode mode);
+
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;  // R in the low byte; rows top to bottom
+  ClipBox clip_;
+  std::unordered_map<TextureId, Texture> textures_;
+  TextureId nextTexture_ = 1;
+  std::vector<Corner> corners_;  // the current call's vertices, each converted once
+};
+
+}  // namespace deepdrill::platform

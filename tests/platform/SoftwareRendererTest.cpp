@@ -1,0 +1,399 @@
+// The headless rasteriser: which pixels a triangle owns, how colours blend, clipping,
+// texture sampling, the picture's orientation, and writing it out as a PNG.
+//
+// Index
+//   [SECTION] Coverage
+//   [SECTION] Blending
+//   [SECTION] Clip
+//   [SECTION] Textures
+//   [SECTION] Orientation and read back
+//   [SECTION] Broken input
+//   [SECTION] PNG files
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "platform/Renderer.h"
+#include "platform/SoftwareRenderer.h"
+
+namespace deepdrill::platform {
+namespace {
+
+constexpr Color kHalfWhite{1.0f, 1.0f, 1.0f, 0.5f};
+
+Vertex At(float x, float y, Color color = Color::White(), Vector2 uv = {}) { return {{x, y}, color, uv}; }
+
+// Two triangles over the rectangle [x0, x1] × [y0, y1] in screen pixels.
+void FillRect(Renderer& renderer, float x0, float y0, float x1, float y1, Color color,
+              BlendMode mode = BlendMode::Alpha, TextureId texture = 0) {
+  const std::vector<Vertex> v = {At(x0, y0, color, {0, 1}), At(x1, y0, color, {1, 1}), At(x1, y1, color, {1, 0}),
+                                 At(x0, y1, color, {0, 0})};
+  const std::vector<std::uint32_t> i = {0, 1, 2, 0, 2, 3};
+  renderer.DrawTriangles(v, i, texture, mode);
+}
+
+int Red(const SoftwareRenderer& r, int x, int y) { return r.PixelAt(x, y)[0]; }
+
+// [SECTION] Coverage
+
+// A pixel is inside when its centre is: left edges and top edges (in the picture as read,
+// rows top to bottom) take the centres lying on them, right and bottom edges do not.
+TEST(SoftwareRendererTest, RectangleFillsExactlyThePixelsWhoseCentresItCovers) {
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    int firstColumn, lastColumn, firstRow, lastRow;  // rows counted from the bottom
+  };
+  const Case cases[] = {
+      {"whole pixels", 2, 3, 7, 5, 2, 6, 3, 4},
+      {"edges through pixel centres", 1.5f, 2.5f, 5.5f, 4.5f, 1, 4, 3, 4},
+      {"edges a quarter in", 1.25f, 2.25f, 3.75f, 4.75f, 1, 3, 2, 4},
+      {"thinner than a pixel, no centre inside", 3.1f, 2.0f, 3.4f, 6.0f, 0, -1, 0, -1},
+      {"partly off the picture", -4, -3, 2, 1, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareRenderer r(10, 8);
+    r.BeginFrame(Color::Black());
+    FillRect(r, c.x0, c.y0, c.x1, c.y1, Color::White());
+    for (int y = 0; y < r.HeightPx(); ++y) {
+      for (int x = 0; x < r.WidthPx(); ++x) {
+        const bool inside = x >= c.firstColumn && x <= c.lastColumn && y >= c.firstRow && y <= c.lastRow;
+        EXPECT_EQ(Red(r, x, y), inside ? 255 : 0) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Half-transparent triangles meeting along shared edges: every pixel is blended exactly
+// once, so the area reads one even 50 % with no seam and no doubled line.
+TEST(SoftwareRendererTest, TrianglesSharingEdgesBlendEachPixelOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Vector2> ring;  // a convex ring, cut into a fan around its centre
+  };
+  std::vector<Vector2> wheel;
+  for (int i = 0; i < 23; ++i) {
+    const float a = 0.27f * static_cast<float>(i) + 0.1f;
+    wheel.push_back({32.3f + 25.1f * std::cos(a), 30.7f + 22.9f * std::sin(a)});
+  }
+  const Case cases[] = {
+      {"upright square", {{8, 8}, {40, 8}, {40, 40}, {8, 40}}},
+      {"turned quad off the grid", {{30.2f, 3.7f}, {58.9f, 29.1f}, {33.3f, 57.6f}, {4.4f, 31.05f}}},
+      {"fan of many thin triangles", wheel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareRenderer r(64, 64);
+    r.BeginFrame(Color::Black());
+    Vector2 centre{};
+    for (const Vector2& p : c.ring) centre += p / static_cast<float>(c.ring.size());
+    std::vector<Vertex> v = {At(centre.x, centre.y, kHalfWhite)};
+    std::vector<std::uint32_t> indices;
+    for (std::size_t i = 0; i < c.ring.size(); ++i) {
+      v.push_back(At(c.ring[i].x, c.ring[i].y, kHalfWhite));
+      indices.insert(indices.end(), {0u, static_cast<std::uint32_t>(1 + i),
+                                     static_cast<std::uint32_t>(1 + (i + 1) % c.ring.size())});
+    }
+    r.DrawTriangles(v, indices, 0, BlendMode::Alpha);
+    int covered = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const int value = Red(r, x, y);
+        ASSERT_TRUE(value == 0 || value == 128) << "pixel " << x << "," << y << " reads " << value;
+        covered += value == 128;
+      }
+    }
+    // The fan must also cover its whole inside: no pixel left out along a shared edge.
+    float twiceArea = 0.0f;
+    for (std::size_t i = 0, j = c.ring.size() - 1; i < c.ring.size(); j = i++) {
+      twiceArea += c.ring[j].x * c.ring[i].y - c.ring[i].x * c.ring[j].y;
+    }
+    EXPECT_NEAR(covered, std::fabs(twiceArea) * 0.5f, std::fabs(twiceArea) * 0.02f);
+  }
+}
+
+TEST(SoftwareRendererTest, EitherWindingDraws) {
+  SoftwareRenderer r(8, 8);
+  r.BeginFrame(Color::Black());
+  const std::vector<Vertex> v = {At(0, 0), At(8, 0), At(0, 8)};
+  r.DrawTriangles(v, std::vector<std::uint32_t>{0, 2, 1}, 0, BlendMode::Alpha);
+  EXPECT_EQ(Red(r, 1, 1), 255);
+}
+
+TEST(SoftwareRendererTest, VertexColoursInterpolateAcrossTheTriangle) {
+  SoftwareRenderer r(101, 4);
+  r.BeginFrame(Color::Black());
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  const std::vector<Vertex> v = {At(0.5f, 0, red), At(100.5f, 0, blue), At(100.5f, 4, blue), At(0.5f, 4, red)};
+  r.DrawTriangles(v, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0, BlendMode::Alpha);
+  for (int x = 1; x < 100; x += 7) {
+    const auto p = r.PixelAt(x, 1);
+    const float t = static_cast<float>(x) / 100.0f;  // centre x + 0.5 lies t of the way
+    EXPECT_NEAR(p[0], 255.0f * (1 - t), 1.5f) << "column " << x;
+    EXPECT_NEAR(p[2], 255.0f * t, 1.5f) << "column " << x;
+    EXPECT_EQ(p[3], 255) << "column " << x;
+  }
+}
+
+// [SECTION] Blending
+
+TEST(SoftwareRendererTest, BlendModesMixWithTheDestination) {
+  struct Case {
+    const char* name;
+    Color destination;
+    Color source;
+    BlendMode mode;
+    std::array<float, 4> expected;  // 0..255
+  };
+  const Case cases[] = {
+      {"alpha: a quarter of red over grey", {0.5f, 0.5f, 0.5f, 1}, {1, 0, 0, 0.25f}, BlendMode::Alpha,
+       {0.25f * 255 + 0.75f * 127.5f, 0.75f * 127.5f, 0.75f * 127.5f, 255}},
+      {"alpha: opaque replaces", {0.2f, 0.4f, 0.6f, 1}, {0, 1, 0, 1}, BlendMode::Alpha, {0, 255, 0, 255}},
+      {"alpha: transparent leaves", {0.2f, 0.4f, 0.6f, 1}, {1, 1, 1, 0}, BlendMode::Alpha, {51, 102, 153, 255}},
+      {"alpha: destination alpha builds up", {0, 0, 0, 0}, {1, 1, 1, 0.5f}, BlendMode::Alpha,
+       {127.5f, 127.5f, 127.5f, 127.5f}},
+      {"additive: colour times alpha added", {0.2f, 0.2f, 0.2f, 1}, {1, 0.5f, 0, 0.5f}, BlendMode::Additive,
+       {51 + 127.5f, 51 + 63.75f, 51, 255}},
+      {"additive: saturates at white", {0.8f, 0.8f, 0.8f, 1}, {1, 1, 1, 1}, BlendMode::Additive, {255, 255, 255, 255}},
+      {"additive: keeps destination alpha", {0, 0, 0, 0.5f}, {1, 1, 1, 1}, BlendMode::Additive,
+       {255, 255, 255, 127.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareRenderer r(4, 4);
+    r.BeginFrame(c.destination);
+    FillRect(r, 0, 0, 4, 4, c.source, c.mode);
+    const auto p = r.PixelAt(2, 2);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(p[k], c.expected[k], 1.01f) << "channel " << k;
+  }
+}
+
+TEST(SoftwareRendererTest, BeginFrameClearsToTheColourWithItsAlpha) {
+  SoftwareRenderer r(3, 3);
+  r.BeginFrame({0.2f, 0.4f, 0.6f, 0.0f});
+  EXPECT_EQ(r.PixelAt(1, 1), (std::array<std::uint8_t, 4>{51, 102, 153, 0}));
+}
+
+// [SECTION] Clip
+
+TEST(SoftwareRendererTest, ClipLimitsDrawingUntilLiftedOrTheNextFrame) {
+  SoftwareRenderer r(20, 20);
+  r.BeginFrame(Color::Black());
+  r.SetClip(PixelRect{5, 2, 4, 3});  // columns 5..8, rows 2..4 from the bottom
+  FillRect(r, 0, 0, 20, 20, Color::White());
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const bool inside = x >= 5 && x <= 8 && y >= 2 && y <= 4;
+      ASSERT_EQ(Red(r, x, y), inside ? 255 : 0) << "pixel " << x << "," << y;
+    }
+  }
+  r.SetClip(PixelRect{0, 0, 0, 10});
+  FillRect(r, 0, 0, 20, 20, {1, 0, 0, 1});
+  EXPECT_EQ(r.PixelAt(6, 3)[1], 255) << "an empty clip draws nothing";
+  r.SetClip(PixelRect{-1000000000, -1000000000, 2000000000, 2000000000});
+  FillRect(r, 0, 0, 20, 20, {0, 1, 0, 1});
+  EXPECT_EQ(r.PixelAt(19, 19)[1], 255) << "a clip past the picture is cut to it";
+  r.SetClip(PixelRect{0, 0, 2, 2});
+  r.SetClip(std::nullopt);
+  FillRect(r, 0, 0, 20, 20, {0, 0, 1, 1});
+  EXPECT_EQ(r.PixelAt(19, 19)[2], 255);
+  r.SetClip(PixelRect{0, 0, 2, 2});
+  r.BeginFrame(Color::Black());
+  FillRect(r, 0, 0, 20, 20, Color::White());
+  EXPECT_EQ(Red(r, 19, 19), 255) << "a new frame drops the clip";
+}
+
+// [SECTION] Textures
+
+PixelImage Picture(int width, int height, const std::vector<std::array<std::uint8_t, 4>>& texels) {
+  PixelImage image{width, height, {}};
+  for (const auto& t : texels) image.rgba.insert(image.rgba.end(), t.begin(), t.end());
+  return image;
+}
+
+TEST(SoftwareRendererTest, TextureTexelsLandOnTheirPixelsTopRowUp) {
+  SoftwareRenderer r(2, 2);
+  const TextureId texture = r.CreateTexture(Picture(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255},  // top row
+                                                           {0, 0, 255, 255}, {255, 255, 255, 255}}));
+  ASSERT_NE(texture, 0u);
+  r.BeginFrame(Color::Black());
+  FillRect(r, 0, 0, 2, 2, Color::White(), BlendMode::Alpha, texture);
+  EXPECT_EQ(r.PixelAt(0, 1), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(r.PixelAt(1, 1), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(r.PixelAt(0, 0), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(r.PixelAt(1, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+}
+
+TEST(SoftwareRendererTest, StretchedTextureFiltersBetweenTexelsAndClampsAtTheBorder) {
+  SoftwareRenderer r(40, 1);
+  const TextureId texture = r.CreateTexture(Picture(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}));
+  r.BeginFrame(Color::Black());
+  FillRect(r, 0, 0, 40, 1, {1, 0.5f, 1, 1}, BlendMode::Alpha, texture);
+  EXPECT_EQ(Red(r, 0, 0), 0) << "the outer quarter clamps to the first texel";
+  EXPECT_EQ(Red(r, 39, 0), 255) << "and to the last";
+  EXPECT_NEAR(Red(r, 20, 0), 140, 8) << "halfway between the texel centres";
+  EXPECT_NEAR(r.PixelAt(39, 0)[1], 128, 1) << "the tint multiplies";
+  for (int x = 1; x < 40; ++x) EXPECT_GE(Red(r, x, 0), Red(r, x - 1, 0)) << "column " << x;
+}
+
+// A texel next to a transparent one must not pull dark colour from it while filtering.
+TEST(SoftwareRendererTest, FilteringNextToTransparentTexelsAddsNoDarkFringe) {
+  SoftwareRenderer r(32, 1);
+  const TextureId texture = r.CreateTexture(Picture(2, 1, {{255, 0, 0, 255}, {0, 0, 0, 0}}));
+  r.BeginFrame(Color::White());
+  FillRect(r, 0, 0, 32, 1, Color::White(), BlendMode::Alpha, texture);
+  for (int x = 0; x < 32; ++x) EXPECT_GE(Red(r, x, 0), 254) << "column " << x;
+  EXPECT_NEAR(r.PixelAt(16, 0)[1], 128, 10) << "half covered in the middle";
+}
+
+TEST(SoftwareRendererTest, TexturesAreMadeFromCompletePicturesAndFreedById) {
+  SoftwareRenderer r(4, 4);
+  EXPECT_EQ(r.CreateTexture(PixelImage{}), 0u);
+  EXPECT_EQ(r.CreateTexture(PixelImage{2, 2, std::vector<std::uint8_t>(15, 255)}), 0u) << "too few bytes";
+  EXPECT_EQ(r.CreateTexture(PixelImage{-2, 2, {}}), 0u);
+  const TextureId first = r.CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  r.DestroyTexture(first);
+  r.DestroyTexture(first);
+  r.DestroyTexture(0);
+  const TextureId second = r.CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  EXPECT_NE(first, second) << "a freed id is not handed out again";
+  EXPECT_EQ(r.TextureCount(), 1u);
+  r.BeginFrame(Color::Black());
+  FillRect(r, 0, 0, 4, 4, Color::White(), BlendMode::Alpha, first);
+  EXPECT_EQ(Red(r, 1, 1), 0) << "a freed texture draws nothing";
+  FillRect(r, 0, 0, 4, 4, Color::White(), BlendMode::Alpha, second);
+  EXPECT_EQ(Red(r, 1, 1), 255);
+}
+
+// [SECTION] Orientation and read back
+
+TEST(SoftwareRendererTest, BottomOfTheScreenIsTheLastRowRead) {
+  SoftwareRenderer r(6, 5);
+  r.BeginFrame(Color::Black());
+  FillRect(r, 0, 0, 6, 1, {1, 0, 0, 1});  // the bottom row
+  FillRect(r, 0, 4, 3, 5, {0, 1, 0, 1});  // the left half of the top row
+  const PixelImage image = r.ReadPixels();
+  ASSERT_EQ(image.width, 6);
+  ASSERT_EQ(image.height, 5);
+  ASSERT_EQ(image.rgba.size(), 6u * 5u * 4u);
+  const auto at = [&](int x, int row) { return &image.rgba[(static_cast<std::size_t>(row) * 6 + x) * 4]; };
+  EXPECT_EQ(at(5, 4)[0], 255) << "bottom row read last";
+  EXPECT_EQ(at(0, 0)[1], 255) << "top row read first";
+  EXPECT_EQ(at(5, 0)[1], 0);
+  EXPECT_EQ(at(2, 2)[0], 0);
+  EXPECT_EQ(r.PixelAt(6, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0})) << "outside the picture";
+}
+
+TEST(SoftwareRendererTest, SizeIsAtLeastOnePixel) {
+  SoftwareRenderer standard;
+  EXPECT_EQ(standard.WidthPx(), 720);
+  EXPECT_EQ(standard.HeightPx(), 1280);
+  SoftwareRenderer tiny(0, -3);
+  EXPECT_EQ(tiny.WidthPx(), 1);
+  EXPECT_EQ(tiny.HeightPx(), 1);
+}
+
+// [SECTION] Broken input
+
+TEST(SoftwareRendererTest, BrokenTrianglesDrawNothingAndStayInsideThePicture) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::array<Vertex, 3> corners;
+    bool drawsSomething;
+  };
+  const Case cases[] = {
+      {"a corner not a number", {At(0, 0), At(nan, 0), At(0, 8)}, false},
+      {"a corner at infinity", {At(0, 0), At(inf, 0), At(0, 8)}, false},
+      {"all corners on one line", {At(0, 0), At(4, 4), At(8, 8)}, false},
+      {"colour not a number", {At(0, 0, {nan, nan, nan, 1}), At(8, 0), At(0, 8)}, true},
+      {"far past the picture", {At(-1e9f, -1e9f), At(1e9f, -1e9f), At(0, 1e9f)}, true},
+      {"a sliver thinner than float", {At(0, 0), At(8, 8), At(8, 8.0000005f)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareRenderer r(8, 8);
+    r.BeginFrame({0, 0, 1, 1});
+    r.DrawTriangles(c.corners, std::vector<std::uint32_t>{0, 1, 2}, 0, BlendMode::Alpha);
+    int changed = 0;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) changed += r.PixelAt(x, y) != std::array<std::uint8_t, 4>{0, 0, 255, 255};
+    }
+    EXPECT_EQ(changed > 0, c.drawsSomething) << changed << " pixels changed";
+  }
+}
+
+// [SECTION] PNG files
+
+class SavePngTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("deepdrill-png-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SavePngTest, WritesAPictureThatReadsBackTheSame) {
+  SoftwareRenderer r(7, 5);
+  r.BeginFrame({0, 0, 1, 1});
+  FillRect(r, 0, 0, 1, 1, {1, 0.5f, 0, 1});  // bottom left pixel
+  const std::filesystem::path file = dir_ / "frame.png";
+  ASSERT_TRUE(r.SavePng(file));
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 7);
+  EXPECT_EQ(rgba->h, 5);
+  const auto* bottomLeft = static_cast<const std::uint8_t*>(rgba->pixels) + 4 * rgba->pitch;
+  EXPECT_EQ(bottomLeft[0], 255);
+  EXPECT_EQ(bottomLeft[1], 128);
+  EXPECT_EQ(bottomLeft[2], 0);
+  const auto* topRight = static_cast<const std::uint8_t*>(rgba->pixels) + 6 * 4;
+  EXPECT_EQ(topRight[2], 255);
+  SDL_FreeSurface(rgba);
+}
+
+TEST_F(SavePngTest, FailsWithOneLogLine) {
+  struct Case {
+    const char* name;
+    PixelImage image;
+    std::filesystem::path file;
+  };
+  const Case cases[] = {
+      {"missing folder", PixelImage{1, 1, {1, 2, 3, 4}}, dir_ / "no" / "such" / "folder" / "x.png"},
+      {"empty picture", PixelImage{}, dir_ / "empty.png"},
+      {"fewer bytes than pixels", PixelImage{4, 4, {1, 2, 3, 4}}, dir_ / "short.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    EXPECT_FALSE(Renderer::SavePng(c.image, c.file));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
