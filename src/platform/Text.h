@@ -2,17 +2,12 @@
 // Text: a UI label drawn with the game's font, rasterised at the output scale.
 
 #include <string>
+#include <vector>
 
 #include "platform/Graphic.h"
+#include "platform/TextLayout.h"
 
 namespace deepdrill::platform {
-
-/// Where lines sit in the label's rectangle.
-enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
-};
 
 /// A label in its RectTransform. Text is UTF-8; "\n" breaks lines.
 class Text : public Graphic {
@@ -37,7 +32,25 @@ class Text : public Graphic {
   /// Height of all lines at the rectangle's width (wrapped when wrap is on), canvas units.
   float PreferredHeight() const;
 
+  /// Draws the lines aligned in the rectangle, tinted by colour times the context's alpha,
+  /// over their outline when outlineWidth > 0.
   void Draw(DrawContext& context) override;
+
+ private:
+  // The last layout asked for, kept while text, size and width stay, so a label that does
+  // not change is measured once rather than every frame.
+  struct LayoutMemo {
+    bool valid = false;
+    std::string text;
+    float fontSize = 0.0f;
+    bool bold = false;
+    float width = 0.0f;
+    std::vector<TextLine> lines;
+  };
+  const std::vector<TextLine>& Lines(bool wrapped, float width) const;
+
+  mutable LayoutMemo unwrapped_;
+  mutable LayoutMemo wrapped_;
 };
 
 }  // namespace deepdrill::platform

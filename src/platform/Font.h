@@ -1,0 +1,54 @@
+#pragma once
+// Font: the game's typeface (one regular and one bold face) opened at pixel sizes on
+// demand, measured and rasterised into white coverage pictures that drawing tints.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/Renderer.h"
+
+namespace deepdrill::platform {
+
+/// One face of a font file. Main thread only. A face whose file cannot be opened stays
+/// unloaded: it has no glyphs, measures 0 and rasterises nothing, so the game runs on.
+class Font {
+ public:
+  /// Largest em size a face is opened at; drawing larger stretches the picture.
+  static constexpr int kMaxSizePx = 512;
+
+  /// The game's regular (false) or bold (true) face, opened on first use from
+  /// "<program folder>/data/fonts", then the source tree's data/fonts, then the system's
+  /// font folder; when none holds the file, one error line and an unloaded face.
+  static Font& Get(bool bold);
+
+  /// Opens the face in file; when it cannot, one error line and an unloaded face.
+  explicit Font(const std::filesystem::path& file);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  /// True when the file was opened.
+  bool IsLoaded() const;
+  /// The file the face was opened from (or was looked for).
+  const std::filesystem::path& File() const;
+
+  /// True when the face draws codePoint with a glyph of its own.
+  bool HasGlyph(char32_t codePoint) const;
+  /// Height of one line (ascent plus descent) at an em of sizePx pixels; 0 when unloaded.
+  int LineHeightPx(int sizePx) const;
+  /// Width in pixels of a UTF-8 run on one line at an em of sizePx pixels, kerning on.
+  int MeasureWidthPx(std::string_view utf8, int sizePx) const;
+  /// One line drawn at an em of sizePx: white pixels whose alpha is the glyph coverage,
+  /// LineHeightPx(sizePx) tall. With outlinePx > 0 the glyphs are grown by outlinePx on
+  /// every side (the picture is 2 × outlinePx wider and taller), the shape drawn under the
+  /// fill to outline it. An empty picture for an empty run or an unloaded face.
+  PixelImage Rasterize(std::string_view utf8, int sizePx, int outlinePx = 0) const;
+
+ private:
+  struct Faces;
+  std::filesystem::path file_;
+  std::unique_ptr<Faces> faces_;
+};
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,148 @@
+// World text: size on screen through the camera, anchoring at the object, outline, and the
+// cost of many block numbers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "TextProbeRenderer.h"
+#include "platform/Affine2D.h"
+#include "platform/Camera.h"
+#include "platform/Drawable.h"
+#include "platform/Font.h"
+#include "platform/GameObject.h"
+#include "platform/Painter.h"
+#include "platform/TextMesh.h"
+#include "platform/Transform.h"
+
+namespace deepdrill::platform {
+namespace {
+
+class TextMeshTest : public test::EngineFixture {
+ protected:
+  void SetUp() override {
+    GameObject* go = Make("camera");
+    camera_ = go->AddComponent<Camera>();
+    camera_->orthographicSize = 5.0f;  // 128 px a unit on the 1280 px tall screen
+  }
+
+  TextMesh* MakeText(std::string value, Vector3 position, float fontSize = 0.5f) {
+    GameObject* go = Make("text");
+    go->GetTransform().SetPosition(position);
+    TextMesh* mesh = go->AddComponent<TextMesh>();
+    mesh->text = std::move(value);
+    mesh->fontSize = fontSize;
+    return mesh;
+  }
+
+  void DrawAll(const std::vector<TextMesh*>& meshes) {
+    renderer_.BeginFrame(Color::Black());
+    Painter painter(renderer_);
+    DrawContext context{renderer_, painter, Affine2D::WorldToScreen(*camera_), 1.0f};
+    for (TextMesh* mesh : meshes) mesh->Draw(context);
+  }
+
+  Vector2 ScreenOf(Vector3 world) const { return camera_->WorldToScreenPoint(world).XY(); }
+
+  test::TextProbeRenderer renderer_;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(TextMeshTest, RasterisedAtItsSizeOnScreen) {
+  const struct {
+    float fontSize;
+    float cameraSize;
+  } cases[] = {{0.5f, 5.0f}, {0.5f, 10.0f}, {1.2f, 5.0f}, {0.1f, 7.0f}};
+  TextMesh* mesh = MakeText("128", {0, 0, 0});
+  for (const auto& c : cases) {
+    mesh->fontSize = c.fontSize;
+    camera_->orthographicSize = c.cameraSize;
+    DrawAll({mesh});
+    const auto draws = renderer_.TexturedDraws();
+    ASSERT_EQ(draws.size(), 1u) << c.fontSize << " at camera " << c.cameraSize;
+    const int sizePx = static_cast<int>(std::lround(c.fontSize * camera_->PixelsPerUnit()));
+    const PixelImage& image = renderer_.textures.at(draws[0]->texture);
+    EXPECT_EQ(image.height, Font::Get(false).LineHeightPx(sizePx)) << c.fontSize << " at camera " << c.cameraSize;
+    EXPECT_NEAR(test::TextProbeRenderer::Bounds(*draws[0]).height, image.height, 0.01f);
+  }
+}
+
+TEST_F(TextMeshTest, AlignmentPicksThePointOfTheTextAtTheObject) {
+  const Vector3 place{1.0f, -2.0f, 0.0f};
+  TextMesh* mesh = MakeText("2048", place);
+  const Vector2 origin = ScreenOf(place);
+  const struct {
+    TextAnchor anchor;
+    Vector2 fraction;  // point of the quad at the object: 0 left/bottom, 1 right/top
+  } cases[] = {
+      {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::UpperLeft, {0.0f, 1.0f}},
+      {TextAnchor::UpperRight, {1.0f, 1.0f}},   {TextAnchor::LowerLeft, {0.0f, 0.0f}},
+      {TextAnchor::LowerCenter, {0.5f, 0.0f}},  {TextAnchor::MiddleRight, {1.0f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    mesh->alignment = c.anchor;
+    DrawAll({mesh});
+    const auto draws = renderer_.TexturedDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    const Rect quad = test::TextProbeRenderer::Bounds(*draws[0]);
+    const Vector2 point{quad.x + quad.width * c.fraction.x, quad.y + quad.height * c.fraction.y};
+    // Within the pixel the quad snaps to.
+    EXPECT_NEAR(point.x, origin.x, 1.0f) << "anchor " << static_cast<int>(c.anchor);
+    EXPECT_NEAR(point.y, origin.y, 1.0f) << "anchor " << static_cast<int>(c.anchor);
+  }
+}
+
+TEST_F(TextMeshTest, OutlineDrawsUnderTheNumberInItsColour) {
+  TextMesh* mesh = MakeText("7", {0, 0, 0});
+  mesh->color = Color::White();
+  mesh->outlineWidth = 0.05f;  // 6.4 px
+  mesh->outlineColor = Color{0.1f, 0.1f, 0.1f, 1.0f};
+  DrawAll({mesh});
+  const auto draws = renderer_.TexturedDraws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_FLOAT_EQ(draws[0]->vertices[0].color.r, 0.1f);
+  EXPECT_FLOAT_EQ(draws[1]->vertices[0].color.r, 1.0f);
+  const auto ring = renderer_.CoverageBounds(*draws[0]);
+  const auto fill = renderer_.CoverageBounds(*draws[1]);
+  ASSERT_TRUE(ring && fill);
+  EXPECT_NEAR(fill->x - ring->x, 6.0f, 1.5f);
+  EXPECT_NEAR(ring->XMax() - fill->XMax(), 6.0f, 1.5f);
+  EXPECT_NEAR(fill->y - ring->y, 6.0f, 1.5f);
+}
+
+TEST_F(TextMeshTest, HundredsOfBlockNumbersRasteriseEachNumberOnce) {
+  std::vector<TextMesh*> blocks;
+  for (int i = 0; i < 300; ++i) {
+    blocks.push_back(MakeText(std::to_string(i % 40 + 1), {static_cast<float>(i % 5) - 2.0f, -0.5f * (i / 5), 0}));
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    DrawAll(blocks);
+    EXPECT_EQ(renderer_.TexturedDraws().size(), 300u) << "frame " << frame;
+    RunFrames(1);
+  }
+  EXPECT_EQ(renderer_.created, 40);
+}
+
+TEST_F(TextMeshTest, PreferredSizeIsInLocalUnitsAndFollowsTheText) {
+  TextMesh* mesh = MakeText("9", {0, 0, 0}, 1.0f);
+  const float one = mesh->PreferredWidth();
+  EXPECT_GT(one, 0.3f);
+  EXPECT_LT(one, 1.0f);
+  mesh->SetText("99");
+  EXPECT_NEAR(mesh->PreferredWidth(), 2 * one, 0.05f * one);
+  mesh->fontSize = 0.5f;
+  EXPECT_NEAR(mesh->PreferredWidth(), one, 0.05f * one);
+  const float lineHeight = mesh->PreferredHeight();
+  mesh->SetText("99\n9");
+  EXPECT_FLOAT_EQ(mesh->PreferredHeight(), 2 * lineHeight);
+  mesh->SetText("");
+  EXPECT_EQ(mesh->PreferredWidth(), 0.0f);
+  DrawAll({mesh});
+  EXPECT_TRUE(renderer_.draws.empty());
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
