@@ -24,7 +24,7 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   /// A texture drawn instead of the shape when not 0 (part uv of it).
   TextureId texture = 0;
-  Rect uv{0, 0, 1, 1};
+  platform::Rect uv{0, 0, 1, 1};
 
   void Draw(DrawContext& context) override;
 };

@@ -58,6 +58,9 @@ Rect RectTransform::ScreenRect() const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPx) const {
+  // The side test alone takes every point on the line through a rectangle squashed flat
+  // (zero width or height), or the whole screen for one of no size.
+  if (!ScreenRect().Contains(screenPx)) return false;
   const auto corners = ScreenCorners();
   // Inside a convex quad: on the same side of all four edges (either winding, since a
   // negative scale mirrors the corners).

@@ -1,0 +1,37 @@
+#pragma once
+// EventSystem: routes the pointer to the UI. The engine calls Process once a frame, right
+// after the frame's input step. A press goes to the top-most raycast target under it (it
+// never passes through to what lies beneath); its nearest button clicks on a release over
+// the same button; a drag past a small threshold goes to the nearest scroll view or pager
+// instead, taking the press from the button.
+
+#include "platform/Math.h"
+
+namespace deepdrill::platform {
+
+class GameObject;
+
+/// Engine-wide pointer routing for the UI. Main thread only.
+class EventSystem {
+ public:
+  /// Pointer travel in canvas units after which a press becomes a drag.
+  static constexpr float kDragThresholdUnits = 10.0f;
+
+  /// Reads this frame's Input (down, up, held, position) and delivers presses, releases,
+  /// clicks and drags. Called by the engine exactly once a frame after Input::BeginFrame
+  /// (a frame that does not follow the last one seen starts afresh, as in a new engine).
+  static void Process();
+  /// The object that would take a press at screenPx: the last in draw order with an active,
+  /// enabled Graphic with raycastTarget whose rectangle holds the point, inside the masks
+  /// above it and not under a CanvasGroup that lets presses through; nullptr when none.
+  static GameObject* TopmostAt(Vector2 screenPx);
+  /// True from a press that landed on a UI target until the frame after its release, so
+  /// game code reading the same press can leave it to the UI.
+  static bool IsPointerOverUI();
+  /// The object the current press landed on, or nullptr (none, destroyed, or released).
+  static GameObject* PressedObject();
+  /// Forgets the current press without clicking or dragging (a new engine, a scene reset).
+  static void Reset();
+};
+
+}  // namespace deepdrill::platform
