@@ -1,0 +1,294 @@
+// The mixer on its own: voices moved on by hand, rendered or advanced silently.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioMixer.h"
+
+namespace deepdrill::platform {
+namespace {
+
+constexpr int kRate = AudioMixer::kOutputRateHz;
+
+// A mono clip holding one level throughout.
+AudioClipRef Constant(float level, int frames, int rateHz = kRate) {
+  std::vector<float> samples(static_cast<std::size_t>(frames), level);
+  return AudioClip::FromFloat("constant", rateHz, 1, samples);
+}
+
+// A mono clip whose sample i is i / frames / 2 (below the soft clip's knee): its level tells
+// where playback is.
+AudioClipRef Ramp(int frames) {
+  std::vector<float> samples(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) samples[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i) / frames;
+  return AudioClip::FromFloat("ramp", kRate, 1, samples);
+}
+
+// Moves the mixer on by frames, either rendering (in device-sized blocks) or silently.
+void MoveOn(AudioMixer& mixer, std::int64_t frames, bool render) {
+  if (!render) {
+    mixer.Advance(frames);
+    return;
+  }
+  std::vector<float> block(2 * 1024);
+  while (frames > 0) {
+    const int n = static_cast<int>(std::min<std::int64_t>(frames, 1024));
+    mixer.Render(block.data(), n);
+    frames -= n;
+  }
+}
+
+struct Voice {
+  AudioMixer& mixer;
+  VoiceId id;
+  Voice(AudioMixer& m, AudioClipRef clip) : mixer(m), id(m.Acquire()) { mixer.SetClip(id, std::move(clip)); }
+};
+
+TEST(AudioMixerTest, PitchResamplesSoAFasterClipEndsSooner) {
+  struct Case {
+    float pitch;
+    int clipRateHz;
+  };
+  const Case cases[] = {{1.0f, kRate}, {1.3f, kRate}, {0.5f, kRate}, {2.0f, kRate}, {1.0f, 24000}, {1.3f, 24000}};
+  const int clipFrames = 12000;
+  for (const Case& c : cases) {
+    for (bool render : {false, true}) {
+      AudioMixer mixer;
+      Voice v(mixer, Constant(0.1f, clipFrames, c.clipRateHz));
+      mixer.SetPitch(v.id, c.pitch);
+      mixer.Play(v.id);
+      const double lengthSec = static_cast<double>(clipFrames) / c.clipRateHz / c.pitch;
+      const auto endFrame = static_cast<std::int64_t>(std::ceil(lengthSec * kRate - 1e-9));
+      const std::string name = "pitch " + std::to_string(c.pitch) + " at " + std::to_string(c.clipRateHz) +
+                               (render ? " rendered" : " advanced");
+      MoveOn(mixer, endFrame - 1, render);
+      EXPECT_TRUE(mixer.IsPlaying(v.id)) << name;
+      EXPECT_NEAR(mixer.PositionSec(v.id), (endFrame - 1) * c.pitch / static_cast<double>(kRate), 1e-6) << name;
+      MoveOn(mixer, 1, render);
+      EXPECT_FALSE(mixer.IsPlaying(v.id)) << name;
+      EXPECT_EQ(mixer.PositionSec(v.id), 0.0) << name;
+    }
+  }
+}
+
+TEST(AudioMixerTest, PauseHoldsThePositionAndResumeContinuesFromIt) {
+  for (bool render : {false, true}) {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.1f, kRate));  // 1 s
+    mixer.Play(v.id);
+    MoveOn(mixer, kRate / 4, render);
+    mixer.Pause(v.id);
+    EXPECT_FALSE(mixer.IsPlaying(v.id));
+    EXPECT_TRUE(mixer.IsPaused(v.id));
+    MoveOn(mixer, 2 * kRate, render);  // longer than the clip: a paused voice must not end
+    EXPECT_NEAR(mixer.PositionSec(v.id), 0.25, 1e-9);
+    mixer.Resume(v.id);
+    EXPECT_TRUE(mixer.IsPlaying(v.id));
+    MoveOn(mixer, kRate / 2, render);
+    EXPECT_NEAR(mixer.PositionSec(v.id), 0.75, 1e-9);
+    MoveOn(mixer, kRate / 4, render);
+    EXPECT_FALSE(mixer.IsPlaying(v.id)) << "ends after 1 s of playing time in all";
+  }
+}
+
+TEST(AudioMixerTest, DelayedStartWaitsInMixerTimeAndCountsAsPlaying) {
+  AudioMixer mixer;
+  Voice v(mixer, Constant(0.1f, kRate / 10));  // 0.1 s
+  mixer.Play(v.id, 0.5);
+  MoveOn(mixer, kRate / 2 - 1, false);
+  EXPECT_TRUE(mixer.IsPlaying(v.id)) << "waiting counts as playing";
+  EXPECT_EQ(mixer.PositionSec(v.id), 0.0);
+  // A pause during the wait keeps the remaining wait.
+  mixer.Pause(v.id);
+  MoveOn(mixer, kRate, false);
+  mixer.Resume(v.id);
+  MoveOn(mixer, 1 + kRate / 20, false);
+  EXPECT_NEAR(mixer.PositionSec(v.id), 0.05, 1e-9);
+  MoveOn(mixer, kRate / 20, false);
+  EXPECT_FALSE(mixer.IsPlaying(v.id));
+
+  // Rendered: silence until the delay is over, then the clip.
+  std::vector<float> out(2 * 200);
+  mixer.Play(v.id, 100.0 / kRate);
+  mixer.Render(out.data(), 200);
+  EXPECT_EQ(out[2 * 99], 0.0f);
+  EXPECT_NEAR(out[2 * 100], 0.1f, 1e-4f);
+}
+
+TEST(AudioMixerTest, LoopWrapsSeamlesslyAndLoopOffEndsAtTheNextEnd) {
+  AudioMixer mixer;
+  const int frames = 4800;
+  Voice v(mixer, Ramp(frames));
+  mixer.SetLoop(v.id, true);
+  mixer.SetPitch(v.id, 0.5f);  // every other output frame falls between two clip frames
+  mixer.Play(v.id);
+  MoveOn(mixer, 2 * frames * 3 - 2, true);  // just before the seam of the third round
+  std::vector<float> out(2 * 4);
+  mixer.Render(out.data(), 4);
+  // Position frames-1, frames-0.5 (half way to the first sample again), 0, 0.5.
+  const float last = 0.5f * static_cast<float>(frames - 1) / frames;
+  EXPECT_NEAR(out[0], last, 1e-4f);
+  EXPECT_NEAR(out[2], last / 2, 1e-4f) << "the seam blends into the first frame";
+  EXPECT_NEAR(out[4], 0.0f, 1e-4f);
+  EXPECT_TRUE(mixer.IsPlaying(v.id));
+
+  mixer.SetLoop(v.id, false);
+  MoveOn(mixer, 2 * frames - 2, false);
+  EXPECT_FALSE(mixer.IsPlaying(v.id));
+}
+
+TEST(AudioMixerTest, MixAddsVoicesWithTheirGainAndBendsPeaksSoftly) {
+  struct Case {
+    const char* name;
+    std::vector<float> levels;  // one voice each
+    float volume;
+    bool mute;
+    float expected;  // < 0: soft clipped, checked by range
+  };
+  const Case cases[] = {
+      {"one voice", {0.5f}, 1.0f, false, 0.5f},
+      {"volume", {0.5f}, 0.4f, false, 0.2f},
+      {"two voices add", {0.3f, -0.1f}, 1.0f, false, 0.2f},
+      {"muted", {0.5f}, 1.0f, true, 0.0f},
+      {"loud sum", {0.9f, 0.9f, 0.9f}, 1.0f, false, -1.0f},
+  };
+  for (const Case& c : cases) {
+    AudioMixer mixer;
+    for (float level : c.levels) {
+      Voice v(mixer, Constant(level, 100));
+      mixer.SetVolume(v.id, c.volume);
+      mixer.SetMute(v.id, c.mute);
+      mixer.Play(v.id);
+    }
+    std::vector<float> out(2 * 10, 7.0f);
+    mixer.Render(out.data(), 10);
+    if (c.expected >= 0.0f) {
+      EXPECT_NEAR(out[10], c.expected, 1e-4f) << c.name;
+    } else {
+      EXPECT_GT(out[10], 0.9f) << c.name;
+      EXPECT_LE(out[10], 1.0f) << c.name;
+    }
+    EXPECT_EQ(out[10], out[11]) << c.name << ": a mono clip plays on both channels";
+  }
+}
+
+TEST(AudioMixerTest, CuttingASoundOffFadesItOutAndResumingFadesItBackIn) {
+  const int fade = AudioMixer::kDeclickFrames;
+  // Stopped: gone at once for the game, fading out over a few milliseconds for the ear.
+  {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.5f, kRate));
+    mixer.Play(v.id);
+    MoveOn(mixer, 100, true);
+    mixer.Stop(v.id);
+    EXPECT_FALSE(mixer.IsPlaying(v.id));
+    std::vector<float> out(2 * (fade + 10));
+    mixer.Render(out.data(), fade + 10);
+    EXPECT_NEAR(out[0], 0.5f, 0.01f);
+    EXPECT_NEAR(out[2 * (fade / 2)], 0.25f, 0.01f);
+    for (int f = 1; f < fade + 10; ++f) EXPECT_LE(out[2 * f], out[2 * (f - 1)]) << "frame " << f;
+    EXPECT_EQ(out[2 * fade], 0.0f);
+  }
+  // Paused: fades out; resumed later: fades back in from silence.
+  {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.5f, kRate));
+    mixer.Play(v.id);
+    MoveOn(mixer, 100, true);
+    mixer.Pause(v.id);
+    std::vector<float> out(2 * (fade + 10));
+    mixer.Render(out.data(), fade + 10);
+    EXPECT_NEAR(out[0], 0.5f, 0.01f);
+    EXPECT_EQ(out[2 * fade], 0.0f);
+    mixer.Resume(v.id);
+    mixer.Render(out.data(), fade + 10);
+    EXPECT_LT(out[0], 0.01f);
+    EXPECT_NEAR(out[2 * (fade / 2)], 0.25f, 0.01f);
+    EXPECT_NEAR(out[2 * fade], 0.5f, 1e-3f);
+    EXPECT_NEAR(mixer.PositionSec(v.id), (100.0 + fade + 10) / kRate, 1e-9) << "the fade-in loses no time";
+  }
+  // Paused and resumed at once: the fade-out and the fade-in add up to the steady level.
+  {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.5f, kRate));
+    mixer.Play(v.id);
+    MoveOn(mixer, 100, true);
+    mixer.Pause(v.id);
+    mixer.Resume(v.id);
+    std::vector<float> out(2 * (fade + 10));
+    mixer.Render(out.data(), fade + 10);
+    for (int f = 0; f < fade + 10; ++f) EXPECT_NEAR(out[2 * f], 0.5f, 1e-3f) << "frame " << f;
+  }
+  // A new clip ends the old one's fade: nothing of it is heard.
+  {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.5f, kRate));
+    mixer.Play(v.id);
+    MoveOn(mixer, 100, true);
+    mixer.Stop(v.id);
+    mixer.SetClip(v.id, Constant(0.1f, kRate));
+    std::vector<float> out(2 * 4);
+    mixer.Render(out.data(), 4);
+    EXPECT_EQ(out[0], 0.0f);
+  }
+}
+
+TEST(AudioMixerTest, StereoClipsKeepTheirChannels) {
+  AudioMixer mixer;
+  const std::vector<float> samples = {0.25f, -0.5f, 0.25f, -0.5f};
+  Voice v(mixer, AudioClip::FromFloat("stereo", kRate, 2, samples));
+  mixer.Play(v.id);
+  std::vector<float> out(2 * 2);
+  mixer.Render(out.data(), 2);
+  EXPECT_NEAR(out[0], 0.25f, 1e-4f);
+  EXPECT_NEAR(out[1], -0.5f, 1e-4f);
+}
+
+TEST(AudioMixerTest, VoicesAreAFixedSetAndStaleIdsAreRefused) {
+  AudioMixer mixer;
+  std::vector<VoiceId> ids;
+  for (int i = 0; i < AudioMixer::kVoiceCount; ++i) ids.push_back(mixer.Acquire());
+  for (const VoiceId& id : ids) ASSERT_TRUE(id.Valid());
+  EXPECT_FALSE(mixer.Acquire().Valid()) << "no voice beyond the fixed set";
+
+  const VoiceId stale = ids[3];
+  mixer.SetClip(stale, Constant(0.1f, 1000));
+  mixer.Play(stale);
+  mixer.Release(stale);
+  const VoiceId reused = mixer.Acquire();
+  EXPECT_EQ(reused.index, stale.index);
+  EXPECT_FALSE(mixer.IsPlaying(reused)) << "a reused voice starts stopped";
+  mixer.SetClip(reused, Constant(0.1f, 1000));
+  mixer.Play(reused);
+  mixer.Stop(stale);
+  mixer.Release(stale);
+  EXPECT_TRUE(mixer.IsPlaying(reused)) << "the stale id reaches nothing";
+  EXPECT_EQ(mixer.AcquiredVoices(), AudioMixer::kVoiceCount);
+}
+
+TEST(AudioMixerTest, OddSettingsAreClampedOrIgnored) {
+  AudioMixer mixer;
+  Voice v(mixer, Constant(0.5f, 1000));
+  mixer.SetVolume(v.id, 3.0f);
+  mixer.SetVolume(v.id, std::nanf(""));
+  mixer.SetPitch(v.id, std::nanf(""));
+  mixer.Play(v.id, std::nan(""));
+  EXPECT_TRUE(mixer.IsPlaying(v.id)) << "a NaN delay starts at once";
+  std::vector<float> out(2 * 2);
+  mixer.Render(out.data(), 2);
+  EXPECT_NEAR(out[0], 0.5f, 1e-4f) << "volume clamped to 1, NaN ignored";
+  EXPECT_NEAR(mixer.PositionSec(v.id), 2.0 / kRate, 1e-9) << "NaN pitch ignored";
+
+  Voice empty(mixer, Constant(0.5f, 0));
+  mixer.Play(empty.id);
+  mixer.Advance(1);
+  EXPECT_FALSE(mixer.IsPlaying(empty.id)) << "an empty clip ends at once";
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
