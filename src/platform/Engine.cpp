@@ -15,9 +15,12 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/AudioSystem.h"
 #include "platform/CoroutineScheduler.h"
 #include "platform/EngineInternal.h"
+#include "platform/EventSystem.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -55,6 +58,8 @@ Engine::Engine(EngineConfig config)
   Screen::Reset(config_.screenWidthPx, config_.screenHeightPx, config_.dpi);
   Input::Reset();
   Random::Seed(config_.seed);
+  // A new engine is a new application run: a log switched off by the last run speaks again.
+  Log::SetEnabled(true);
 }
 
 Engine::~Engine() {
@@ -338,6 +343,7 @@ void Engine::RunFrame(double unscaledDtSec) {
   // 1. input
   if (inputHook_) inputHook_();
   Input::BeginFrame();
+  EventSystem::Process();
   // 2. fixed steps
   RunFixedSteps();
   // 3. Start, then Update
@@ -348,6 +354,7 @@ void Engine::RunFrame(double unscaledDtSec) {
   // 5. tweens
   tweens_->Update(static_cast<float>(deltaSec_),
                   static_cast<float>(std::min(unscaledDeltaSec_, kMaxFrameSec)));
+  AudioSystem::AdvanceFrame(unscaledDeltaSec_);
   // 6. LateUpdate
   RunLateUpdates();
   // 7. render

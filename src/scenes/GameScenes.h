@@ -3,12 +3,16 @@
 
 namespace deepdrill {
 
+inline constexpr int kBootSceneIndex = 0;
 inline constexpr int kGameSceneIndex = 1;
 
 /// Registers every scene's builder with the current engine.
 void RegisterGameScenes();
 
-/// Builds the game scene: the camera and the game controller.
+/// Builds the boot scene: a black camera and the splash canvas with the logo and its cover.
+void BuildBootScene();
+
+/// Builds the game scene: the camera, the game controller and the screen adaptation.
 void BuildGameScene();
 
 }  // namespace deepdrill

@@ -51,6 +51,8 @@ void ExternalFunctions::LogEvent(std::span<const int> keys) {
 
 void ExternalFunctions::LogEvent(const std::vector<int>& keys) { LogEvent(std::span<const int>(keys)); }
 
+float ExternalFunctions::AdBannerHeight() { return 0.0f; }
+
 void ExternalFunctions::DebugLog(std::string_view text) const {
   if (_showLog) platform::Log::Info(text);
 }

@@ -39,6 +39,10 @@ class ExternalFunctions : public deepdrill::platform::Component {
   void LogEvent(std::span<const int> keys);
   void LogEvent(const std::vector<int>& keys);
 
+  /// Height in pixels of the banner ad the ad network holds; this game never shows a
+  /// banner, so it is 0. Layouts subtract it from the space below their content.
+  static float AdBannerHeight();
+
   /// Writes text to the engine log while _showLog is set.
   void DebugLog(std::string_view text) const;
 

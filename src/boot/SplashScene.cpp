@@ -1,0 +1,84 @@
+#include "boot/SplashScene.h"
+
+#include "platform/AsyncLoad.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Graphic.h"
+#include "platform/Image.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "scenes/GameScenes.h"
+
+namespace deepdrill {
+
+using platform::Color;
+using platform::Time;
+
+namespace {
+// Step times are sums of whole steps and the durations floats: a duration of whole steps
+// must end on its step, not one later by rounding.
+constexpr double kTimeEpsilonSec = 1e-6;
+}  // namespace
+
+void SplashScene::Start() {
+  platform::DontDestroyOnLoad(&GetGameObject());
+  if (platform::Image* cover = black.Get()) cover->GetGameObject().SetActive(false);
+  nowSec_ = Time::TimeSec();
+  StartCoroutine(Sequence());
+}
+
+void SplashScene::SetActive(bool active) {
+  for (const platform::Ref<platform::Graphic>& graphic : logo) {
+    if (platform::Graphic* g = graphic.Get()) g->GetGameObject().SetActive(active);
+  }
+}
+
+void SplashScene::SetColor(Color color) {
+  tint_ = color;
+  for (const platform::Ref<platform::Graphic>& graphic : logo) {
+    if (platform::Graphic* g = graphic.Get()) g->SetColor(color);
+  }
+}
+
+platform::Coroutine SplashScene::NextStep() {
+  co_await platform::NextFixedStep();
+  nowSec_ += Time::FixedDeltaTime();
+}
+
+platform::Coroutine SplashScene::Sequence() {
+  // Stepped on the fixed step: each fade ends at the first step past its time, so the last
+  // tint lies within one step of its target rather than on it.
+  SetColor(Color{0, 0, 0, 1});
+  double t0 = nowSec_;
+  while (nowSec_ - t0 + kTimeEpsilonSec < fadeInDuration) {
+    const float c = static_cast<float>((nowSec_ - t0) / fadeInDuration);
+    SetColor(Color{c, c, c, 1});
+    co_await NextStep();
+  }
+
+  t0 = nowSec_;
+  while (nowSec_ - t0 + kTimeEpsilonSec < showLogoDuration) co_await NextStep();
+
+  t0 = nowSec_;
+  while (nowSec_ - t0 + kTimeEpsilonSec < fadeOutDuration) {
+    const float c = static_cast<float>(1.0 - (nowSec_ - t0) / fadeOutDuration);
+    SetColor(Color{c, c, c, 1});
+    co_await NextStep();
+  }
+
+  if (platform::Image* cover = black.Get()) cover->GetGameObject().SetActive(true);
+  SetActive(false);
+  const platform::AsyncLoad load = platform::SceneManager::LoadSceneAsync(kGameSceneIndex);
+  while (!load.IsDone()) co_await NextStep();
+
+  t0 = nowSec_;
+  while (nowSec_ - t0 + kTimeEpsilonSec < fadeOutDuration) {
+    const float alpha = static_cast<float>(1.0 - (nowSec_ - t0) / fadeOutDuration);
+    if (platform::Image* cover = black.Get()) cover->SetColor(Color{tint_.r, tint_.g, tint_.b, alpha});
+    co_await NextStep();
+  }
+
+  platform::Destroy(&GetGameObject());
+}
+
+}  // namespace deepdrill

@@ -1,0 +1,15 @@
+#pragma once
+// Scales a world object by how much wider or narrower the screen is than the reference.
+
+#include "platform/Component.h"
+
+namespace deepdrill {
+
+class ResolutionObject : public platform::Component {
+ public:
+  /// Sets the local scale to (s, s, 1), s = the current x scale x sizeRateY; without a
+  /// ResolutionManager the object keeps its scale.
+  void Awake() override;
+};
+
+}  // namespace deepdrill

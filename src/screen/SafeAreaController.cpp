@@ -1,0 +1,26 @@
+#include "screen/SafeAreaController.h"
+
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+#include "platform/Screen.h"
+
+namespace deepdrill {
+
+using platform::Screen;
+using platform::Vector2;
+
+void SafeAreaController::Awake() {
+  platform::GameObject& owner = GetGameObject();
+  platform::RectTransform* rect = owner.GetComponent<platform::RectTransform>();
+  if (rect == nullptr) rect = owner.AddComponent<platform::RectTransform>();
+  CanvasRect = rect;
+
+  const platform::Rect safe = Screen::SafeArea();
+  const Vector2 size = rect->Size();
+  const Vector2 wanted{safe.width * size.x / static_cast<float>(Screen::Width()),
+                       size.y * safe.height / static_cast<float>(Screen::Height())};
+  // sizeDelta is what is added to the stretched share, so the difference moves it either way.
+  rect->sizeDelta += wanted - size;
+}
+
+}  // namespace deepdrill

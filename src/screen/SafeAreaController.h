@@ -1,0 +1,24 @@
+#pragma once
+// Shrinks a canvas rectangle to the safe area's share of the screen, so what it holds
+// stays clear of notches and rounded corners.
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace deepdrill::platform {
+class RectTransform;
+}
+
+namespace deepdrill {
+
+class SafeAreaController : public platform::Component {
+ public:
+  /// Its own rectangle, taken when created.
+  platform::Ref<platform::RectTransform> CanvasRect;
+
+  /// Size becomes (safe width x CW / W, CH x safe height / H) of its own size CW x CH; the
+  /// position stays.
+  void Awake() override;
+};
+
+}  // namespace deepdrill

@@ -1,0 +1,84 @@
+// A container shrunk on pad-shaped screens, its items placed again once the frame is over.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScreenEngine.h"
+#include "platform/Canvas.h"
+#include "platform/Recorder.h"
+#include "platform/RectTransform.h"
+#include "screen/ObjectResolutionUI.h"
+#include "screen/PadScaler.h"
+
+namespace deepdrill {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+using test::ScreenEngine;
+
+constexpr float kTolerance = 1e-3f;
+
+TEST(PadScalerTest, ShrinksOnPadsAndPlacesItemsAgainAfterTheFrame) {
+  struct Case {
+    const char* name;
+    int widthPx;
+    int heightPx;
+    bool withManager;
+    Vector3 expectedScale;
+    Vector2 seenInLateUpdate;  // where the item's own start put it
+    Vector2 expectedAfter;     // after the frame's end
+  };
+  // Item: TopLeft, length (100, 60), correction (20, 40); container scale 0.8, x scale 1.5.
+  const Case cases[] = {
+      // Canvas 720 x 960, sizeRateX 0.75. Own start: correction (15, 30), v = (65, 60).
+      // Again with 1 / 0.8: correction (11.25, 22.5), v = (61.25, 52.5), all x 1.25.
+      {"pad: the x scale shrunk on both axes",
+       1536,
+       2048,
+       true,
+       {1.2f, 1.2f, 1.0f},
+       {65 - 360, 480 - 60},
+       {(61.25f - 360) * 1.25f, (480 - 52.5f) * 1.25f}},
+      {"tall phone", 1080, 1920, true, {1.5f, 2.0f, 1.0f}, {70 - 360, 640 - 70}, {70 - 360, 640 - 70}},
+      {"pad without a resolution manager", 1536, 2048, false, {1.5f, 2.0f, 1.0f}, {7, 9}, {7, 9}},
+  };
+  for (const Case& c : cases) {
+    ScreenEngine engine(c.widthPx, c.heightPx);
+    if (c.withManager) engine.MakeManager();
+    platform::GameObject* root = engine.Make("Canvas");
+    root->AddComponent<platform::Canvas>();
+    platform::GameObject* container = engine.Make("Panel", root);
+    container->GetTransform().SetLocalScale({1.5f, 2.0f, 1.0f});
+    platform::GameObject* item = engine.Make("Item", container);
+    item->GetTransform().SetLocalPosition(Vector3{7.0f, 9.0f, 0.0f});
+    auto* element = item->AddComponent<ObjectResolutionUI>();
+    element->canvas = root->GetComponent<platform::RectTransform>();
+    element->objectLengthVector = {100, 60};
+    element->CorrectionVector = {20, 40};
+    auto* scaler = container->AddComponent<PadScaler>();
+    scaler->scale = 0.8f;
+    scaler->RePositioningItems = {element};
+
+    test::CallLog log;
+    Vector3 seen{};
+    engine.Make("Probe")->AddComponent<test::Recorder>(log, "probe")->onLateUpdate = [&] {
+      if (seen == Vector3{}) seen = item->GetTransform().LocalPosition();
+    };
+    engine.RunFrames(1);
+
+    const Vector3 scale = container->GetTransform().LocalScale();
+    EXPECT_NEAR(scale.x, c.expectedScale.x, kTolerance) << c.name;
+    EXPECT_NEAR(scale.y, c.expectedScale.y, kTolerance) << c.name;
+    EXPECT_NEAR(scale.z, c.expectedScale.z, kTolerance) << c.name;
+    EXPECT_NEAR(seen.x, c.seenInLateUpdate.x, kTolerance) << c.name;
+    EXPECT_NEAR(seen.y, c.seenInLateUpdate.y, kTolerance) << c.name;
+    const Vector3 after = item->GetTransform().LocalPosition();
+    EXPECT_NEAR(after.x, c.expectedAfter.x, kTolerance) << c.name;
+    EXPECT_NEAR(after.y, c.expectedAfter.y, kTolerance) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace deepdrill
