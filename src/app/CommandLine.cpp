@@ -1,12 +1,15 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "platform/DateTime.h"
 
 namespace deepdrill {
 namespace {
+
+constexpr double kMaxServerOffsetSec = 100.0 * 365.25 * 24 * 3600;
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -70,6 +73,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseSize(v, o.widthPx, o.heightPx)) {
         return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 720x1280");
       }
+    } else if (arg == "--server-offset") {
+      double sec = 0.0;
+      // A century either way covers any test of calendar rules; more is a typo that would
+      // push dates out of the calendar's range.
+      if (!value(v) || !ParseNumber(v, sec) || !std::isfinite(sec) || std::abs(sec) > kMaxServerOffsetSec) {
+        return fail("--server-offset needs a number of seconds within 100 years, e.g. -3600 or 12.5");
+      }
+      o.serverOffsetSec = sec;
+    } else if (arg == "--script") {
+      if (!value(v) || v.empty()) return fail("--script needs a script file");
+      o.scriptFile = v;
+    } else if (arg == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a folder");
+      o.screenshotDir = v;
     } else {
       return fail("unknown option: " + arg);
     }

@@ -19,6 +19,9 @@ struct CommandLine {
   int widthPx = 0;                      // 0: the default for the mode
   int heightPx = 0;
   bool dumpStore = false;
+  std::optional<double> serverOffsetSec;  // server clock minus device clock
+  std::string scriptFile;               // empty: no scripted input
+  std::string screenshotDir;            // empty: 'shot' steps write nothing
 };
 
 struct CommandLineResult {

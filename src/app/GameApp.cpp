@@ -3,18 +3,25 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "platform/Application.h"
-#include "platform/Camera.h"
+#include "platform/AudioSystem.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
-#include "platform/Log.h"
+#include "platform/RenderSystem.h"
+#include "platform/Renderer.h"
 #include "platform/SceneManager.h"
+#include "platform/SdlRenderer.h"
 #include "platform/SdlWindow.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/TextCache.h"
 #include "platform/Time.h"
 #include "platform/services/AnalyticsService.h"
 #include "scenes/GameScenes.h"
@@ -30,12 +37,119 @@ constexpr int kWindowHeightPt = 800;
 constexpr int kHeadlessWidthPx = 720;
 constexpr int kHeadlessHeightPx = 1280;
 
+// Exit status of a run the script could not play as written.
+constexpr int kScriptFailedStatus = 2;
+
 // Keeps the active store registered for exactly as long as it lives.
 struct ActiveStore {
   explicit ActiveStore(std::unique_ptr<KeyValueStore> s) : store(std::move(s)) { KeyValueStore::SetActive(store.get()); }
   ~ActiveStore() { KeyValueStore::SetActive(nullptr); }
   std::unique_ptr<KeyValueStore> store;
 };
+
+// Keeps the renderer registered for exactly as long as it lives; the text textures made on
+// it are forgotten before it goes, so the cache never frees through a dead renderer.
+struct CurrentRenderer {
+  explicit CurrentRenderer(std::unique_ptr<Renderer> r) : renderer(std::move(r)) { Renderer::SetCurrent(renderer.get()); }
+  ~CurrentRenderer() {
+    TextCache::Shared().ForgetRenderer(renderer.get());
+    Renderer::SetCurrent(nullptr);
+  }
+  std::unique_ptr<Renderer> renderer;
+};
+
+// Audio runs while the engine does: started once it exists, stopped before it goes.
+struct AudioRun {
+  explicit AudioRun(bool headless) { AudioSystem::Start(headless); }
+  ~AudioRun() { AudioSystem::Stop(); }
+};
+
+// The simulated calendar reads the engine's clock, so it must not outlive the engine; the
+// handlers point into the run's frame loop.
+struct RunHandlers {
+  ~RunHandlers() {
+    Clock::UseSystemClock();
+    Application::SetQuitHandler(nullptr);
+    Application::SetMinimizeHandler(nullptr);
+  }
+};
+
+// The engine part of a run, from the first frame to the last; the engine and everything it
+// holds are gone when this returns, so whatever they saved is in the store.
+int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, std::ostream& err) {
+  EngineConfig config;
+  config.headless = options.headless;
+  if (options.seed) {
+    config.seed = *options.seed;
+  } else if (!options.headless) {
+    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+
+  std::unique_ptr<SdlWindow> window;
+  SdlRenderer* windowRenderer = nullptr;
+  std::optional<CurrentRenderer> current;
+  if (options.headless) {
+    config.screenWidthPx = options.widthPx > 0 ? options.widthPx : kHeadlessWidthPx;
+    config.screenHeightPx = options.heightPx > 0 ? options.heightPx : kHeadlessHeightPx;
+    current.emplace(std::make_unique<SoftwareRenderer>(config.screenWidthPx, config.screenHeightPx));
+  } else {
+    std::string error;
+    const int w = options.widthPx > 0 ? options.widthPx : kWindowWidthPt;
+    const int h = options.heightPx > 0 ? options.heightPx : kWindowHeightPt;
+    window = SdlWindow::Open(w, h, "Deepdrill", &error);
+    if (!window) {
+      err << "deepdrill: " << error << " (try --headless)\n";
+      return 1;
+    }
+    auto sdl = std::make_unique<SdlRenderer>(window->NativeRenderer());
+    windowRenderer = sdl.get();
+    current.emplace(std::move(sdl));
+    config.screenWidthPx = window->Viewport().width;
+    config.screenHeightPx = window->Viewport().height;
+  }
+  Renderer& renderer = *current->renderer;
+
+  // Declared before the engine, so that nothing its objects do while it goes finds it gone.
+  bool quit = false;
+  RunHandlers handlers;
+  Engine engine(config);  // seeds the game-wide generator
+  AudioRun audio(options.headless);
+  if (options.headless) {
+    // A headless run keeps a simulated calendar too, so a run is the same every time.
+    const DateTime start = options.clock.empty() ? Clock::DeviceNow() : *DateTime::ParseIso8601(options.clock);
+    Clock::UseSimulated(start, [] { return Time::RealtimeSinceStartup(); });
+  }
+  // Until the online backend takes the gap over, the option stands in for its answer.
+  if (options.serverOffsetSec) Clock::SetServerGapSeconds(*options.serverOffsetSec);
+
+  Application::SetQuitHandler([&quit] { quit = true; });
+  if (window) Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
+  engine.SetInputHook([&] {
+    if (window && !window->PumpEvents()) quit = true;
+    if (runner) runner->BeginFrame();
+  });
+  engine.SetRenderHook([&] {
+    // The window may have been resized since the last frame.
+    if (windowRenderer) windowRenderer->SetViewport(window->Viewport());
+    RenderSystem::DrawFrame(renderer);
+    if (runner) runner->FrameDrawn(renderer);
+  });
+
+  RegisterGameScenes();
+  SceneManager::LoadScene(kBootSceneIndex);
+
+  long long frame = 0;
+  while (!quit && (!options.frames || frame < *options.frames) && !(runner && runner->Finished())) {
+    engine.RunFrame();
+    ++frame;
+    if (runner) runner->EndFrame();
+  }
+  if (runner && !runner->Error().empty()) {
+    err << "deepdrill: " << runner->Error() << "\n";
+    return kScriptFailedStatus;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -44,6 +158,18 @@ std::string StartingLanguage(const CommandLine& options) {
 }
 
 int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
+  // The whole script is read first: a bad line stops the run before anything plays.
+  std::optional<ScriptRunner> runner;
+  if (!options.scriptFile.empty()) {
+    std::string error;
+    std::optional<Script> script = Script::Load(options.scriptFile, &error);
+    if (!script) {
+      err << "deepdrill: " << error << "\n";
+      return kScriptFailedStatus;
+    }
+    runner.emplace(std::move(*script), fs::path(options.screenshotDir));
+  }
+
   std::error_code ec;
   const fs::path dataDir = options.dataDir.empty() ? DefaultDataFolder() : fs::path(options.dataDir);
   fs::create_directories(dataDir, ec);
@@ -52,9 +178,13 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
+  // A scripted run plays on a copy of the store and saves it only when the run ends as
+  // asked, so a script that fails halfway leaves the player's store as it was.
   std::unique_ptr<ActiveStore> store;
+  const fs::path storeFile = dataDir / "store.db";
   try {
-    store = std::make_unique<ActiveStore>(KeyValueStore::OpenFile(dataDir / "store.db"));
+    store = std::make_unique<ActiveStore>(runner && !options.dumpStore ? KeyValueStore::OpenFileStaged(storeFile)
+                                                                       : KeyValueStore::OpenFile(storeFile));
   } catch (const std::exception& e) {
     err << "deepdrill: " << e.what() << "\n";
     return 1;
@@ -72,62 +202,12 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   Application::SetInternetReachable(!options.offline);
   AnalyticsService::SetDataFolder(dataDir);
 
-  EngineConfig config;
-  config.headless = options.headless;
-  if (options.seed) {
-    config.seed = *options.seed;
-  } else if (!options.headless) {
-    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const int status = PlayFrames(options, runner, err);
+  if (status != 0) return status;
+  if (std::string error; !store->store->CommitToFile(&error)) {
+    err << "deepdrill: " << error << "\n";
+    return 1;
   }
-
-  std::unique_ptr<SdlWindow> window;
-  if (options.headless) {
-    config.screenWidthPx = options.widthPx > 0 ? options.widthPx : kHeadlessWidthPx;
-    config.screenHeightPx = options.heightPx > 0 ? options.heightPx : kHeadlessHeightPx;
-  } else {
-    std::string error;
-    const int w = options.widthPx > 0 ? options.widthPx : kWindowWidthPt;
-    const int h = options.heightPx > 0 ? options.heightPx : kWindowHeightPt;
-    window = SdlWindow::Open(w, h, "Deepdrill", &error);
-    if (!window) {
-      err << "deepdrill: " << error << " (try --headless)\n";
-      return 1;
-    }
-    config.screenWidthPx = window->PixelWidth();
-    config.screenHeightPx = window->PixelHeight();
-  }
-
-  Engine engine(config);  // seeds the game-wide generator
-  Clock::UseSystemClock();
-  if (options.headless) {
-    // A headless run keeps a simulated calendar too, so a run is the same every time.
-    const DateTime start = options.clock.empty() ? Clock::DeviceNow() : *DateTime::ParseIso8601(options.clock);
-    Clock::UseSimulated(start, [] { return Time::RealtimeSinceStartup(); });
-  }
-
-  bool quit = false;
-  Application::SetQuitHandler([&quit] { quit = true; });
-  if (window) {
-    Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
-    engine.SetInputHook([&quit, w = window.get()] {
-      if (!w->PumpEvents()) quit = true;
-    });
-    engine.SetRenderHook([w = window.get()] {
-      const Camera* camera = Camera::Main();
-      w->Present(camera ? camera->backgroundColor : Color::Black());
-    });
-  }
-
-  RegisterGameScenes();
-  SceneManager::LoadScene(kGameSceneIndex);
-
-  long long frame = 0;
-  while (!quit && (!options.frames || frame < *options.frames)) {
-    engine.RunFrame();
-    ++frame;
-  }
-  Application::SetQuitHandler(nullptr);
-  Application::SetMinimizeHandler(nullptr);
   return 0;
 }
 

@@ -1,3 +1,11 @@
+// KeyValueStore on SQLite.
+//
+// Index
+//   [SECTION] Helpers
+//   [SECTION] Opening, staging and committing
+//   [SECTION] Reads and writes
+//   [SECTION] Listing and the active store
+
 #include "platform/KeyValueStore.h"
 
 #include <sqlite3.h>
@@ -8,6 +16,8 @@
 #include "platform/Log.h"
 
 namespace deepdrill::platform {
+
+// [SECTION] Helpers
 
 namespace {
 
@@ -53,6 +63,47 @@ struct StatementUse {
   }
 };
 
+// Copies every page of from's main database over to's in one step; to's busy timeout covers
+// a reader of the destination file in another process.
+bool CopyDatabase(sqlite3* from, sqlite3* to, std::string* error) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (backup == nullptr) {
+    *error = sqlite3_errmsg(to);
+    return false;
+  }
+  const int stepRc = sqlite3_backup_step(backup, -1);
+  const int finishRc = sqlite3_backup_finish(backup);
+  if (stepRc == SQLITE_DONE && finishRc == SQLITE_OK) return true;
+  *error = finishRc != SQLITE_OK ? sqlite3_errmsg(to) : sqlite3_errstr(stepRc);
+  return false;
+}
+
+// A connection to name, or a throw naming where and why.
+sqlite3* OpenConnection(const std::string& name, int flags, const std::string& where) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw std::runtime_error("KeyValueStore: cannot open " + where + ": " + reason);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
+std::string StoreLabel(const std::filesystem::path& file) { return "store \"" + file.string() + "\""; }
+
+void CreateParentFolders(const std::filesystem::path& file) {
+  if (!file.has_parent_path()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    throw std::runtime_error("KeyValueStore: cannot create folder \"" + file.parent_path().string() +
+                             "\": " + ec.message());
+  }
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   const int size = sqlite3_column_bytes(statement, column);
@@ -61,7 +112,10 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+// [SECTION] Opening, staging and committing
+
+KeyValueStore::KeyValueStore(sqlite3* db, std::filesystem::path file, bool staged)
+    : db_(db), file_(std::move(file)), staged_(staged) {}
 
 KeyValueStore::~KeyValueStore() {
   {
@@ -76,17 +130,8 @@ KeyValueStore::~KeyValueStore() {
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& name, const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
-  const std::string where = file.empty() ? "in-memory store" : "store \"" + file.string() + "\"";
-  if (rc != SQLITE_OK) {
-    const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
-    throw std::runtime_error("KeyValueStore: cannot open " + where + ": " + reason);
-  }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  const std::string where = file.empty() ? "in-memory store" : StoreLabel(file);
+  sqlite3* db = OpenConnection(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, where);
   std::string error;
   // WAL with full sync: every committed write survives a crash or power loss, and readers
   // never see half of one.
@@ -101,18 +146,67 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& name, cons
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::filesystem::path& file) {
   if (file.empty()) throw std::runtime_error("KeyValueStore: cannot open a store without a file name");
-  if (file.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-      throw std::runtime_error("KeyValueStore: cannot create folder \"" + file.parent_path().string() +
-                               "\": " + ec.message());
-    }
-  }
+  CreateParentFolders(file);
   return Open(file.string(), file);
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() { return Open(":memory:", {}); }
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenFileStaged(const std::filesystem::path& file) {
+  if (file.empty()) throw std::runtime_error("KeyValueStore: cannot open a store without a file name");
+  const std::string where = StoreLabel(file);
+  sqlite3* memory = OpenConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, where);
+  std::string error;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    // Read-only, so the run cannot touch the file even by accident.
+    sqlite3* source = nullptr;
+    try {
+      source = OpenConnection(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, where);
+    } catch (...) {
+      sqlite3_close(memory);
+      throw;
+    }
+    const bool copied = CopyDatabase(source, memory, &error);
+    sqlite3_close(source);
+    if (!copied) {
+      sqlite3_close(memory);
+      throw std::runtime_error("KeyValueStore: cannot read " + where + ": " + error);
+    }
+  }
+  if (!Exec(memory, kSchema, &error)) {
+    sqlite3_close(memory);
+    throw std::runtime_error("KeyValueStore: cannot open " + where + ": " + error);
+  }
+  return std::unique_ptr<KeyValueStore>(new KeyValueStore(memory, file, true));
+}
+
+bool KeyValueStore::CommitToFile(std::string* error) {
+  if (!staged_) return true;
+  std::string reason;
+  sqlite3* destination = nullptr;
+  try {
+    CreateParentFolders(file_);
+    destination = OpenConnection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 StoreLabel(file_));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  // The file keeps the journal every other opening of it uses; the copy is one write
+  // transaction, so a crash leaves the old content or the new.
+  bool done = Exec(destination, "PRAGMA journal_mode=WAL", &reason) &&
+              Exec(destination, "PRAGMA synchronous=FULL", &reason);
+  if (done) {
+    std::lock_guard lock(mutex_);
+    done = CopyDatabase(db_, destination, &reason);
+  }
+  sqlite3_close(destination);
+  if (!done && error) *error = "KeyValueStore: cannot write " + StoreLabel(file_) + ": " + reason;
+  return done;
+}
+
+// [SECTION] Reads and writes
 
 sqlite3_stmt* KeyValueStore::Statement(StatementId id) const {
   sqlite3_stmt*& statement = statements_[id];
@@ -195,6 +289,8 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     Log::Error("KeyValueStore: cannot delete \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
   }
 }
+
+// [SECTION] Listing and the active store
 
 nlohmann::ordered_json KeyValueStore::ToJson() const {
   nlohmann::ordered_json all = nlohmann::ordered_json::object();

@@ -1,6 +1,8 @@
 #pragma once
 // Ints and strings by key on a SQLite database. Each write is one statement in its own
-// transaction, synchronous, on a WAL journal: a crash never leaves half a value.
+// transaction, synchronous, on a WAL journal: a crash never leaves half a value. A staged
+// store works on a copy in memory and reaches its file only when committed, so a scripted
+// run that fails leaves the player's store as it was.
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +25,10 @@ class KeyValueStore {
   static std::unique_ptr<KeyValueStore> OpenFile(const std::filesystem::path& file);
   /// A fresh store that lives in memory and dies with the object.
   static std::unique_ptr<KeyValueStore> OpenInMemory();
+  /// A store in memory holding a copy of file (empty when the file does not exist yet);
+  /// the file is only read, never created or changed until CommitToFile. Throws
+  /// std::runtime_error naming the file and the reason when it cannot be read.
+  static std::unique_ptr<KeyValueStore> OpenFileStaged(const std::filesystem::path& file);
 
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -45,8 +51,15 @@ class KeyValueStore {
   nlohmann::ordered_json ToJson() const;
   /// ToJson as compact text; bytes that are not UTF-8 become U+FFFD.
   std::string DumpJson() const;
-  /// The database file, empty for an in-memory store.
+  /// The database file (for a staged store the one it commits to), empty for an in-memory store.
   const std::filesystem::path& File() const { return file_; }
+  /// True for a store made by OpenFileStaged.
+  bool IsStaged() const { return staged_; }
+  /// Staged store: replaces the file's content with the memory copy in one transaction
+  /// (creating folders and file as needed); the store stays staged and usable. False with
+  /// *error set when it cannot (the file then holds its old content). Any other store:
+  /// nothing to do, true.
+  bool CommitToFile(std::string* error = nullptr);
 
   /// The store that game code uses, set by start-up; an in-memory store made on first use
   /// when none was set.
@@ -57,7 +70,7 @@ class KeyValueStore {
  private:
   enum StatementId { kSelect, kUpsert, kDelete, kSelectAll, kStatementCount };
 
-  KeyValueStore(sqlite3* db, std::filesystem::path file);
+  KeyValueStore(sqlite3* db, std::filesystem::path file, bool staged = false);
   static std::unique_ptr<KeyValueStore> Open(const std::string& name, const std::filesystem::path& file);
   sqlite3_stmt* Statement(StatementId id) const;
   bool ReadValue(std::string_view key, int* intValue, std::string* textValue, bool* isInt) const;
@@ -66,6 +79,7 @@ class KeyValueStore {
 
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;
+  bool staged_ = false;
   mutable sqlite3_stmt* statements_[kStatementCount] = {};
   mutable std::mutex mutex_;
 };

@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/Screen.h"
 
 namespace deepdrill::platform {
@@ -17,6 +18,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std:
   // Touch arrives as touch only; the pointer logic below merges it with the mouse itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The phone's back key arrives as a key instead of closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt,
                                         heightPt, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
@@ -45,23 +48,54 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+PixelRect SdlWindow::LetterboxViewport(int widthPx, int heightPx) {
+  if (widthPx <= 0 || heightPx <= 0) return {0, 0, std::max(widthPx, 0), std::max(heightPx, 0)};
+  // Integer cross-multiplication: exactly 3:4 keeps the whole window, no rounding bar.
+  const std::int64_t widest = static_cast<std::int64_t>(heightPx) * kMaxAspectWidth / kMaxAspectHeight;
+  if (widthPx <= widest) return {0, 0, widthPx, heightPx};
+  const int width = static_cast<int>(std::max<std::int64_t>(widest, 1));
+  return {(widthPx - width) / 2, 0, width, heightPx};
+}
+
+Vector2 SdlWindow::DrawableToScreen(Vector2 fromTopLeftPx, int drawableHeightPx, PixelRect viewport) {
+  return {fromTopLeftPx.x - static_cast<float>(viewport.x),
+          static_cast<float>(drawableHeightPx) - fromTopLeftPx.y - static_cast<float>(viewport.y)};
+}
+
 void SdlWindow::RefreshPixelSize() {
-  SDL_GetRendererOutputSize(renderer_, &pixelWidth_, &pixelHeight_);
-  Screen::SetSize(pixelWidth_, pixelHeight_);
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  if (width == pixelWidth_ && height == pixelHeight_) return;
+  pixelWidth_ = width;
+  pixelHeight_ = height;
+  viewport_ = LetterboxViewport(width, height);
+  Screen::SetSize(viewport_.width, viewport_.height);
+}
+
+Vector2 SdlWindow::FromWindowPoint(float xPt, float yPt) const {
+  // Mouse coordinates come in window points; on HiDPI screens a point is several pixels.
+  int windowW = 1;
+  int windowH = 1;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const float sx = static_cast<float>(pixelWidth_) / static_cast<float>(std::max(windowW, 1));
+  const float sy = static_cast<float>(pixelHeight_) / static_cast<float>(std::max(windowH, 1));
+  return DrawableToScreen({xPt * sx, yPt * sy}, pixelHeight_, viewport_);
+}
+
+Vector2 SdlWindow::FromTouch(float xNormal, float yNormal) const {
+  return DrawableToScreen({xNormal * static_cast<float>(pixelWidth_), yNormal * static_cast<float>(pixelHeight_)},
+                          pixelHeight_, viewport_);
+}
+
+void SdlWindow::SetPaused(bool paused) {
+  if (auto* engine = Engine::CurrentOrNull(); engine && engine->ApplicationPaused() != paused) {
+    engine->SetApplicationPaused(paused);
+  }
 }
 
 bool SdlWindow::PumpEvents() {
-  int windowW = 1, windowH = 1;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
-  // Mouse coordinates come in window points, top left; the game wants pixels, bottom left.
-  auto fromWindow = [&](float x, float y) {
-    const float sx = static_cast<float>(pixelWidth_) / static_cast<float>(windowW);
-    const float sy = static_cast<float>(pixelHeight_) / static_cast<float>(windowH);
-    return Vector2{x * sx, static_cast<float>(pixelHeight_) - y * sy};
-  };
-  auto fromTouch = [&](float nx, float ny) {
-    return Vector2{nx * pixelWidth_, static_cast<float>(pixelHeight_) - ny * pixelHeight_};
-  };
+  RefreshPixelSize();
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -74,62 +108,74 @@ bool SdlWindow::PumpEvents() {
           Input::FeedBackKey();
         }
         break;
+      // A touch screen may still send its touches as mouse events too: those are dropped,
+      // the touch events below already carry them.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !touchActive_) {
-          pointerDown_ = true;
-          Input::FeedPointer(true, fromWindow(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !touchActive_) {
+          mouseDown_ = true;
+          Input::FeedPointer(true, FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && pointerDown_ && !touchActive_) {
-          pointerDown_ = false;
-          Input::FeedPointer(false, fromWindow(e.button.x, e.button.y));
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+          mouseDown_ = false;
+          Input::FeedPointer(false, FromWindowPoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         }
         break;
       case SDL_MOUSEMOTION:
-        if (pointerDown_ && !touchActive_) Input::FeedPointer(true, fromWindow(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+          Input::FeedPointer(true, FromWindowPoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
         break;
       case SDL_FINGERDOWN:
         // Only the first finger steers; later fingers are ignored until it lifts.
-        if (!touchActive_ && !pointerDown_) {
+        if (!touchActive_ && !mouseDown_) {
           touchActive_ = true;
-          Input::FeedPointer(true, fromTouch(e.tfinger.x, e.tfinger.y));
+          touchFinger_ = e.tfinger.fingerId;
+          Input::FeedPointer(true, FromTouch(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
-        if (touchActive_) Input::FeedPointer(true, fromTouch(e.tfinger.x, e.tfinger.y));
+        if (touchActive_ && e.tfinger.fingerId == touchFinger_) {
+          Input::FeedPointer(true, FromTouch(e.tfinger.x, e.tfinger.y));
+        }
         break;
       case SDL_FINGERUP:
-        if (touchActive_) {
+        if (touchActive_ && e.tfinger.fingerId == touchFinger_) {
           touchActive_ = false;
-          Input::FeedPointer(false, fromTouch(e.tfinger.x, e.tfinger.y));
+          Input::FeedPointer(false, FromTouch(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          RefreshPixelSize();
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          if (auto* engine = Engine::CurrentOrNull(); engine && !engine->ApplicationPaused()) {
-            engine->SetApplicationPaused(true);
-          }
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          if (auto* engine = Engine::CurrentOrNull(); engine && engine->ApplicationPaused()) {
-            engine->SetApplicationPaused(false);
-          }
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another monitor may have another density
+            RefreshPixelSize();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            SetPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            SetPaused(false);
+            break;
+          default:
+            break;
         }
+        break;
+      // A phone sends these instead of window focus when the app leaves or returns.
+      case SDL_APP_DIDENTERBACKGROUND:
+        SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetPaused(false);
         break;
       default:
         break;
     }
   }
   return open;
-}
-
-void SdlWindow::Present(Color background) {
-  auto channel = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
-  SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g), channel(background.b), 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
 }
 
 void SdlWindow::Minimize() { SDL_MinimizeWindow(window_); }

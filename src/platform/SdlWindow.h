@@ -1,11 +1,15 @@
 #pragma once
 // The desktop window: an SDL window with a hardware renderer, its events turned into the
-// engine's pointer, back key, screen size and application pause.
+// engine's pointer, back key, screen size and application pause. The game is portrait: a
+// window wider than 3:4 shows the picture centred between black side bars, and the screen
+// the game sees is that picture, not the whole window.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/Renderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,33 +19,56 @@ namespace deepdrill::platform {
 /// One resizable, HiDPI-aware window. Open at most one; it closes with the object.
 class SdlWindow {
  public:
+  /// Widest picture the game shows, width over height; wider windows get side bars.
+  static constexpr int kMaxAspectWidth = 3;
+  static constexpr int kMaxAspectHeight = 4;
+
   /// Opens a window of the given size in points; nullptr with *error set on failure.
+  /// Sets Screen to the picture's size.
   static std::unique_ptr<SdlWindow> Open(int widthPt, int heightPt, const std::string& title, std::string* error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  /// Feeds this frame's events to Input, Screen and the application pause; false once the
-  /// player has closed the window.
+  /// Feeds the events waiting since the last call to Input (pointer, back key), Screen
+  /// (size) and the current engine (application pause); false once the player has closed
+  /// the window.
   bool PumpEvents();
-  /// Shows the frame: for now the picture is the camera's background colour.
-  void Present(Color background);
   /// Minimises the window (the game's "move to background").
   void Minimize();
+
   /// Drawable size in pixels (larger than the window's points on HiDPI screens).
   int PixelWidth() const { return pixelWidth_; }
   int PixelHeight() const { return pixelHeight_; }
+  /// Where the game's picture lies in the drawable, pixels from the bottom left; its size
+  /// is the Screen size.
+  PixelRect Viewport() const { return viewport_; }
+  /// The window's SDL renderer (owned by the window; it goes with it).
+  SDL_Renderer* NativeRenderer() const { return renderer_; }
+
+  /// The picture's place in a drawable of the given size: the whole of it up to 3:4, else
+  /// the tallest 3:4 rectangle, centred.
+  static PixelRect LetterboxViewport(int widthPx, int heightPx);
+  /// A point given in drawable pixels from the top left as a screen pixel of the picture
+  /// (origin at the viewport's bottom left, y up).
+  static Vector2 DrawableToScreen(Vector2 fromTopLeftPx, int drawableHeightPx, PixelRect viewport);
 
  private:
   SdlWindow(SDL_Window* window, SDL_Renderer* renderer);
+  // Reads the drawable size; a change moves the viewport and the Screen size.
   void RefreshPixelSize();
+  Vector2 FromWindowPoint(float xPt, float yPt) const;
+  Vector2 FromTouch(float xNormal, float yNormal) const;
+  void SetPaused(bool paused);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;
-  bool pointerDown_ = false;
+  PixelRect viewport_;
+  bool mouseDown_ = false;
   bool touchActive_ = false;
+  std::int64_t touchFinger_ = 0;  // the finger that drives the pointer while touchActive_
 };
 
 }  // namespace deepdrill::platform

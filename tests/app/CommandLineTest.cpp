@@ -14,7 +14,8 @@ namespace {
 TEST(CommandLineTest, ReadsEveryOption) {
   const auto r = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d", "--clock",
                                    "2026-12-22T09:30:00", "--offline", "--lang", "Korean", "--size", "1536x2048",
-                                   "--dump-store"});
+                                   "--dump-store", "--server-offset", "-3600.5", "--script", "s.txt", "--screenshot",
+                                   "shots"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -27,6 +28,23 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.widthPx, 1536);
   EXPECT_EQ(o.heightPx, 2048);
   EXPECT_TRUE(o.dumpStore);
+  EXPECT_EQ(o.serverOffsetSec, -3600.5);
+  EXPECT_EQ(o.scriptFile, "s.txt");
+  EXPECT_EQ(o.screenshotDir, "shots");
+}
+
+TEST(CommandLineTest, ServerOffsetTakesAnySignedNumberOfSeconds) {
+  struct Case {
+    const char* text;
+    double seconds;
+  };
+  const Case cases[] = {{"0", 0.0}, {"12.5", 12.5}, {"-86400", -86400.0}, {"1e3", 1000.0}, {"3155760000", 3155760000.0}};
+  for (const Case& c : cases) {
+    const auto r = ParseCommandLine({"--server-offset", c.text});
+    ASSERT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.options.serverOffsetSec, c.seconds) << c.text;
+  }
+  EXPECT_FALSE(ParseCommandLine({}).options.serverOffsetSec) << "no option: the clock is left as it is";
 }
 
 TEST(CommandLineTest, BadInputNamesTheProblem) {
@@ -47,6 +65,17 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
       {{"--size", "720"}, "--size"},
       {{"--size", "720x"}, "--size"},
       {{"--size", "0x0"}, "--size"},
+      {{"--server-offset"}, "--server-offset"},
+      {{"--server-offset", "soon"}, "--server-offset"},
+      {{"--server-offset", "10s"}, "--server-offset"},
+      {{"--server-offset", "nan"}, "--server-offset"},
+      {{"--server-offset", "-inf"}, "--server-offset"},
+      {{"--server-offset", "1e12"}, "--server-offset"},
+      {{"--script"}, "--script"},
+      {{"--script", ""}, "--script"},
+      {{"--screenshot"}, "--screenshot"},
+      {{"--screenshot", ""}, "--screenshot"},
+      {{"--autoplay"}, "unknown option: --autoplay"},
   };
   for (const Case& c : cases) {
     const auto r = ParseCommandLine(c.args);

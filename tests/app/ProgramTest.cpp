@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #ifdef DEEPDRILL_PROGRAM
@@ -47,13 +50,25 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    fs::remove(dir_.string() + "-script.txt", ec);
   }
   std::string DataDir() const { return "--data-dir '" + dir_.string() + "'"; }
+  // A script file beside the data folder (so writing it leaves the data folder alone).
+  std::string Script(const std::string& text) const {
+    const fs::path file = fs::path(dir_.string() + "-script.txt");
+    std::ofstream(file) << text;
+    return "--script '" + file.string() + "'";
+  }
+  std::string Shots() const { return "--screenshot '" + (dir_ / "shots").string() + "'"; }
+  static std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   fs::path dir_;
 };
 
 TEST_F(ProgramTest, HeadlessRunSavesAFreshRecord) {
-  const ProgramRun run = RunProgram("--headless --frames 30 --seed 1 --clock 2026-12-22T09:30:00 " + DataDir());
+  const ProgramRun run = RunProgram("--headless --frames 300 --seed 1 --clock 2026-12-22T09:30:00 " + DataDir());
   ASSERT_EQ(run.status, 0) << run.output;
 
   const ProgramRun dump = RunProgram("--dump-store " + DataDir());
@@ -63,8 +78,26 @@ TEST_F(ProgramTest, HeadlessRunSavesAFreshRecord) {
   const auto record = nlohmann::json::parse(store["data"].get<std::string>());
   EXPECT_EQ(record["Stage"], 0);
   EXPECT_EQ(record["Missions"], nlohmann::json::parse(R"([{"Number":1,"IsClear":false}])"));
-  EXPECT_EQ(record["LastAddedMission"], "20261222093000");
+  // The game scene comes after the splash, a few seconds into the run.
+  EXPECT_EQ(record["LastAddedMission"].get<std::string>().substr(0, 12), "202612220930") << record;
   EXPECT_EQ(record["skinList"], nlohmann::json::parse(R"([{"index":0,"state":1}])"));
+}
+
+TEST_F(ProgramTest, ServerOffsetMovesTheGamesCalendar) {
+  struct Case {
+    const char* offset;
+    const char* datePrefix;  // of the record's first mission date
+  };
+  const Case cases[] = {{"-86400", "20261221093"}, {"3600.5", "20261222103"}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    const ProgramRun run = RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 --server-offset " +
+                                      std::string(c.offset) + " " + DataDir());
+    ASSERT_EQ(run.status, 0) << c.offset << ": " << run.output;
+    const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+    const auto record = nlohmann::json::parse(nlohmann::json::parse(dump.output).value("data", "{}"));
+    EXPECT_EQ(record.value("LastAddedMission", "").substr(0, 11), c.datePrefix) << c.offset << ": " << dump.output;
+  }
 }
 
 TEST_F(ProgramTest, BadOptionFailsWithOneLineAndWritesNothing) {
@@ -73,6 +106,66 @@ TEST_F(ProgramTest, BadOptionFailsWithOneLineAndWritesNothing) {
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   EXPECT_NE(run.output.find("--frames"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(dir_));
+}
+
+TEST_F(ProgramTest, BadScriptLineStopsTheRunBeforeAnythingIsWritten) {
+  const ProgramRun run = RunProgram("--headless " + DataDir() + " " + Script("frames 2\n\nwait a while\n"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "deepdrill: script line 3: wait takes 1 argument, not 2 (wait SECONDS)\n");
+  EXPECT_FALSE(fs::exists(dir_));
+
+  const ProgramRun missing = RunProgram("--headless " + DataDir() + " --script '" + (dir_ / "none.txt").string() + "'");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos) << missing.output;
+}
+
+TEST_F(ProgramTest, TapOnAnUnknownNameFailsAndLeavesTheStoreAsItWas) {
+  ASSERT_EQ(RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir()).status, 0);
+  const std::string before = Bytes(dir_ / "store.db");
+  ASSERT_FALSE(before.empty());
+
+  // A day later the record would be saved with a new mission date, were the run to finish.
+  const ProgramRun run = RunProgram("--headless --clock 2026-12-23T10:00:00 " + DataDir() + " " +
+                                    Script("# reach the game\nframes 300\ntap Nowhere\n"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "deepdrill: script line 3: tap: no visible object named \"Nowhere\"\n");
+  EXPECT_EQ(Bytes(dir_ / "store.db"), before);
+}
+
+TEST_F(ProgramTest, ScriptedRunThatEndsAsAskedSavesTheStore) {
+  const ProgramRun run =
+      RunProgram("--headless --frames 1000 --clock 2026-12-22T09:30:00 " + DataDir() + " " + Script("frames 300\nquit\nframes 5000\n"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  EXPECT_TRUE(nlohmann::json::parse(dump.output).contains("data")) << dump.output;
+}
+
+TEST_F(ProgramTest, ShotWritesAPngOfTheScreenSize) {
+  struct Case {
+    const char* size;  // --size, or empty for the default
+    int width, height;
+  };
+  const Case cases[] = {{"", 720, 1280}, {"1536x2048", 1536, 2048}, {"360x640", 360, 640}};
+  for (const Case& c : cases) {
+    const std::string size = *c.size ? std::string("--size ") + c.size + " " : "";
+    const ProgramRun run = RunProgram("--headless " + size + DataDir() + " " + Shots() + " " +
+                                      Script("frames 3\nshot title\nshot title.again\n"));
+    ASSERT_EQ(run.status, 0) << c.size << ": " << run.output;
+    for (const char* name : {"title.png", "title.again.png"}) {
+      SDL_Surface* picture = IMG_Load((dir_ / "shots" / name).string().c_str());
+      ASSERT_NE(picture, nullptr) << c.size << " " << name << ": " << IMG_GetError();
+      EXPECT_EQ(picture->w, c.width) << c.size;
+      EXPECT_EQ(picture->h, c.height) << c.size;
+      SDL_FreeSurface(picture);
+    }
+    fs::remove_all(dir_ / "shots");
+  }
+
+  // Without a folder the same script draws and writes nothing.
+  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + Script("shot title\n")).status, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "shots"));
+  EXPECT_FALSE(fs::exists(dir_ / "title.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -125,6 +126,69 @@ TEST_F(KeyValueStoreFileTest, UnopenableFileThrowsAClearMessage) {
     EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
   }
   EXPECT_THROW(KeyValueStore::OpenFile(""), std::runtime_error);
+}
+
+// A staged store plays on a copy: the file only changes when the copy is committed.
+TEST_F(KeyValueStoreFileTest, StagedStoreLeavesTheFileAloneUntilCommitted) {
+  const std::filesystem::path file = folder_ / "store.db";
+  KeyValueStore::OpenFile(file)->SetString("data", "old");
+  KeyValueStore::OpenFile(file)->SetInt("SoundState", 1);
+
+  auto staged = KeyValueStore::OpenFileStaged(file);
+  EXPECT_TRUE(staged->IsStaged());
+  EXPECT_EQ(staged->File(), file);
+  EXPECT_EQ(staged->GetString("data"), "old") << "the copy starts with the file's content";
+  staged->SetString("data", "new");
+  staged->DeleteKey("SoundState");
+  staged->SetInt("Coin", 7);
+
+  auto onFile = KeyValueStore::OpenFile(file);
+  EXPECT_EQ(onFile->DumpJson(), R"({"SoundState":1,"data":"old"})") << "nothing reaches the file before the commit";
+
+  std::string error;
+  ASSERT_TRUE(staged->CommitToFile(&error)) << error;
+  EXPECT_EQ(onFile->DumpJson(), R"({"Coin":7,"data":"new"})") << "an open handle sees the committed content";
+
+  // Still staged after a commit: later writes wait for the next one.
+  staged->SetInt("Coin", 8);
+  EXPECT_EQ(onFile->GetInt("Coin"), 7);
+  ASSERT_TRUE(staged->CommitToFile(&error)) << error;
+  onFile.reset();
+  EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"Coin":8,"data":"new"})");
+}
+
+TEST_F(KeyValueStoreFileTest, StagedStoreOfAMissingFileCreatesItOnlyOnCommit) {
+  const std::filesystem::path file = folder_ / "nested" / "store.db";
+  auto staged = KeyValueStore::OpenFileStaged(file);
+  EXPECT_EQ(staged->DumpJson(), "{}");
+  staged->SetString("data", "{}");
+  EXPECT_FALSE(std::filesystem::exists(folder_)) << "neither the folder nor the file before the commit";
+
+  std::string error;
+  ASSERT_TRUE(staged->CommitToFile(&error)) << error;
+  EXPECT_EQ(KeyValueStore::OpenFile(file)->GetString("data"), "{}");
+}
+
+TEST_F(KeyValueStoreFileTest, StagedStoreProblemsAreReportedAndKeepTheFile) {
+  std::filesystem::create_directories(folder_);
+  const std::filesystem::path notADatabase = folder_ / "text.db";
+  { std::ofstream(notADatabase) << "this is not a database, it is a note to myself about the game\n"; }
+  try {
+    KeyValueStore::OpenFileStaged(notADatabase);
+    FAIL() << "a damaged file must not open as an empty copy";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(notADatabase.string()), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(KeyValueStore::OpenFileStaged(""), std::runtime_error);
+
+  // The file became a folder while the run played: the commit fails and says where.
+  const std::filesystem::path file = folder_ / "store.db";
+  auto staged = KeyValueStore::OpenFileStaged(file);
+  staged->SetInt("Coin", 1);
+  std::filesystem::create_directories(file);
+  std::string error;
+  EXPECT_FALSE(staged->CommitToFile(&error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
 }
 
 TEST(KeyValueStoreTest, ActiveFallsBackToAnInMemoryStore) {

@@ -1,0 +1,58 @@
+#pragma once
+// Script: scripted input for a run, read whole before the run starts so a typo on the last
+// line fails before anything is played or saved.
+//
+//   wait SECONDS            let that much real time of the run pass (1/60 s a frame headless)
+//   frames N                let N frames pass
+//   tap NAME                press and release on the top-most visible object with that name
+//   tap-at X Y              press and release at a screen pixel (origin bottom left, y up)
+//   drag X1 Y1 X2 Y2 SEC    press at the start, move in a straight line, release at the end
+//   key escape              press the back key
+//   shot NAME               draw the frame and save it as NAME.png in the screenshot folder
+//   quit                    end the run
+//   # ...                   a comment; blank lines are skipped too
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace deepdrill {
+
+/// What one script line asks for.
+enum class ScriptCommand { Wait, Frames, Tap, TapAt, Drag, KeyEscape, Shot, Quit };
+
+/// One command with its arguments and the line it came from.
+struct ScriptStep {
+  ScriptCommand command = ScriptCommand::Quit;
+  int line = 0;                   // 1-based line in the file
+  double seconds = 0.0;           // wait, drag
+  long long frames = 0;           // frames
+  std::string name;               // tap: object name; shot: file name without ".png"
+  platform::Vector2 fromPx;       // tap-at, drag start
+  platform::Vector2 toPx;         // drag end
+};
+
+/// A parsed script: the steps in file order.
+class Script {
+ public:
+  /// Parses a whole script; nullopt with *error = "script line N: <problem>" at the first
+  /// bad line (unknown command, wrong argument count, bad number, negative time, a shot
+  /// name that is not a plain file name).
+  static std::optional<Script> Parse(std::string_view text, std::string* error);
+  /// Reads and parses a script file; a file that cannot be read is an error naming it.
+  static std::optional<Script> Load(const std::filesystem::path& file, std::string* error);
+
+  /// True for a shot name made only of letters, digits, '-', '_' and '.' that is not all dots.
+  static bool IsPlainFileName(std::string_view name);
+
+  const std::vector<ScriptStep>& Steps() const { return steps_; }
+
+ private:
+  std::vector<ScriptStep> steps_;
+};
+
+}  // namespace deepdrill

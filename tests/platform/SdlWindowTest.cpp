@@ -1,0 +1,213 @@
+// The window's events as the game sees them: one pointer from mouse or first finger, the
+// back key, the letterboxed portrait screen and the application pause. Runs on SDL's
+// dummy video driver, so it needs no display.
+
+#include "platform/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/Input.h"
+#include "platform/Screen.h"
+
+namespace deepdrill::platform {
+namespace {
+
+TEST(SdlWindowTest, PortraitPictureIsLetterboxedInWideDrawables) {
+  struct Case {
+    int width, height;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {450, 800, {0, 0, 450, 800}},      // taller than 3:4: the whole window
+      {900, 1200, {0, 0, 900, 1200}},    // exactly 3:4: no bars
+      {901, 1200, {0, 0, 900, 1200}},    // one pixel over: a bar of one pixel, left-heavy
+      {1000, 1000, {125, 0, 750, 1000}},
+      {1920, 1080, {555, 0, 810, 1080}},
+      {2560, 1, {1279, 0, 1, 1}},        // never a zero-width picture
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SdlWindow::LetterboxViewport(c.width, c.height), c.expected) << c.width << "x" << c.height;
+  }
+}
+
+TEST(SdlWindowTest, DrawablePointsMapIntoThePictureWithYUp) {
+  const PixelRect viewport{555, 0, 810, 1080};
+  EXPECT_EQ(SdlWindow::DrawableToScreen({555, 1080}, 1080, viewport), (Vector2{0, 0})) << "bottom left of the picture";
+  EXPECT_EQ(SdlWindow::DrawableToScreen({1365, 0}, 1080, viewport), (Vector2{810, 1080})) << "top right";
+  EXPECT_EQ(SdlWindow::DrawableToScreen({0, 540}, 1080, viewport), (Vector2{-555, 540})) << "on the left bar";
+}
+
+// A real window on the dummy driver, pumped by the engine's input step.
+class SdlWindowEventsTest : public test::EngineFixture {
+ protected:
+  struct PauseLog : Component {
+    std::vector<bool>* calls = nullptr;
+    void OnApplicationPause(bool paused) override { calls->push_back(paused); }
+  };
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    window_ = SdlWindow::Open(450, 800, "test", &error);
+    ASSERT_NE(window_, nullptr) << error;
+    GetEngine().SetInputHook([this] { open_ = window_->PumpEvents(); });
+  }
+  void TearDown() override {
+    GetEngine().SetInputHook(nullptr);
+    window_.reset();
+    EngineFixture::TearDown();
+  }
+
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    Push(e);
+  }
+  static void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    Push(e);
+  }
+  static void Key(SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    Push(e);
+  }
+  static void Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Push(e);
+  }
+
+  std::unique_ptr<SdlWindow> window_;
+  bool open_ = true;
+};
+
+TEST_F(SdlWindowEventsTest, MouseDrivesThePointerAndTouchCopiesOfItAreIgnored) {
+  EXPECT_EQ(Screen::Width(), 450);
+  EXPECT_EQ(Screen::Height(), 800);
+  Mouse(SDL_MOUSEBUTTONDOWN, 45, 80);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{45, 720})) << "window y runs down, the game's up";
+
+  // What a touch screen sends again as a mouse: neither a release nor a move.
+  Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID);
+  Mouse(SDL_MOUSEMOTION, 10, 10, SDL_TOUCH_MOUSEID);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerHeld());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{45, 720}));
+
+  Mouse(SDL_MOUSEMOTION, 100, 400);
+  Mouse(SDL_MOUSEBUTTONUP, 100, 400);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerUp());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{100, 400}));
+}
+
+TEST_F(SdlWindowEventsTest, OnlyTheFirstFingerDrivesThePointerUntilItLifts) {
+  Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+  Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{225, 600}));
+
+  Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+  Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+  Mouse(SDL_MOUSEBUTTONDOWN, 1, 1);  // a mouse meanwhile is ignored too
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerHeld()) << "a second finger lifting does not release the first";
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{225, 600}));
+
+  Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+  Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerUp());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{225, 400}));
+
+  // Once lifted, the next finger takes over.
+  Finger(SDL_FINGERDOWN, 8, 0.0f, 1.0f);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{0, 0}));
+}
+
+TEST_F(SdlWindowEventsTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
+  struct Case {
+    SDL_Keycode key;
+    Uint8 repeat;
+    bool back;
+  };
+  const Case cases[] = {
+      {SDLK_ESCAPE, 0, true}, {SDLK_AC_BACK, 0, true}, {SDLK_ESCAPE, 1, false}, {SDLK_RETURN, 0, false}};
+  for (const Case& c : cases) {
+    Key(c.key, c.repeat);
+    RunFrames(1);
+    EXPECT_EQ(Input::BackKeyDown(), c.back) << SDL_GetKeyName(c.key) << " repeat " << int(c.repeat);
+  }
+}
+
+TEST_F(SdlWindowEventsTest, AWideWindowShowsThePictureBetweenBarsAndMapsThePointerIntoIt) {
+  SDL_SetWindowSize(SDL_RenderGetWindow(window_->NativeRenderer()), 1000, 600);
+  RunFrames(1);
+  EXPECT_EQ(window_->PixelWidth(), 1000);
+  EXPECT_EQ(window_->Viewport(), (PixelRect{275, 0, 450, 600}));
+  EXPECT_EQ(Screen::Width(), 450);
+  EXPECT_EQ(Screen::Height(), 600);
+
+  Mouse(SDL_MOUSEBUTTONDOWN, 285, 580);
+  RunFrames(1);
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{10, 20}));
+}
+
+TEST_F(SdlWindowEventsTest, LeavingAndReturningPausesTheGameOnce) {
+  std::vector<bool> calls;
+  Make("listener")->AddComponent<PauseLog>()->calls = &calls;
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  RunFrames(1);
+  EXPECT_TRUE(GetEngine().ApplicationPaused());
+  Window(SDL_WINDOWEVENT_RESTORED);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  RunFrames(1);
+  SDL_Event background{};
+  background.type = SDL_APP_DIDENTERBACKGROUND;
+  Push(background);
+  RunFrames(1);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true})) << "each change told once";
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  RunFrames(1);
+  EXPECT_FALSE(open_);
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
