@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -33,12 +34,19 @@ bool OnScreen(Vector2 px) {
 }
 
 std::optional<Vector2> UiTapPoint(std::string_view name) {
+  std::vector<platform::UiRenderPass::Node> nodes;
+  platform::UiRenderPass::CollectNodes(nodes);
   std::optional<Vector2> point;
-  for (const GameObject* object : platform::UiRenderPass::ObjectsInDrawOrder()) {
+  for (const platform::UiRenderPass::Node& node : nodes) {
+    const GameObject* object = node.object;
     if (!object->IsAlive() || !object->ActiveInHierarchy() || object->Name() != name) continue;
+    // A faded-out group is not drawn at all: the player cannot see it to tap it.
+    if (!(node.alpha > 0.0f)) continue;
     const auto* rect = object->GetComponent<platform::RectTransform>();
     if (rect == nullptr) continue;
     const Vector2 centre = rect->ScreenRect().Center();
+    // Scrolled out of its mask, its centre shows (and takes presses for) what lies beneath.
+    if (node.clipPx && !node.clipPx->Contains(centre)) continue;
     // Later in the draw order is on top, so the last one on the screen wins.
     if (OnScreen(centre)) point = centre;
   }

@@ -49,7 +49,8 @@ class ScriptRunner {
 
   /// The screen pixel a tap on name presses: the centre of the top-most visible active
   /// object so named; UI objects (by draw order, the last drawn on top) before world
-  /// objects (by depth, the nearest on top). nullopt when none is on the screen.
+  /// objects (by depth, the nearest on top). A UI object counts when its centre is on the
+  /// screen and inside its masks and its groups have not faded it out; nullopt when none.
   static std::optional<platform::Vector2> TapPoint(std::string_view name);
 
  private:

@@ -74,7 +74,8 @@ int SendAnimationEvent(GameObject& target, std::string_view operation) {
     }
   }
   for (const Ref<Component>& receiver : receivers) {
-    if (!target.IsAlive()) break;
+    // A hidden object hears no more, as it gets no other callbacks.
+    if (!target.IsAlive() || !target.ActiveInHierarchy()) break;
     Component* component = receiver.Get();
     if (component == nullptr) continue;
     for (const NamedOperation& op : component->Operations()) {

@@ -29,8 +29,9 @@ void CollectCrossedEvents(std::span<const AnimationEvent> events, double lengthS
                           double toSec, std::vector<const AnimationEvent*>& out);
 
 /// Calls the operation named operation on every live component of target that offers it,
-/// in component order, stopping if the object is destroyed meanwhile. Returns how many
-/// components offered it (0: nobody has it; nothing is called and nothing asserts).
+/// in component order, stopping if the object is destroyed or deactivated meanwhile.
+/// Returns how many components offered it (0: nobody has it; nothing is called and
+/// nothing asserts).
 int SendAnimationEvent(GameObject& target, std::string_view operation);
 
 }  // namespace deepdrill::platform

@@ -38,7 +38,7 @@ void Animator::SetController(AnimatorController controller) {
   }
   parameters_.clear();
   for (const AnimatorParameter& p : controller_.AllParameters()) {
-    parameters_.push_back({p.name, p.type, p.type == AnimatorParameterType::Bool && p.defaultBool, 0});
+    parameters_.push_back({p.name, p.type, p.type == AnimatorParameterType::Bool && p.defaultBool});
   }
   EnterDefault();
 }
@@ -61,7 +61,6 @@ const Animator::Parameter* Animator::FindParameter(std::string_view name, Animat
 void Animator::SetTrigger(std::string_view name) {
   if (Parameter* p = FindParameter(name, AnimatorParameterType::Trigger)) {
     p->value = true;
-    p->setAtUpdate = updates_;
   }
 }
 
@@ -154,7 +153,7 @@ bool Animator::StartState() {
   }
   if (clip->sampler) {
     clip->sampler(GetGameObject(), 0.0f);
-    if (!IsAlive() || serial != stateSerial_) return false;
+    if (!IsAlive() || !IsActiveAndEnabled() || serial != stateSerial_) return false;
   }
   std::vector<const AnimationEvent*> events;
   CollectCrossedEvents(clip->events, clip->lengthSec, clip->loop, kAnimationEnteringSec, 0.0, events);
@@ -169,7 +168,7 @@ bool Animator::Advance(double deltaSec) {
   if (!clip) return true;
   if (clip->sampler) {
     clip->sampler(GetGameObject(), clip->ClipTimeSec(stateTimeSec_));
-    if (!IsAlive() || serial != stateSerial_) return false;
+    if (!IsAlive() || !IsActiveAndEnabled() || serial != stateSerial_) return false;
   }
   std::vector<const AnimationEvent*> events;
   CollectCrossedEvents(clip->events, clip->lengthSec, clip->loop, fromSec, stateTimeSec_, events);
@@ -184,7 +183,9 @@ bool Animator::FireEvents(const std::vector<const AnimationEvent*>& events) {
       WarnOnce("event:" + e->name, "Animator '" + target.Name() + "': no component offers the event '" +
                                        e->name + "'");
     }
-    if (!IsAlive() || !target.IsAlive() || serial != stateSerial_) return false;
+    // An event that hides the object (or switches the animator off) ends the update as
+    // destroying would: what is not running plays no further events or transitions.
+    if (!IsAlive() || !target.IsAlive() || !IsActiveAndEnabled() || serial != stateSerial_) return false;
   }
   return true;
 }
@@ -242,7 +243,6 @@ void Animator::OnEnable() {
 
 void Animator::Update() {
   if (current_ < 0) return;
-  const std::uint64_t thisUpdate = ++updates_;
   const double deltaSec = Time::DeltaTime() * std::max(0.0f, speed) *
                           std::max(0.0f, controller_.states[current_].speed);
   bool goOn = true;
@@ -252,12 +252,6 @@ void Animator::Update() {
   }
   if (goOn) goOn = Advance(deltaSec);
   if (goOn) TakeTransitions();
-  if (!IsAlive()) return;
-  // Triggers set before this update are used up now; one an event set during it stays for
-  // the next update unless a transition already took it.
-  for (Parameter& p : parameters_) {
-    if (p.type == AnimatorParameterType::Trigger && p.setAtUpdate < thisUpdate) p.value = false;
-  }
 }
 
 void Animator::WarnOnce(const std::string& key, const std::string& line) const {

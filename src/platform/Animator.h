@@ -19,9 +19,9 @@ namespace deepdrill::platform {
 /// Play, SetController or re-enabling starts (see below); the current clip advances (its
 /// sampler runs, its events fire); the first transition that holds is taken (the new state
 /// starts at clip time 0 at once: its time-0 events, its sampler and its skeleton
-/// animation); then the triggers set before the update are used up, whether a transition
-/// took them or not. A trigger set now is therefore seen by the next update, and what a
-/// caller reads straight after SetTrigger is still the state being left.
+/// animation). A trigger stays set until a transition takes it or ResetTrigger clears it, so
+/// one set now is seen by the next update, and what a caller reads straight after
+/// SetTrigger is still the state being left.
 class Animator final : public Component {
  public:
   /// Factor on game time for every state; negative counts as 0.
@@ -35,9 +35,9 @@ class Animator final : public Component {
 
   /// Sets a trigger; a name the controller lacks logs once and is ignored.
   void SetTrigger(std::string_view name);
-  /// Clears a trigger that no update has used yet.
+  /// Clears a trigger that no transition has taken yet.
   void ResetTrigger(std::string_view name);
-  /// True while a trigger is set and not yet used up.
+  /// True while a trigger is set and no transition has taken it.
   bool IsTriggerSet(std::string_view name) const;
   /// Sets a bool; a name the controller lacks logs once and is ignored.
   void SetBool(std::string_view name, bool value);
@@ -68,7 +68,6 @@ class Animator final : public Component {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Trigger;
     bool value = false;
-    std::uint64_t setAtUpdate = 0;
   };
   struct Transition {
     int from = -1;  // -1: any state
@@ -80,7 +79,8 @@ class Animator final : public Component {
   const Parameter* FindParameter(std::string_view name, AnimatorParameterType type) const;
   void EnterDefault();
   void EnterState(int index);
-  // Each returns false when the update must stop: the object died or the state changed.
+  // Each returns false when the update must stop: the object died or was hidden, the
+  // animator was switched off, or the state changed.
   bool StartState();
   bool Advance(double deltaSec);
   bool FireEvents(const std::vector<const AnimationEvent*>& events);
@@ -95,7 +95,6 @@ class Animator final : public Component {
   double stateTimeSec_ = 0.0;
   bool startPending_ = false;
   std::uint64_t stateSerial_ = 0;  // changes whenever a state is entered
-  std::uint64_t updates_ = 0;
   mutable std::set<std::string> warned_;
 };
 

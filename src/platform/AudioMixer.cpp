@@ -20,6 +20,8 @@ namespace {
 // Below this level the mix passes untouched; above it, peaks bend smoothly towards 1
 // instead of clipping hard, so a burst of effects over the music never crackles.
 constexpr float kSoftClipKneeLevel = 0.8f;
+// Longest wait a delayed start counts (some 3000 years): its frames fit an int64 easily.
+constexpr double kMaxDelaySec = 1e11;
 
 // The clip's sound at a fractional frame, interpolated; a loop reads across its seam into
 // its first frame, so the wrap is seamless.
@@ -126,8 +128,10 @@ void AudioMixer::Play(VoiceId id, double delaySec) {
   voice->paused = false;
   voice->fadeInFrames = 0;
   voice->position = 0.0;
-  // NaN and infinities start at once rather than never.
-  voice->delayFrames = std::isfinite(delaySec) ? std::llround(std::max(0.0, delaySec) * kOutputRateHz) : 0;
+  // NaN and infinities start at once rather than never; a finite delay past the longest
+  // counted wait is held at it, rather than overflowing the frame count into "now".
+  voice->delayFrames =
+      std::isfinite(delaySec) ? std::llround(std::clamp(delaySec, 0.0, kMaxDelaySec) * kOutputRateHz) : 0;
   voice->state = voice->delayFrames > 0 ? State::Waiting : State::Playing;
 }
 
@@ -227,7 +231,8 @@ void AudioMixer::StopVoice(Voice& voice) {
 }
 
 void AudioMixer::BeginTail(Voice& voice) {
-  if (voice.state != State::Playing || voice.paused || !voice.clip) return;
+  // An empty clip has nothing to fade, and a looping tail could not wrap inside it.
+  if (voice.state != State::Playing || voice.paused || !voice.clip || voice.clip->Frames() == 0) return;
   voice.tailPosition = voice.position;
   voice.tailGain = voice.mute ? 0.0f : voice.volume;
   voice.tailFrames = kDeclickFrames;

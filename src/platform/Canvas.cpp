@@ -17,11 +17,19 @@ float Canvas::ScaleFactor() {
   return static_cast<float>(Screen::Width() > 0 ? Screen::Width() : 1) / kReferenceWidth;
 }
 
+bool Canvas::IsRoot() const {
+  const Transform* parent = GetTransform().Parent();
+  return parent == nullptr || parent->GetGameObject().GetComponentInParent<Canvas>() == nullptr;
+}
+
 void Canvas::Refresh() {
   GameObject& gameObject = GetGameObject();
   RectTransform* rect = gameObject.GetComponent<RectTransform>();
   if (rect == nullptr) rect = gameObject.AddComponent<RectTransform>();
   Transform& transform = gameObject.GetTransform();
+  // Placing a canvas inside another's tree at the screen centre again would count the
+  // root's move and scale twice.
+  if (!IsRoot()) return;
   const float scale = ScaleFactor();
   transform.SetLocalPosition({Screen::Width() * 0.5f, Screen::Height() * 0.5f, 0.0f});
   transform.SetLocalScale({scale, scale, 1.0f});

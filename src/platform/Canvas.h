@@ -21,6 +21,10 @@ class Canvas final : public Component {
   /// Screen pixels per canvas unit (screen width / 720).
   static float ScaleFactor();
 
+  /// True unless another canvas lies above it; one that does is one more rectangle of that
+  /// canvas's tree (sized by its anchors, drawn and placed with the tree).
+  bool IsRoot() const;
+
   /// Puts the root at the screen centre with the scale factor and keeps anchored children
   /// in place when the screen size changed since the last call. The engine's render pass
   /// and the UI input call it; Awake does too.

@@ -174,12 +174,18 @@ void EventSystem::Process() {
   const bool up = Input::PointerUp();
   const bool held = Input::PointerHeld();
   const Vector2 px = Input::PointerPosition();
-  // With both edges in one frame, a press already under way ended before the new one began.
-  if (s.active && up) Release(s, px);
+  // A frame's last motion often comes with the lift: the drag follows the finger to where it
+  // left before the press ends. With both edges in one frame, a press already under way
+  // ended before the new one began, and the position is the new press's.
+  if (s.active && up) {
+    if (!down) Move(s, px);
+    Release(s, px);
+  }
   if (down) {
     BeginPress(s, px);
     if (!held) Release(s, px);  // pressed and let go within the frame
   } else if (s.active && !held) {
+    Move(s, px);
     Release(s, px);
   }
   if (s.active) Move(s, px);

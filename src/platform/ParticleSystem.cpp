@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -36,13 +38,13 @@ constexpr float kCircleDetailRadiusPx[] = {3.0f, 10.0f};
 constexpr int kCornerSegments = 4;
 
 // Which system this is among those made in the live engine, so every system draws its own
-// sequence and a replay draws the same ones. The count starts again with a new engine, and
-// when no system is left before an engine's first frame (a new engine where the last
-// one stood).
+// sequence and a replay draws the same ones whatever ran before it. The count starts again
+// with every engine, also one made where the last one stood: the engine owns its scene-load
+// listeners and drops them as it goes, so the one holding `engineAlive` tells, by going,
+// that the engine the count belongs to has gone.
 struct SystemCounter {
-  const Engine* engine = nullptr;
+  std::weak_ptr<void> engineAlive;
   std::uint64_t next = 0;
-  int live = 0;
 };
 
 SystemCounter& Counter() {
@@ -53,13 +55,14 @@ SystemCounter& Counter() {
 SeededRandom NextSystemRandom() {
   SystemCounter& counter = Counter();
   const Engine* engine = Engine::CurrentOrNull();
-  if (engine != counter.engine || (counter.live == 0 && engine != nullptr && Time::FrameCount() == 0)) {
-    counter.engine = engine;
+  if (engine != nullptr && counter.engineAlive.expired()) {
+    auto alive = std::make_shared<char>(0);
+    SceneManager::SubscribeSceneLoaded([alive](int) {});
+    counter.engineAlive = alive;
     counter.next = 0;
   }
   const std::uint64_t engineSeed = engine != nullptr ? engine->Config().seed : 0;
   const std::uint64_t index = counter.next++;
-  ++counter.live;
   // A different constant from the game-wide generator's seeding, so system 0 never replays
   // the game's own sequence.
   return SeededRandom::FromSeed64(engineSeed * 0x9E3779B97F4A7C15ULL + (index + 1) * 0xD1B54A32D192ED03ULL);
@@ -203,8 +206,6 @@ Color ParticleSystem::MinMaxGradient::Evaluate(float t, float random01) const {
 // [SECTION] Lifetime and control
 
 ParticleSystem::ParticleSystem() : random_(NextSystemRandom()) {}
-
-ParticleSystem::~ParticleSystem() { --Counter().live; }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
   if (!withChildren) return {this};

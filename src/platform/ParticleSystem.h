@@ -305,8 +305,6 @@ class ParticleSystem : public Drawable {
   /// Seeds the system's own generator from the engine's seed and the number of systems
   /// made before it in this engine.
   ParticleSystem();
-  /// Gives the system's place in the count back.
-  ~ParticleSystem() override;
 
   /// Starts emitting from the start of the duration (after the delay), unless already
   /// playing; withChildren: every ParticleSystem below the object too.

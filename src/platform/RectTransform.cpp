@@ -27,7 +27,9 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 Vector2 RectTransform::Size() const {
-  if (GetGameObject().GetComponent<Canvas>() != nullptr) return Canvas::ReferenceSize();
+  if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>(); canvas != nullptr && canvas->IsRoot()) {
+    return Canvas::ReferenceSize();
+  }
   const RectTransform* parent = ParentRect();
   if (parent == nullptr) return sizeDelta;
   return Mul(parent->Size(), anchorMax - anchorMin) + sizeDelta;

@@ -10,7 +10,7 @@
 
 namespace deepdrill::platform {
 
-/// Size, pivot and anchors of a UI object. On a Canvas's own object the size is the
+/// Size, pivot and anchors of a UI object. On a root Canvas's own object the size is the
 /// canvas's (720 units wide, the height from the screen's aspect).
 class RectTransform final : public Component {
  public:

@@ -64,12 +64,13 @@ bool SkeletonAnimation::Deliver(const TrackEntry& entry, const AnimationEvent& e
     // A copy: the handler may replace onEvent itself.
     const auto handler = onEvent;
     handler(entry, event);
-    if (!IsAlive() || !target.IsAlive()) return false;
+    // Hidden or switched off by the handler: like a destroyed rig, it plays no further.
+    if (!IsAlive() || !target.IsAlive() || !IsActiveAndEnabled()) return false;
   }
   if (SendAnimationEvent(target, event.name) == 0 && !onEvent && warned_.insert(event.name).second) {
     Log::Warning("SkeletonAnimation '" + target.Name() + "': nobody takes the event '" + event.name + "'");
   }
-  return IsAlive() && target.IsAlive();
+  return IsAlive() && target.IsAlive() && IsActiveAndEnabled();
 }
 
 void SkeletonAnimation::Draw(DrawContext& context) {

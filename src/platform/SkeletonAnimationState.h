@@ -49,7 +49,7 @@ struct TrackEntry {
 class SkeletonAnimationState {
  public:
   /// Receives each event as it is met; returning false stops the update there (the owner
-  /// was destroyed).
+  /// was destroyed or hidden).
   using EventHandler = std::function<bool(const TrackEntry&, const AnimationEvent&)>;
   /// Highest track index + 1.
   static constexpr int kMaxTracks = 8;

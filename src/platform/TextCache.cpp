@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Font.h"
+#include "platform/SceneManager.h"
 #include "platform/Time.h"
 
 namespace deepdrill::platform {
@@ -38,6 +39,7 @@ TextCache& TextCache::Shared() {
 TextTexture TextCache::Get(Renderer& renderer, std::string_view line, int sizePx, bool bold, int outlinePx) {
   if (line.empty() || sizePx <= 0) return {};
   outlinePx = std::max(outlinePx, 0);
+  ForgetEarlierEngines();
   const std::int64_t frame = CurrentFrame();
   if (frame != lastSweepFrame_) EvictIdle(frame);
 
@@ -87,11 +89,22 @@ void TextCache::Clear() {
   while (!entries_.empty()) Erase(std::prev(entries_.end()), true);
 }
 
+void TextCache::ForgetEarlierEngines() {
+  if (Engine::CurrentOrNull() == nullptr || !engineAlive_.expired()) return;
+  // Renderers of an earlier engine may be gone, and a new one may stand at a gone one's
+  // address: their entries are dropped without a call. The engine owns its scene-load
+  // listeners and drops them as it goes, so the one holding the token tells, by going,
+  // that its engine has gone, even when the next engine stands at the same address.
+  auto alive = std::make_shared<char>(0);
+  SceneManager::SubscribeSceneLoaded([alive](int) {});
+  engineAlive_ = alive;
+  entries_.clear();
+  index_.clear();
+  totalPixels_ = 0;
+  lastSweepFrame_ = -1;
+}
+
 void TextCache::EvictIdle(std::int64_t frame) {
-  // A new engine counts frames from the start again: what was used "later" counts as now.
-  if (frame < lastSweepFrame_) {
-    for (Entry& entry : entries_) entry.lastUsedFrame = std::min(entry.lastUsedFrame, frame);
-  }
   lastSweepFrame_ = frame;
   while (!entries_.empty() && frame - entries_.back().lastUsedFrame >= idleFrames_) {
     Erase(std::prev(entries_.end()), true);

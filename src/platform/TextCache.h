@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +29,9 @@ struct TextTexture {
 /// go, but never one handed out in the running engine frame (without an engine, the one
 /// made last), so a texture got stays valid while the frame draws. Main thread only.
 /// Textures are freed through their renderer, which must therefore be forgotten
-/// (ForgetRenderer) before it is destroyed.
+/// (ForgetRenderer) before it is destroyed. The first use in a new engine forgets every
+/// entry made before it without calling their renderers, so a renderer made where an
+/// unforgotten one stood never gets its textures.
 class TextCache {
  public:
   /// Bound on the texels held at once (4 bytes each).
@@ -78,6 +81,7 @@ class TextCache {
     std::int64_t lastUsedFrame;
   };
 
+  void ForgetEarlierEngines();
   void EvictIdle(std::int64_t frame);
   void EvictOverBound(std::int64_t frame);
   void Erase(std::list<Entry>::iterator entry, bool freeTexture);
@@ -86,6 +90,8 @@ class TextCache {
   std::int64_t idleFrames_;
   std::int64_t totalPixels_ = 0;
   std::int64_t lastSweepFrame_ = -1;
+  // Expires when the engine the entries were made in goes (see ForgetEarlierEngines).
+  std::weak_ptr<void> engineAlive_;
   // Most recently used first.
   std::list<Entry> entries_;
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;

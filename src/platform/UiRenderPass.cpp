@@ -63,8 +63,7 @@ std::vector<Canvas*>& RootCanvases() {
     Canvas* canvas = object->GetComponent<Canvas>();
     if (canvas == nullptr || !canvas->Enabled()) continue;
     // A canvas inside another canvas's tree is drawn as part of that tree.
-    const Transform* parent = object->GetTransform().Parent();
-    if (parent != nullptr && parent->GetGameObject().GetComponentInParent<Canvas>() != nullptr) continue;
+    if (!canvas->IsRoot()) continue;
     canvases.push_back(canvas);
   }
   std::stable_sort(canvases.begin(), canvases.end(),

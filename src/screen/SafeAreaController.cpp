@@ -21,6 +21,9 @@ void SafeAreaController::Awake() {
                        size.y * safe.height / static_cast<float>(Screen::Height())};
   // sizeDelta is what is added to the stretched share, so the difference moves it either way.
   rect->sizeDelta += wanted - size;
+  // What hangs from the edges (a top bar, a corner button) must come in with them, clear of
+  // the notch; positions are kept, not laid out again, so they are moved here.
+  rect->PropagateResize(size);
 }
 
 }  // namespace deepdrill

@@ -17,7 +17,7 @@ class SafeAreaController : public platform::Component {
   platform::Ref<platform::RectTransform> CanvasRect;
 
   /// Size becomes (safe width x CW / W, CH x safe height / H) of its own size CW x CH; the
-  /// position stays.
+  /// position stays, and children tied to its edges move with them.
   void Awake() override;
 };
 

@@ -16,8 +16,10 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasGroup.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/RectMask.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
 #include "platform/SoftwareRenderer.h"
@@ -217,6 +219,43 @@ TEST_F(ScriptRunnerTest, TapPressesTheTopMostButtonOfThatNameBeforeAnyWorldObjec
   Play("tap GameStart\nframes 1\n");
   EXPECT_EQ(clicks[0], 1);
   EXPECT_EQ(clicks[1], 1);
+}
+
+TEST_F(ScriptRunnerTest, TapPassesOverANamedObjectThePlayerCannotSee) {
+  platform::GameObject* canvas = Make("Canvas");
+  canvas->AddComponent<platform::Canvas>();
+  auto rect = [&](const char* name, platform::GameObject* parent, Vector3 position, Vector2 size) {
+    platform::GameObject* object = Make(name, parent);
+    object->AddComponent<platform::RectTransform>()->sizeDelta = size;
+    object->GetTransform().SetLocalPosition(position);
+    return object;
+  };
+  struct Case {
+    const char* name;
+    void (*hide)(platform::GameObject& holder, platform::GameObject& row);
+    void (*show)(platform::GameObject& holder, platform::GameObject& row);
+  };
+  const Case cases[] = {
+      {"scrolled out of its mask", [](platform::GameObject&, platform::GameObject& row) {
+         row.GetTransform().SetLocalPosition({0, 300, 0});
+       }, [](platform::GameObject&, platform::GameObject& row) { row.GetTransform().SetLocalPosition({0, 0, 0}); }},
+      {"its group faded out", [](platform::GameObject& holder, platform::GameObject&) {
+         holder.GetComponent<platform::CanvasGroup>()->alpha = 0.0f;
+       }, [](platform::GameObject& holder, platform::GameObject&) {
+         holder.GetComponent<platform::CanvasGroup>()->alpha = 0.05f;
+       }},
+  };
+  rect("Row", canvas, {0, -400, 0}, {300, 80});  // drawn first: the one left to tap
+  platform::GameObject* holder = rect("List", canvas, {0, 100, 0}, {400, 200});
+  holder->AddComponent<platform::RectMask>();
+  holder->AddComponent<platform::CanvasGroup>();
+  platform::GameObject* row = rect("Row", holder, {0, 0, 0}, {300, 80});
+  for (const Case& c : cases) {
+    c.hide(*holder, *row);
+    EXPECT_EQ(ScriptRunner::TapPoint("Row"), (Vector2{360, 240})) << c.name;
+    c.show(*holder, *row);
+    EXPECT_EQ(ScriptRunner::TapPoint("Row"), (Vector2{360, 740})) << c.name << ", shown again";
+  }
 }
 
 class ScriptShotTest : public ScriptRunnerTest {

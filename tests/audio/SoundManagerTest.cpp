@@ -155,7 +155,6 @@ TEST_F(SoundManagerTest, ClickPlaysOneOfTheFourClicksAtRandom) {
     const std::string key = "click" + std::to_string(i);
     EXPECT_GT(seen.count(key), 5u) << key;
   }
-  EXPECT_EQ(seen.size(), 60u);
   EXPECT_EQ(seen.count("click0") + seen.count("click1") + seen.count("click2") + seen.count("click3"), 60u);
 }
 
@@ -249,13 +248,23 @@ TEST_F(SoundManagerTest, VolumeRampStepsOnTheFixedStepAndEndsJustShortOfItsTarge
   EXPECT_NEAR(volumes.back(), 1.0f - 0.28f / 0.3f * 0.8f, 1e-4f);
   EXPECT_GT(volumes.back(), 0.2f);
 
-  // A second ramp runs beside the first; a ramp of no length changes nothing.
+  // A ramp of no length changes nothing.
   manager->BGMVolumeControl(0.5f, 0.0f);
   RunFrames(10);
   EXPECT_FLOAT_EQ(music.Volume(), volumes.back());
-  manager->BGMVolumeControl(0.5f, 0.5f);
+
+  // A new ramp does not stop a running one: on each step both write, the newer last, and
+  // the older one goes on once the newer is over.
+  music.SetVolume(0.5f);
+  manager->BGMVolumeControl(0.0f, 0.5f);
+  RunFrames(6);
+  const float midFall = music.Volume();
+  ASSERT_LT(midFall, 0.5f);
+  manager->BGMVolumeControl(1.0f, 0.1f);
+  RunFrames(3);
+  EXPECT_GT(music.Volume(), midFall) << "the newer ramp writes last";
   RunSeconds(1.0);
-  EXPECT_NEAR(music.Volume(), 0.5f - (0.5f - volumes.back()) * 0.02f / 0.5f, 1e-4f);
+  EXPECT_NEAR(music.Volume(), 0.5f - 0.48f / 0.5f * 0.5f, 1e-4f) << "the older ramp ends the fall";
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class RecordFixture : public test::EngineFixture {
   }
 
   void TearDown() override {
+    // The engine goes first: objects that save while being destroyed still find the store.
+    test::EngineFixture::TearDown();
     platform::KeyValueStore::SetActive(nullptr);
     store_.reset();
     platform::Clock::UseSystemClock();

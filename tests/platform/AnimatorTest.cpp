@@ -116,20 +116,25 @@ TEST_F(AnimatorTest, TriggerIsSeenByTheNextUpdateSoCallersStillSeeTheStateBeingL
   EXPECT_FALSE(animator->IsTriggerSet("die")) << "the transition used the trigger up";
 }
 
-TEST_F(AnimatorTest, TriggerNoTransitionTakesIsDroppedAfterOneUpdate) {
+TEST_F(AnimatorTest, TriggerWaitsForATransitionThatTakesIt) {
   Animator* animator = MakeAnimator(IdleDie());
   RunFrames(1);
   animator->SetTrigger("revive");  // idle has no transition on it
-  RunFrames(1);
-  EXPECT_FALSE(animator->IsTriggerSet("revive"));
+  RunFrames(3);
+  EXPECT_TRUE(animator->IsTriggerSet("revive")) << "no transition took it";
+  EXPECT_EQ(animator->CurrentStateName(), "idle");
+  animator->ResetTrigger("revive");
   animator->SetTrigger("die");
   RunFrames(2);
-  EXPECT_EQ(animator->CurrentStateName(), "die") << "a stale revive must not bounce the state straight back";
+  EXPECT_EQ(animator->CurrentStateName(), "die") << "a reset trigger must not bounce the state straight back";
 
+  animator->SetTrigger("die");  // die has no transition on die: it waits
   animator->SetTrigger("revive");
-  animator->ResetTrigger("revive");
-  RunFrames(2);
-  EXPECT_EQ(animator->CurrentStateName(), "die") << "a reset trigger is gone";
+  RunFrames(1);
+  EXPECT_EQ(animator->CurrentStateName(), "idle");
+  RunFrames(1);
+  EXPECT_EQ(animator->CurrentStateName(), "die") << "the waiting trigger is taken once its state is back";
+  EXPECT_FALSE(animator->IsTriggerSet("die"));
 }
 
 TEST_F(AnimatorTest, CurrentClipsCountsTheClipOfTheCurrentState) {
@@ -317,6 +322,20 @@ TEST_F(AnimatorTest, AnEventThatDestroysItsObjectEndsTheUpdate) {
   MakeAnimator(c);
   RunFrames(30);
   EXPECT_EQ(log_, (std::vector<std::string>{"r:kill@6"}));
+}
+
+TEST_F(AnimatorTest, AnEventThatHidesItsObjectEndsTheUpdate) {
+  AnimatorController c;
+  c.AddState("A", Clip("A", 0.2f, false, {{0.1f, "switch"}, {0.1f, "a"}}))
+      .AddState("B", Clip("B", 1.0f, false, {{0.0f, "b"}}));
+  c.AddExitTransition("A", "B", 0.5f);  // due in the same update as the events
+  Animator* animator = MakeAnimator(c);
+  GameObject& go = animator->GetGameObject();
+  go.AddComponent<Receiver>(log_, "s");
+  receiver_->onSwitch = [&go] { go.SetActive(false); };
+  RunFrames(10);
+  EXPECT_EQ(log_, (std::vector<std::string>{"r:switch@6"})) << "no receiver, event or transition after it";
+  EXPECT_EQ(animator->CurrentStateName(), "A");
 }
 
 TEST_F(AnimatorTest, AnEventThatChangesTheStateEndsTheOldClipsEvents) {

@@ -288,6 +288,20 @@ TEST(AudioMixerTest, OddSettingsAreClampedOrIgnored) {
   mixer.Play(empty.id);
   mixer.Advance(1);
   EXPECT_FALSE(mixer.IsPlaying(empty.id)) << "an empty clip ends at once";
+
+  // Cut off before any mix reached it, a looping empty clip has no sound to fade out.
+  mixer.SetLoop(empty.id, true);
+  mixer.Play(empty.id);
+  mixer.Stop(empty.id);
+  mixer.Render(out.data(), 2);
+  EXPECT_NEAR(out[0], 0.5f, 1e-4f) << "only the steady voice sounds";
+
+  // A delay too long to count in output frames still waits.
+  Voice late(mixer, Constant(0.5f, 1000));
+  mixer.Play(late.id, 1e300);
+  mixer.Advance(kRate);
+  EXPECT_TRUE(mixer.IsPlaying(late.id));
+  EXPECT_EQ(mixer.PositionSec(late.id), 0.0) << "still waiting";
 }
 
 }  // namespace

@@ -99,13 +99,38 @@ TEST_F(ButtonTest, ANonInteractableButtonSwallowsThePressWithoutClicking) {
 }
 
 TEST_F(ButtonTest, ButtonSwitchedOffDuringThePressDoesNotClick) {
-  GameObject* canvas = MakeCanvas();
-  int clicks = 0;
-  Button* button = MakeButton("B", canvas, {0, 0}, {200, 200}, clicks);
-  Press(kCentrePx);
-  button->interactable = false;
-  Release(kCentrePx);
-  EXPECT_EQ(clicks, 0);
+  struct Case {
+    const char* name;
+    void (*midPress)(Button&);
+  };
+  const Case cases[] = {
+      {"made not interactable", [](Button& b) { b.interactable = false; }},
+      // Back before the release: the press went with it all the same.
+      {"object hidden and shown again", [](Button& b) {
+         b.GetGameObject().SetActive(false);
+         b.GetGameObject().SetActive(true);
+       }},
+      {"button switched off and on again", [](Button& b) {
+         b.SetEnabled(false);
+         b.SetEnabled(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    GameObject* canvas = MakeCanvas();
+    int clicks = 0;
+    Button* button = MakeButton("B", canvas, {0, 0}, {200, 200}, clicks);
+    Image* image = button->GetGameObject().GetComponent<Image>();
+    const Color original = image->color;
+    Press(kCentrePx);
+    ASSERT_TRUE(button->IsPressed()) << c.name;
+    c.midPress(*button);
+    RunFrames(1);
+    Release(kCentrePx);
+    EXPECT_EQ(clicks, 0) << c.name;
+    EXPECT_EQ(image->color, original) << c.name << ": the pressed look is gone";
+    Destroy(canvas);
+    RunFrames(1);
+  }
 }
 
 TEST_F(ButtonTest, PressedLookDarkensTheGraphicAndRestoresIt) {

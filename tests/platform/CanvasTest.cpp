@@ -52,5 +52,27 @@ TEST_F(CanvasTest, ACanvasUnitIsScaleFactorPixelsFromTheCentre) {
   EXPECT_NEAR(centre.y, 1024 - 50 * scale, 1e-2f);
 }
 
+TEST_F(CanvasTest, ACanvasInsideAnotherIsPlacedByItsTree) {
+  Screen::SetSize(1536, 2048);
+  GameObject* nested = Make("Popup", MakeCanvas());
+  nested->AddComponent<Canvas>()->sortingOrder = 5;
+  GameObject* child = MakeRect("Child", nested, {100, -50}, {10, 10});
+  RunFrames(1);
+  const Vector2 centre = CentreOf(child);
+  const float scale = 1536.0f / 720.0f;
+  EXPECT_NEAR(centre.x, 768 + 100 * scale, 1e-2f);
+  EXPECT_NEAR(centre.y, 1024 - 50 * scale, 1e-2f);
+
+  // Sized by its anchors like any rectangle of the tree, it carries its children through a resize.
+  nested->GetComponent<RectTransform>()->Stretch();
+  RectTransform* corner = child->GetComponent<RectTransform>();
+  corner->SetAnchorsAndPivot({1, 1});
+  corner->SetAnchoredPosition({-10, -10});
+  Screen::SetSize(1536, 2560);
+  RunFrames(1);
+  EXPECT_NEAR(corner->ScreenRect().XMax(), 1536 - 10 * scale, 1e-2f);
+  EXPECT_NEAR(corner->ScreenRect().YMax(), 2560 - 10 * scale, 1e-2f);
+}
+
 }  // namespace
 }  // namespace deepdrill::platform

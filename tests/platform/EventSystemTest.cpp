@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "UiTestScene.h"
 #include "platform/Button.h"
 #include "platform/CanvasGroup.h"
@@ -145,6 +147,40 @@ TEST_F(EventSystemTest, DestroyingThePressedButtonMidPressIsSafe) {
   Release(kCentrePx);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(EventSystem::PressedObject(), nullptr);
+}
+
+TEST(EventSystemEngineTest, ANewEngineStartsWithoutTheLastOnesPress) {
+  EngineConfig config;
+  config.headless = true;
+  auto engine = std::make_unique<Engine>(config);
+  auto build = [](Engine& e, int& clicks) {
+    GameObject* canvas = e.CreateGameObject("Canvas", nullptr);
+    canvas->AddComponent<Canvas>();
+    GameObject* go = e.CreateGameObject("B", &canvas->GetTransform());
+    go->AddComponent<RectTransform>()->sizeDelta = {200, 200};
+    go->AddComponent<Image>();
+    go->AddComponent<Button>()->onClick = [&clicks] { ++clicks; };
+  };
+  int oldClicks = 0;
+  build(*engine, oldClicks);
+  Input::FeedPointer(true, {360, 640});
+  engine->RunFrames(1);
+  ASSERT_TRUE(EventSystem::IsPointerOverUI());
+  engine.reset();  // gone with the finger still down
+
+  engine = std::make_unique<Engine>(config);
+  int clicks = 0;
+  build(*engine, clicks);
+  EXPECT_FALSE(EventSystem::IsPointerOverUI());
+  engine->RunFrames(1);
+  EXPECT_FALSE(EventSystem::IsPointerOverUI());
+  EXPECT_EQ(EventSystem::PressedObject(), nullptr);
+  Input::FeedPointer(true, {360, 640});
+  engine->RunFrames(1);
+  Input::FeedPointer(false, {360, 640});
+  engine->RunFrames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(oldClicks, 0);
 }
 
 }  // namespace

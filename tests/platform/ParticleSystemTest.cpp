@@ -633,7 +633,7 @@ struct Replay {
   float nextGameDraw = 0.0f;
 };
 
-Replay RunScene(std::uint64_t seed, bool withParticles) {
+Replay RunScene(std::uint64_t seed, bool withParticles, int framesBefore = 0) {
   EngineConfig config;
   config.seed = seed;
   Engine engine(config);
@@ -646,6 +646,7 @@ Replay RunScene(std::uint64_t seed, bool withParticles) {
   };
   ParticleSystem* a = nullptr;
   ParticleSystem* b = nullptr;
+  engine.RunFrames(framesBefore);
   if (withParticles) {
     a = AddSystem(engine, *engine.CreateGameObject("a"), spray);
     b = AddSystem(engine, *engine.CreateGameObject("b"), spray);
@@ -678,6 +679,15 @@ TEST(ParticleRandomTest, SameSeedReplaysAndTheGameGeneratorIsUntouched) {
   EXPECT_FALSE(SamePositions(once.first, RunScene(8, true).first));
   // The game's own draws are the same with or without effects on screen.
   EXPECT_EQ(once.nextGameDraw, RunScene(7, false).nextGameDraw);
+}
+
+TEST(ParticleRandomTest, EveryEngineCountsItsSystemsAfreshWhateverRanBefore) {
+  // Engines made one after another in one place, their systems made after the first frame.
+  const Replay once = RunScene(7, true, 1);
+  const Replay again = RunScene(7, true, 1);
+  ASSERT_FALSE(once.first.empty());
+  EXPECT_TRUE(SamePositions(once.first, again.first));
+  EXPECT_TRUE(SamePositions(once.second, again.second));
 }
 
 // [SECTION] Drawing

@@ -97,6 +97,13 @@ TEST_F(ScrollRectTest, WithoutInertiaTheContentStopsAtTheRelease) {
   const float atRelease = ContentY();
   RunFrames(30);
   EXPECT_EQ(ContentY(), atRelease);
+
+  // The finger's last motion comes in the frame it lifts: the content still follows it there.
+  const float before = ContentY();
+  Press(kCentrePx);
+  MoveTo(kCentrePx + Vector2{0, 50});
+  Release(kCentrePx + Vector2{0, 150});
+  EXPECT_NEAR(ContentY(), before + 150, 1e-3f);
 }
 
 TEST_F(ScrollRectTest, NormalizedPositionIsOneAtTheTopAndZeroAtTheBottom) {

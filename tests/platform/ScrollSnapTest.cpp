@@ -80,6 +80,18 @@ TEST_F(ScrollSnapTest, ASlowReleaseSnapsToTheNearestPage) {
   }
 }
 
+TEST_F(ScrollSnapTest, TheReleasePointDecidesThePage) {
+  // A slow drag to 0.4 of a page, then the finger lifts at 0.6 within one frame: the pages
+  // follow it there, so the next page is the nearest.
+  snap_->GoToScreen(1);
+  Press(kCentrePx);
+  for (int i = 1; i <= 90; ++i) MoveTo(kCentrePx - Vector2{0.4f * kPage * i / 90, 0});
+  Release(kCentrePx - Vector2{0.6f * kPage, 0});
+  EXPECT_EQ(snap_->TargetPage(), 2);
+  RunSeconds(2);
+  ExpectResting(2, "after the glide");
+}
+
 TEST_F(ScrollSnapTest, AQuickSwipeGoesOnePageOver) {
   struct Case {
     const char* name;

@@ -380,6 +380,20 @@ TEST_F(SkeletonAnimationTest, EventsReachTheCallbackThenTheObjectsOperations) {
   EXPECT_EQ(taker->taken, 3);
 }
 
+TEST_F(SkeletonAnimationTest, ACallbackThatHidesTheRigEndsTheEventThere) {
+  SkeletonAnimation* rig = MakeRig();
+  auto* taker = rig->GetGameObject().AddComponent<EventTaker>();
+  int heard = 0;
+  rig->onEvent = [&](const TrackEntry&, const AnimationEvent&) {
+    ++heard;
+    rig->GetGameObject().SetActive(false);
+  };
+  rig->SetAnimation(0, "wave", true);
+  RunFrames(40);  // the event at 0.5 s
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(taker->taken, 0) << "a hidden object takes no operations";
+}
+
 TEST_F(SkeletonAnimationTest, AnimatorStatesStartTheirSkeletonAnimationOnTrackZero) {
   SkeletonAnimation* rig = MakeRig();
   auto wave = std::make_shared<AnimationClip>();

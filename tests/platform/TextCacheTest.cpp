@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "EngineFixture.h"
 #include "TextProbeRenderer.h"
+#include "platform/Engine.h"
 #include "platform/Font.h"
 #include "platform/TextCache.h"
 
@@ -114,6 +116,30 @@ TEST(TextCacheTest, PastThePixelBoundTheLeastRecentlyUsedGo) {
   const TextTexture big = tiny.Get(renderer, "Larger than the bound", 40, false);
   EXPECT_TRUE(renderer.textures.contains(big.texture));
   EXPECT_EQ(tiny.Count(), 1u);
+}
+
+TEST(TextCacheEngineTest, ANewEngineNeverHandsOutTexturesOfAnEarlierEnginesRenderers) {
+  TextCache cache;
+  std::optional<Engine> engine;
+  std::optional<TextProbeRenderer> renderer;  // every renderer here stands at one address
+  engine.emplace();
+  renderer.emplace();
+  const TextureId first = cache.Get(*renderer, "77", 30, false).texture;
+  ASSERT_NE(first, 0u);
+  // Gone with its engine, never forgotten.
+  renderer.reset();
+  engine.reset();
+
+  engine.emplace();
+  renderer.emplace();
+  const TextureId other = renderer->CreateTexture(PixelImage{1, 1, {255, 0, 0, 255}});
+  ASSERT_EQ(other, first) << "the new renderer numbers its textures as the old one did";
+  const TextTexture again = cache.Get(*renderer, "77", 30, false);
+  EXPECT_EQ(renderer->created, 2) << "the line is made afresh on the new renderer";
+  EXPECT_NE(again.texture, other);
+  EXPECT_TRUE(renderer->textures.contains(again.texture));
+  EXPECT_EQ(cache.Count(), 1u);
+  EXPECT_EQ(renderer->destroyed, 0) << "nothing of the old renderer is freed through the new one";
 }
 
 class TextCacheFrameTest : public test::EngineFixture {};

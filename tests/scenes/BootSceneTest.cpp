@@ -35,7 +35,6 @@ class BootSceneTest : public RecordFixture {
     RunFrames(1);
   }
   void TearDown() override {
-    EngineFixture::TearDown();
     RecordFixture::TearDown();
     // The game scene's resolution manager silences the log for the rest of a run.
     platform::Log::SetEnabled(true);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "ScreenEngine.h"
 #include "platform/Canvas.h"
 #include "platform/RectTransform.h"
@@ -49,6 +52,46 @@ TEST(SafeAreaControllerTest, ShrinksToTheSafeAreasShareAndStaysInPlace) {
     EXPECT_NEAR(rect->Size().y, c.expectedSize.y, kTolerance) << c.name;
     EXPECT_EQ(panel->GetTransform().LocalPosition(), (Vector3{12.0f, -8.0f, 0.0f})) << c.name;
   }
+}
+
+TEST(SafeAreaControllerTest, ChildrenTiedToTheEdgesMoveInWithThem) {
+  // Screen 1125 x 2436 with a notch, a home bar and side insets: the stretched panel shrinks
+  // about its centre, from 720 x 1559.04 to 643.2 x 1409.27 canvas units.
+  ScreenEngine engine(1125, 2436);
+  platform::Screen::SetSafeArea({60, 102, 1005, 2202});
+  platform::GameObject* canvas = engine.Make("Canvas");
+  canvas->AddComponent<platform::Canvas>();
+  platform::GameObject* panel = engine.Make("Panel", canvas);
+  panel->AddComponent<platform::RectTransform>()->Stretch();
+  struct Child {
+    const char* name;
+    Vector2 anchor;  // anchors and pivot together
+    Vector2 offset;  // from the anchor, canvas units
+  };
+  const Child children[] = {
+      {"TopBar", {0.5f, 1.0f}, {0.0f, -20.0f}},
+      {"BottomLeftButton", {0.0f, 0.0f}, {30.0f, 40.0f}},
+  };
+  std::vector<platform::RectTransform*> rects;
+  for (const Child& child : children) {
+    auto* rect = engine.Make(child.name, panel)->AddComponent<platform::RectTransform>();
+    rect->sizeDelta = {200, 80};
+    rect->SetAnchorsAndPivot(child.anchor);
+    rect->SetAnchoredPosition(child.offset);
+    rects.push_back(rect);
+  }
+
+  panel->AddComponent<SafeAreaController>();
+
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Vector2 offset = rects[i]->AnchoredPosition();
+    EXPECT_NEAR(offset.x, children[i].offset.x, kTolerance) << children[i].name << " keeps its offset from its edge";
+    EXPECT_NEAR(offset.y, children[i].offset.y, kTolerance) << children[i].name << " keeps its offset from its edge";
+  }
+  // Seen from the panel's centre: the top bar 74.9 units lower, the button 38.4 further in.
+  const Vector2 halfSize{720.0f * 1005 / 1125 * 0.5f, 1559.04f * 2202 / 2436 * 0.5f};
+  EXPECT_NEAR(rects[0]->GetTransform().LocalPosition().y, halfSize.y - 20.0f, kTolerance);
+  EXPECT_NEAR(rects[1]->GetTransform().LocalPosition().x, -halfSize.x + 30.0f, kTolerance);
 }
 
 }  // namespace
