@@ -24,6 +24,9 @@
 #include "platform/TextCache.h"
 #include "platform/Time.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/DeviceIdentifier.h"
+#include "platform/services/EmbeddedBackend.h"
 #include "scenes/GameScenes.h"
 
 namespace deepdrill {
@@ -74,9 +77,27 @@ struct RunHandlers {
   }
 };
 
+// The online service answers for the whole run and goes once the engine has: its worker
+// may still write a sign-in answer into the store, which outlives it.
+struct BackendRun {
+  BackendRun(const fs::path& dataDir, double serverOffsetSec) {
+    EmbeddedBackend::Options backendOptions;
+    backendOptions.file = dataDir / EmbeddedBackend::kFileName;
+    backendOptions.serverOffsetSec = serverOffsetSec;
+    backend = std::make_shared<EmbeddedBackend>(backendOptions);
+    BackendClient::SetDefault(backend);
+  }
+  ~BackendRun() { BackendClient::SetDefault(nullptr); }
+  BackendRun(const BackendRun&) = delete;
+  BackendRun& operator=(const BackendRun&) = delete;
+
+  std::shared_ptr<EmbeddedBackend> backend;
+};
+
 // The engine part of a run, from the first frame to the last; the engine and everything it
 // holds are gone when this returns, so whatever they saved is in the store.
-int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, std::ostream& err) {
+int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, BackendRun& backend,
+               std::ostream& err) {
   EngineConfig config;
   config.headless = options.headless;
   if (options.seed) {
@@ -119,9 +140,6 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     const DateTime start = options.clock.empty() ? Clock::DeviceNow() : *DateTime::ParseIso8601(options.clock);
     Clock::UseSimulated(start, [] { return Time::RealtimeSinceStartup(); });
   }
-  // Until the online backend takes the gap over, the option stands in for its answer.
-  if (options.serverOffsetSec) Clock::SetServerGapSeconds(*options.serverOffsetSec);
-
   Application::SetQuitHandler([&quit] { quit = true; });
   if (window) Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
   engine.SetInputHook([&] {
@@ -141,6 +159,9 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   long long frame = 0;
   while (!quit && (!options.frames || frame < *options.frames) && !(runner && runner->Finished())) {
     engine.RunFrame();
+    // Simulated frames run far faster than the real clock; a headless frame ends only once
+    // the online service has answered what it was asked, so a run replays the same way.
+    if (options.headless) backend.backend->WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
   }
@@ -201,8 +222,13 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   Localization::SetCurrentLanguage(StartingLanguage(options));
   Application::SetInternetReachable(!options.offline);
   AnalyticsService::SetDataFolder(dataDir);
+  DeviceIdentifier::SetDataFolder(dataDir);
 
-  const int status = PlayFrames(options, runner, err);
+  int status = 0;
+  {
+    BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0));
+    status = PlayFrames(options, runner, backend, err);
+  }
   if (status != 0) return status;
   if (std::string error; !store->store->CommitToFile(&error)) {
     err << "deepdrill: " << error << "\n";

@@ -5,6 +5,7 @@
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
 #include "game/GameDataStore.h"
+#include "online/UserRank.h"
 #include "platform/Clock.h"
 #include "platform/Instance.h"
 #include "platform/KeyValueStore.h"
@@ -29,7 +30,8 @@ void DigGameManager::DataLoad() {
   CheckNewMission();
 }
 
-void DigGameManager::DataSave([[maybe_unused]] bool reportScore) {
+void DigGameManager::DataSave(bool reportScore) {
+  if (reportScore) UserRank::ReportScore(data.BestScore);
   GameDataStore::Write(platform::KeyValueStore::Active(), data);
 }
 

@@ -8,6 +8,7 @@
 
 #include "audio/GameSounds.h"
 #include "boot/SplashScene.h"
+#include "online/BackendManager.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -17,6 +18,9 @@
 #include "platform/Shape.h"
 #include "platform/Text.h"
 #include "scenes/GameScenes.h"
+#include "services/AttributionTracker.h"
+#include "services/ExternalFunctions.h"
+#include "services/KavrunIAPListener.h"
 
 namespace deepdrill {
 namespace {
@@ -180,6 +184,14 @@ void BuildBootScene() {
   platform::Engine& engine = platform::Engine::Current();
   // The sounds take a few tens of milliseconds to make; the splash gives them seconds.
   GameSounds::Prepare();
+
+  // The services facade, its purchase listener, the attribution receiver and the online
+  // sign-in live for the whole run: the facade keeps its object across every load.
+  GameObject* servicesObject = engine.CreateGameObject("ExternalFunctions");
+  servicesObject->AddComponent<Zembra::ExternalFunctions>();
+  servicesObject->AddComponent<KavrunIAPListener>();
+  servicesObject->AddComponent<Zembra::AttributionTracker>();
+  servicesObject->AddComponent<BackendManager>();
 
   GameObject* cameraObject = engine.CreateGameObject("Main Camera");
   cameraObject->SetTag(platform::Camera::kMainCameraTag);

@@ -4,10 +4,15 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/Format.h"
+#include "platform/GameObject.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/services/UrlLauncher.h"
 #include "services/Vibration.h"
 
 namespace Zembra {
@@ -21,6 +26,7 @@ constexpr int kWeakVibrationMs = 20;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kLastSecondOfDay = 86399;
 constexpr int kMaxRoundDigits = 15;
+constexpr int kWebViewMarginPx = 50;
 constexpr std::string_view kSpecialCharacters = "~!@#$%^&*()=+|\\/:;?\"<>'";
 
 // Created on first use, like the device's vibrator service.
@@ -71,6 +77,29 @@ bool Utilities::CheckingSpecialText(std::string_view txt) {
   // Every listed character is ASCII, and no byte of a multi-byte UTF-8 sequence is, so a
   // byte search cannot mistake part of a Hangul syllable for one of them.
   return txt.find_first_of(kSpecialCharacters) != std::string_view::npos;
+}
+
+void Utilities::OpenURL(bool popup, std::string_view url) {
+  const std::string address(url);
+  // The address may come from a push message: only web pages, never files or other apps.
+  if (!platform::UrlLauncher::IsWebAddress(address)) {
+    platform::Log::Warning("OpenURL refused an address that is not http or https");
+    return;
+  }
+  if (!popup) {
+    platform::UrlLauncher::Current().Open(address);
+    return;
+  }
+  if (platform::Engine::CurrentOrNull() == nullptr) return;
+  platform::GameObject* holder = platform::Engine::Current().CreateGameObject("WebViewObject");
+  platform::WebView* view = holder->AddComponent<platform::WebView>();
+  webView = view;
+  platform::WebViewOptions options;
+  options.onMessage = [](const std::string&) {};
+  view->Init(std::move(options));
+  view->LoadURL(address);
+  view->SetVisibility(true);
+  view->SetMargins(kWebViewMarginPx, kWebViewMarginPx, kWebViewMarginPx, kWebViewMarginPx);
 }
 
 void Utilities::MoveTaskToBack() {

@@ -1,7 +1,7 @@
 #pragma once
 // The maker's static helpers beside the services facade: time and price texts, random
 // draws on the game-wide generator, list operations, rounding, the device vibration,
-// sending the app to the background and a special-character test.
+// opening a web address, sending the app to the background and a special-character test.
 
 #include <span>
 #include <string>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/SeededRandom.h"
+#include "platform/services/WebView.h"
 
 namespace Zembra {
 
@@ -26,6 +28,13 @@ class Utilities {
   /// True when txt holds one of the characters not allowed in names: ~ ! @ # $ % ^ & * ( )
   /// = + | \ / : ; ? " < > '
   static bool CheckingSpecialText(std::string_view txt);
+  /// Opens an http or https address: popup false hands it to the system's browser, popup
+  /// true shows it in a new in-app web view (kept in webView; an earlier one stays open)
+  /// with 50-pixel margins. Any other address is refused with one log line.
+  static void OpenURL(bool popup, std::string_view url);
+  /// The web view the latest OpenURL with popup true made.
+  static inline deepdrill::platform::Ref<deepdrill::platform::WebView> webView;
+
   /// Sends the application to the background without ending it.
   static void MoveTaskToBack();
   /// One vibration: 100 ms when strong, 20 ms otherwise.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,28 @@ TEST_F(ProgramTest, HeadlessRunSavesAFreshRecord) {
   EXPECT_EQ(record["skinList"], nlohmann::json::parse(R"([{"index":0,"state":1}])"));
 }
 
+TEST_F(ProgramTest, ARunSignsInOnlineWithoutLoggingItsIdentifierOrTokens) {
+  // Two runs: the first signs up, the second signs in again with the kept identifier.
+  std::string output;
+  for (int run = 0; run < 2; ++run) {
+    const ProgramRun played = RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir());
+    ASSERT_EQ(played.status, 0) << played.output;
+    output += played.output;
+  }
+  EXPECT_NE(output.find("login success"), std::string::npos) << output;
+  const std::string id = Bytes(dir_ / "device_id");
+  ASSERT_GE(id.size(), 16u);
+  EXPECT_EQ(output.find(id.substr(0, 16)), std::string::npos) << output;
+  // Identifiers and tokens are long hexadecimal runs; no log line carries one.
+  int longestHexRun = 0;
+  int current = 0;
+  for (const char c : output) {
+    current = std::isxdigit(static_cast<unsigned char>(c)) ? current + 1 : 0;
+    longestHexRun = std::max(longestHexRun, current);
+  }
+  EXPECT_LT(longestHexRun, 16) << output;
+}
+
 TEST_F(ProgramTest, ServerOffsetMovesTheGamesCalendar) {
   struct Case {
     const char* offset;
@@ -128,7 +151,10 @@ TEST_F(ProgramTest, TapOnAnUnknownNameFailsAndLeavesTheStoreAsItWas) {
   const ProgramRun run = RunProgram("--headless --clock 2026-12-23T10:00:00 " + DataDir() + " " +
                                     Script("# reach the game\nframes 300\ntap Nowhere\n"));
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "deepdrill: script line 3: tap: no visible object named \"Nowhere\"\n");
+  const std::string line = "deepdrill: script line 3: tap: no visible object named \"Nowhere\"\n";
+  ASSERT_GE(run.output.size(), line.size()) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - line.size()), line) << "the error is the run's last word";
+  EXPECT_EQ(run.output.find("script line"), run.output.rfind("script line")) << run.output;
   EXPECT_EQ(Bytes(dir_ / "store.db"), before);
 }
 

@@ -6,11 +6,18 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "LogCapture.h"
 #include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/RectTransform.h"
+#include "platform/services/UrlLauncher.h"
 #include "platform/Random.h"
 #include "services/Vibration.h"
 
@@ -238,6 +245,67 @@ TEST_F(UtilitiesDeviceTest, MoveTaskToBackMinimisesTheApplication) {
   Application::SetMinimizeHandler([&] { ++minimised; });
   Utilities::MoveTaskToBack();
   EXPECT_EQ(minimised, 1);
+}
+
+
+// Addresses handed to the browser are recorded here instead of starting one.
+class RecordingLauncher final : public deepdrill::platform::UrlLauncher {
+ public:
+  bool Open(const std::string& address) override {
+    opened.push_back(address);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+class UtilitiesOpenURLTest : public deepdrill::test::EngineFixture {
+ protected:
+  void SetUp() override { deepdrill::platform::UrlLauncher::Install(launcher_); }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    deepdrill::platform::UrlLauncher::Install(nullptr);
+  }
+  std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
+};
+
+TEST_F(UtilitiesOpenURLTest, AnAddressThatIsNotHttpIsRefusedWithOneLineAndGoesNowhere) {
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.example", "https://a b"}) {
+    for (bool popup : {false, true}) {
+      deepdrill::platform::LogCapture log;
+      Utilities::webView = nullptr;
+      Utilities::OpenURL(popup, address);
+      EXPECT_EQ(log.Count("OpenURL refused"), 1) << address;
+      EXPECT_TRUE(launcher_->opened.empty()) << address;
+      EXPECT_EQ(Utilities::webView.Get(), nullptr) << address;
+    }
+  }
+}
+
+TEST_F(UtilitiesOpenURLTest, AWebAddressGoesToTheBrowserOrToANewWebViewInsetByFiftyPixels) {
+  Utilities::OpenURL(false, "https://deepdrill.example/store");
+  EXPECT_EQ(launcher_->opened, std::vector<std::string>{"https://deepdrill.example/store"});
+
+  Utilities::OpenURL(true, "http://deepdrill.example/a");
+  deepdrill::platform::WebView* first = Utilities::webView.Get();
+  Utilities::OpenURL(true, "http://deepdrill.example/b");
+  deepdrill::platform::WebView* second = Utilities::webView.Get();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first->IsVisible()) << "an earlier web view is not closed";
+  EXPECT_EQ(second->Url(), "http://deepdrill.example/b");
+  EXPECT_EQ(launcher_->opened.size(), 1u);
+  // The newest panel sits 50 screen pixels inside every edge of the 720x1280 screen.
+  std::vector<deepdrill::platform::GameObject*> panels;
+  for (const auto& go : GetEngine().Objects()) {
+    if (go->IsAlive() && go->Name() == "Panel") panels.push_back(go.get());
+  }
+  ASSERT_EQ(panels.size(), 2u);
+  const deepdrill::platform::Rect rect = panels.back()->GetComponent<deepdrill::platform::RectTransform>()->ScreenRect();
+  EXPECT_NEAR(rect.x, 50.0f, 0.5f);
+  EXPECT_NEAR(rect.y, 50.0f, 0.5f);
+  EXPECT_NEAR(rect.width, 620.0f, 0.5f);
+  EXPECT_NEAR(rect.height, 1180.0f, 0.5f);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The game's only client of the online backend: signs the player in with the account bound
+// to the device (creating it and a random nickname the first time), measures the device
+// clock against the server clock, keeps the best score in the private table "Score" that
+// feeds the real-time ranking, and reads the player's rank back for the ranking panel.
+// Initialisation and sign-in answer on the backend's worker thread; their outcome is
+// recorded there and handled by the frame step on the main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/DateTime.h"
+#include "platform/Ref.h"
+#include "platform/services/BackendClient.h"
+
+namespace deepdrill {
+
+class BackendManager : public platform::Component {
+ public:
+  /// Receives one ranking entry of the player: rank, entries in that ranking, score, id.
+  using LoadScoreHandler = std::function<void(int rank, int rankCount, int score, std::string id)>;
+
+  /// Most nicknames drawn in one sign-in; the next sign-in tries again when all are taken.
+  static constexpr int kMaxNicknameAttempts = 20;
+  static constexpr int kNicknameLength = 10;
+  static constexpr std::string_view kNicknameAlphabet =
+      "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+  BackendManager();
+
+  /// The manager of the loaded scenes, or nullptr when none exists.
+  static BackendManager* Instance();
+
+  /// Device clock minus server clock in whole seconds; 0 until measured.
+  int TimeGap() const { return timeGap_; }
+  /// The server-corrected local time: the device's now minus TimeGap seconds.
+  platform::DateTime DateTimeNow() const;
+  /// True while a sign-in is an account creation rather than a login.
+  bool IsSignUpProcess() const;
+
+  /// Stores score as the player's ranking value when logged in; nothing otherwise.
+  void ReportScore(int score);
+  /// Calls handler once per ranking that holds the player, in ranking order, when logged in.
+  void LoadScore(const LoadScoreHandler& handler);
+
+  /// Reads "YYYY-MM-DDTHH:MM:SS.fff" and a zone letter as a UTC moment, the fraction
+  /// dropped; nullopt for any other text.
+  static std::optional<platform::DateTime> ParseServerTime(std::string_view utcTime);
+
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+
+  /// The player is logged in; reporting and loading scores need it.
+  bool isLoginSuccess = false;
+
+ private:
+  struct SignInState;
+
+  void HandleBackendCallback();
+  void NicknameStep();
+  void TimeCheck();
+
+  static void SignIn(const std::shared_ptr<SignInState>& state);
+
+  std::shared_ptr<platform::BackendClient> client_;
+  std::shared_ptr<SignInState> state_;
+  int timeGap_ = 0;
+
+  static inline platform::Ref<BackendManager> _instance;
+};
+
+}  // namespace deepdrill

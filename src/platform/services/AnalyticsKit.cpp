@@ -1,0 +1,71 @@
+#include "platform/services/AnalyticsKit.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace deepdrill::platform {
+
+namespace {
+
+struct Worker {
+  std::shared_ptr<std::atomic<bool>> done;
+  std::jthread thread;
+};
+
+struct Checks {
+  std::mutex mutex;
+  std::vector<Worker> workers;  // joined when a later check starts, by WaitForChecks, or at exit
+};
+
+Checks& Workers() {
+  static Checks checks;
+  return checks;
+}
+
+std::atomic<bool>& CollectionFlag() {
+  // On unless the app switches it off, as the SDK ships.
+  static std::atomic<bool> enabled = true;
+  return enabled;
+}
+
+}  // namespace
+
+void AnalyticsKit::CheckAndFixDependenciesAsync(DependencyHandler handler) {
+  Checks& checks = Workers();
+  std::lock_guard lock(checks.mutex);
+  // Finished workers are joined here so a long session does not keep them around.
+  std::erase_if(checks.workers, [](const Worker& worker) { return worker.done->load(); });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  // This machine has everything the SDK needs, so the check always finds it available.
+  std::jthread thread([handler = std::move(handler), done] {
+    if (handler) handler(std::string(kAvailable));
+    *done = true;
+  });
+  checks.workers.push_back({std::move(done), std::move(thread)});
+}
+
+void AnalyticsKit::WaitForChecks() {
+  std::vector<Worker> finished;
+  {
+    Checks& checks = Workers();
+    std::lock_guard lock(checks.mutex);
+    finished.swap(checks.workers);
+  }
+  // Joined outside the lock: a handler may start another check.
+  for (Worker& worker : finished) worker.thread.join();
+}
+
+void AnalyticsKit::SetAnalyticsCollectionEnabled(bool enabled) { CollectionFlag() = enabled; }
+
+bool AnalyticsKit::IsCollectionEnabled() { return CollectionFlag(); }
+
+void AnalyticsKit::LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
+  if (!CollectionFlag()) return;
+  AnalyticsService::LogEvent(name, parameters);
+}
+
+}  // namespace deepdrill::platform

@@ -1,0 +1,676 @@
+// EmbeddedBackend on SQLite.
+//
+// Index
+//   [SECTION] Helpers (statements, values, names)
+//   [SECTION] Worker
+//   [SECTION] Start-up and schema
+//   [SECTION] Accounts and sessions
+//   [SECTION] Nickname
+//   [SECTION] Private tables
+//   [SECTION] Rankings
+//   [SECTION] Server time
+
+#include "platform/services/EmbeddedBackend.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/services/SecureRandom.h"
+#include "platform/services/Sha256.h"
+
+namespace deepdrill::platform {
+
+// [SECTION] Helpers (statements, values, names)
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSaltBytes = 16;
+constexpr int kTokenBytes = 32;
+constexpr int kRankingIdBytes = 16;
+constexpr std::size_t kPasswordHashBytes = 32;
+constexpr std::size_t kMaxNameBytes = 64;
+constexpr int kMaxNicknameCharacters = 20;
+constexpr int kMaxRankListLimit = 100;
+constexpr const char* kTimeFormat = "yyyy-MM-ddTHH:mm:ss.fffZ";
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  account INTEGER PRIMARY KEY,
+  id_digest TEXT NOT NULL UNIQUE,
+  salt TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  iterations INTEGER NOT NULL,
+  extra_digest TEXT NOT NULL,
+  nickname TEXT UNIQUE,
+  in_date TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_digest TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(account),
+  issued TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS table_rows (
+  in_date TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(account),
+  table_name TEXT NOT NULL,
+  data TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS table_rows_owner ON table_rows (account, table_name, in_date);
+CREATE TABLE IF NOT EXISTS rankings (
+  uuid TEXT PRIMARY KEY,
+  title TEXT NOT NULL UNIQUE,
+  table_name TEXT NOT NULL,
+  column_name TEXT NOT NULL,
+  position INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS ranking_entries (
+  uuid TEXT NOT NULL REFERENCES rankings(uuid),
+  account INTEGER NOT NULL REFERENCES accounts(account),
+  score INTEGER NOT NULL,
+  updated INTEGER NOT NULL,
+  PRIMARY KEY (uuid, account));
+)sql";
+
+// One prepared statement, finalised on every exit path. Values only ever reach SQL as bound
+// parameters.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, std::string_view text) {
+    Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& Bind(int index, std::int64_t value) {
+    Check(sqlite3_bind_int64(statement_, index, value));
+    return *this;
+  }
+  /// True while a row is ready; false once done.
+  bool Step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+  }
+
+ private:
+  void Check(int rc) const {
+    if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return;
+  const std::string reason = message ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  throw std::runtime_error(reason);
+}
+
+// Runs a request body; a database fault becomes a 500 answer instead of an exception
+// escaping into the game.
+template <class Body>
+BackendResult Guarded(Body body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    return BackendResult(500, std::string("backend storage error: ") + e.what());
+  }
+}
+
+BackendResult NotReady() { return BackendResult(503, "the backend is not initialized"); }
+BackendResult Unauthorized() { return BackendResult(401, "bad token: sign in first"); }
+
+std::string Digest(std::string_view text) { return Sha256::ToHex(Sha256::Hash(text)); }
+
+std::string PasswordHash(std::string_view password, std::string_view saltHex, int iterations) {
+  return Sha256::ToHex(Sha256::Pbkdf2(Sha256::Bytes(password), Sha256::Bytes(saltHex), iterations, kPasswordHashBytes));
+}
+
+// Compares two digests without stopping at the first difference, so answer times tell
+// nothing about how much of a password matched.
+bool SameDigest(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+bool IsName(std::string_view name) { return !name.empty() && name.size() <= kMaxNameBytes; }
+
+// A row value as the service answers it: {"S": text} or {"N": number as text}.
+nlohmann::json Wrap(const nlohmann::json& value) {
+  if (value.is_string()) return {{"S", value.get<std::string>()}};
+  if (value.is_number_integer()) return {{"N", std::to_string(value.get<std::int64_t>())}};
+  if (value.is_number_unsigned()) return {{"N", std::to_string(value.get<std::uint64_t>())}};
+  return {{"N", value.dump()}};
+}
+
+// Row values must be an object of numbers and texts, none named like the row identifier.
+bool AreRowValues(const nlohmann::json& values) {
+  if (!values.is_object()) return false;
+  for (const auto& [column, value] : values.items()) {
+    if (!IsName(column) || column == "inDate" || column == "owner_inDate") return false;
+    if (!value.is_string() && !value.is_number()) return false;
+  }
+  return true;
+}
+
+bool IsValidNickname(std::string_view nickname) {
+  if (nickname.empty() || nickname.front() == ' ' || nickname.back() == ' ') return false;
+  int characters = 0;
+  for (const char c : nickname) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if ((byte & 0xc0) != 0x80) ++characters;  // not a continuation byte: one more character
+  }
+  return characters <= kMaxNicknameCharacters;
+}
+
+}  // namespace
+
+// [SECTION] Worker
+
+struct EmbeddedBackend::Worker {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> queue;
+  bool running = false;  // inside a task
+  bool stopping = false;
+  std::thread thread;
+
+  static void Loop(std::shared_ptr<Worker> self) {
+    std::unique_lock lock(self->mutex);
+    for (;;) {
+      self->changed.wait(lock, [&] { return self->stopping || !self->queue.empty(); });
+      if (self->queue.empty()) return;
+      std::function<void()> task = std::move(self->queue.front());
+      self->queue.pop_front();
+      self->running = true;
+      lock.unlock();
+      task();
+      task = nullptr;
+      lock.lock();
+      self->running = false;
+      self->changed.notify_all();
+    }
+  }
+};
+
+EmbeddedBackend::EmbeddedBackend(Options options)
+    : options_(std::move(options)), worker_(std::make_shared<Worker>()) {}
+
+EmbeddedBackend::~EmbeddedBackend() {
+  const bool onWorker = worker_->thread.get_id() == std::this_thread::get_id();
+  {
+    std::lock_guard lock(worker_->mutex);
+    // Released by one of its own handlers: what is still queued would run on a dead
+    // client, so it is dropped; the thread only sees its own state from here on.
+    if (onWorker) worker_->queue.clear();
+    worker_->stopping = true;
+  }
+  worker_->changed.notify_all();
+  if (worker_->thread.joinable()) {
+    if (onWorker) {
+      worker_->thread.detach();
+    } else {
+      worker_->thread.join();
+    }
+  }
+  std::lock_guard lock(dbMutex_);
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void EmbeddedBackend::Post(std::function<void()> task) {
+  {
+    std::lock_guard lock(worker_->mutex);
+    worker_->queue.push_back(std::move(task));
+    if (!worker_->thread.joinable()) worker_->thread = std::thread(&Worker::Loop, worker_);
+  }
+  worker_->changed.notify_all();
+}
+
+void EmbeddedBackend::WaitIdle() {
+  std::unique_lock lock(worker_->mutex);
+  // A handler waiting for its own worker would wait for ever.
+  if (worker_->thread.get_id() == std::this_thread::get_id()) return;
+  worker_->changed.wait(lock, [&] { return worker_->queue.empty() && !worker_->running; });
+}
+
+// [SECTION] Start-up and schema
+
+void EmbeddedBackend::Initialize(std::function<void()> onInitialized) {
+  Post([this, onInitialized = std::move(onInitialized)] {
+    {
+      std::lock_guard lock(dbMutex_);
+      OpenLocked();
+    }
+    if (onInitialized) onInitialized();
+  });
+}
+
+std::string EmbeddedBackend::InitializationError() const {
+  std::lock_guard lock(dbMutex_);
+  return initializationError_;
+}
+
+void EmbeddedBackend::OpenLocked() {
+  if (db_ != nullptr) return;
+  sqlite3* db = nullptr;
+  try {
+    const bool inMemory = options_.file.empty();
+    if (!inMemory && options_.file.has_parent_path()) {
+      std::error_code error;
+      std::filesystem::create_directories(options_.file.parent_path(), error);
+    }
+    const std::string name = inMemory ? std::string(":memory:") : options_.file.string();
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(db ? sqlite3_errmsg(db) : "out of memory");
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!inMemory) Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    Exec(db, "PRAGMA foreign_keys=ON;");
+    Exec(db, kSchema);
+    Exec(db, "BEGIN IMMEDIATE");
+    try {
+      for (std::size_t position = 0; position < options_.rankings.size(); ++position) {
+        const BackendRankingDefinition& ranking = options_.rankings[position];
+        Statement update(db, "UPDATE rankings SET table_name = ?1, column_name = ?2, position = ?3 WHERE title = ?4");
+        update.Bind(1, ranking.table).Bind(2, ranking.column).Bind(3, static_cast<std::int64_t>(position));
+        update.Bind(4, ranking.title).Run();
+        if (sqlite3_changes(db) > 0) continue;
+        Statement insert(db,
+                         "INSERT INTO rankings (uuid, title, table_name, column_name, position) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5)");
+        insert.Bind(1, SecureRandom::Hex(kRankingIdBytes)).Bind(2, ranking.title).Bind(3, ranking.table);
+        insert.Bind(4, ranking.column).Bind(5, static_cast<std::int64_t>(position)).Run();
+      }
+      Exec(db, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  } catch (const std::exception& e) {
+    if (db != nullptr) sqlite3_close(db);
+    initializationError_ = options_.file.string() + ": " + e.what();
+    initialized_ = false;
+    return;
+  }
+  db_ = db;
+  initializationError_.clear();
+  initialized_ = true;
+}
+
+// [SECTION] Accounts and sessions
+
+void EmbeddedBackend::CustomSignUp(std::string id, std::string password, std::string extra, Completion done) {
+  Post([this, id = std::move(id), password = std::move(password), extra = std::move(extra),
+        done = std::move(done)] {
+    BackendResult result;
+    {
+      std::lock_guard lock(dbMutex_);
+      result = SignUpLocked(id, password, extra);
+    }
+    if (done) done(std::move(result));
+  });
+}
+
+void EmbeddedBackend::CustomLogin(std::string id, std::string password, std::string extra, Completion done) {
+  (void)extra;  // only account creation records it
+  Post([this, id = std::move(id), password = std::move(password), done = std::move(done)] {
+    BackendResult result;
+    {
+      std::lock_guard lock(dbMutex_);
+      result = LoginLocked(id, password);
+    }
+    if (done) done(std::move(result));
+  });
+}
+
+BackendResult EmbeddedBackend::SignUpLocked(const std::string& id, const std::string& password,
+                                            const std::string& extra) {
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    if (id.empty() || password.empty()) return BackendResult(400, "bad customId or password: empty");
+    const std::string idDigest = Digest(id);
+    {
+      Statement existing(db_, "SELECT 1 FROM accounts WHERE id_digest = ?1");
+      if (existing.Bind(1, idDigest).Step()) return BackendResult(409, "duplicated customId, already exists");
+    }
+    const std::string salt = SecureRandom::Hex(kSaltBytes);
+    const int iterations = std::max(options_.passwordIterations, 1);
+    const std::string inDate = NewInDateLocked("accounts", "in_date");
+    Statement insert(db_,
+                     "INSERT INTO accounts (id_digest, salt, password_hash, iterations, extra_digest, in_date) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    insert.Bind(1, idDigest).Bind(2, salt).Bind(3, PasswordHash(password, salt, iterations));
+    insert.Bind(4, static_cast<std::int64_t>(iterations)).Bind(5, Digest(extra)).Bind(6, inDate).Run();
+    return IssueSessionLocked(sqlite3_last_insert_rowid(db_), 201, "signup success");
+  });
+}
+
+BackendResult EmbeddedBackend::LoginLocked(const std::string& id, const std::string& password) {
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    Statement account(db_, "SELECT account, salt, password_hash, iterations FROM accounts WHERE id_digest = ?1");
+    if (!account.Bind(1, Digest(id)).Step()) return BackendResult(401, "bad customId, no such account");
+    const std::string expected = account.Text(2);
+    const std::string actual = PasswordHash(password, account.Text(1), static_cast<int>(account.Int(3)));
+    if (!SameDigest(expected, actual)) return BackendResult(401, "bad customId or password");
+    return IssueSessionLocked(account.Int(0), 200, "login success");
+  });
+}
+
+BackendResult EmbeddedBackend::IssueSessionLocked(std::int64_t account, int statusCode, const char* message) {
+  const std::string token = SecureRandom::Hex(kTokenBytes);
+  // One device, one session: a new sign-in ends the account's earlier ones.
+  Statement(db_, "DELETE FROM sessions WHERE account = ?1").Bind(1, account).Run();
+  Statement insert(db_, "INSERT INTO sessions (token_digest, account, issued) VALUES (?1, ?2, ?3)");
+  insert.Bind(1, Digest(token)).Bind(2, account).Bind(3, ServerUtcNow().ToString(kTimeFormat)).Run();
+  BackendResult result(statusCode, message);
+  result.SetSessionToken(token);
+  return result;
+}
+
+BackendResult EmbeddedBackend::SaveToken(const BackendResult& signInResult) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    if (!signInResult.IsSuccess() || signInResult.SessionToken().empty()) {
+      return BackendResult(400, "bad result: it carries no sign-in session");
+    }
+    Statement session(db_, "SELECT 1 FROM sessions WHERE token_digest = ?1");
+    if (!session.Bind(1, Digest(signInResult.SessionToken())).Step()) {
+      return BackendResult(401, "bad token: the session has ended");
+    }
+    sessionToken_ = signInResult.SessionToken();
+    return BackendResult(200, "token saved");
+  });
+}
+
+std::optional<std::int64_t> EmbeddedBackend::SessionAccountLocked() {
+  if (sessionToken_.empty()) return std::nullopt;
+  Statement session(db_, "SELECT account FROM sessions WHERE token_digest = ?1");
+  if (!session.Bind(1, Digest(sessionToken_)).Step()) return std::nullopt;
+  return session.Int(0);
+}
+
+BackendResult EmbeddedBackend::GetUserInfo() {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    Statement user(db_, "SELECT in_date, nickname FROM accounts WHERE account = ?1");
+    if (!user.Bind(1, *account).Step()) return Unauthorized();
+    nlohmann::json row = {{"inDate", user.Text(0)}};
+    if (!user.IsNull(1)) row["nickname"] = user.Text(1);
+    return BackendResult(200, "Success", {{"row", row}});
+  });
+}
+
+// [SECTION] Nickname
+
+BackendResult EmbeddedBackend::NicknameVerdictLocked(std::string_view nickname, std::int64_t account) {
+  if (!IsValidNickname(nickname)) return BackendResult(400, "bad nickname: not a valid name");
+  Statement holder(db_, "SELECT account FROM accounts WHERE nickname = ?1");
+  if (holder.Bind(1, nickname).Step() && holder.Int(0) != account) {
+    return BackendResult(409, "duplicated nickname, already exists");
+  }
+  return BackendResult(204, "nickname available");
+}
+
+BackendResult EmbeddedBackend::CheckNicknameDuplication(std::string_view nickname) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    return NicknameVerdictLocked(nickname, *account);
+  });
+}
+
+BackendResult EmbeddedBackend::CreateNickname(std::string_view nickname) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    BackendResult verdict = NicknameVerdictLocked(nickname, *account);
+    if (!verdict.IsSuccess()) return verdict;
+    Statement(db_, "UPDATE accounts SET nickname = ?1 WHERE account = ?2").Bind(1, nickname).Bind(2, *account).Run();
+    return BackendResult(204, "nickname set");
+  });
+}
+
+// [SECTION] Private tables
+
+std::string EmbeddedBackend::NewInDateLocked(const char* table, const char* column) {
+  // Row identifiers are the server time of creation; two rows made within one millisecond
+  // take the next free millisecond, so identifiers stay unique and in creation order.
+  const std::string sql = std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ?1";
+  DateTime moment = ServerUtcNow();
+  for (;;) {
+    const std::string inDate = moment.ToString(kTimeFormat);
+    Statement taken(db_, sql.c_str());
+    if (!taken.Bind(1, inDate).Step()) return inDate;
+    moment = moment.AddMilliseconds(1);
+  }
+}
+
+BackendResult EmbeddedBackend::Insert(std::string_view table, const nlohmann::json& values) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    if (!IsName(table) || !AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
+    const std::string inDate = NewInDateLocked("table_rows", "in_date");
+    Statement insert(db_, "INSERT INTO table_rows (in_date, account, table_name, data) VALUES (?1, ?2, ?3, ?4)");
+    insert.Bind(1, inDate).Bind(2, *account).Bind(3, table).Bind(4, values.dump()).Run();
+    return BackendResult(200, "Success", {{"inDate", inDate}});
+  });
+}
+
+BackendResult EmbeddedBackend::Update(std::string_view table, std::string_view inDate, const nlohmann::json& values) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    if (!AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
+    Statement row(db_, "SELECT data FROM table_rows WHERE in_date = ?1 AND account = ?2 AND table_name = ?3");
+    if (!row.Bind(1, inDate).Bind(2, *account).Bind(3, table).Step()) {
+      return BackendResult(404, "not found: no such row");
+    }
+    nlohmann::json data = nlohmann::json::parse(row.Text(0), nullptr, false);
+    if (!data.is_object()) data = nlohmann::json::object();
+    data.update(values);
+    Statement(db_, "UPDATE table_rows SET data = ?1 WHERE in_date = ?2").Bind(1, data.dump()).Bind(2, inDate).Run();
+    return BackendResult(204, "Success");
+  });
+}
+
+BackendResult EmbeddedBackend::GetMyData(std::string_view table) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    Statement rows(db_,
+                   "SELECT r.in_date, r.data, a.in_date FROM table_rows r JOIN accounts a ON a.account = r.account "
+                   "WHERE r.account = ?1 AND r.table_name = ?2 ORDER BY r.in_date");
+    rows.Bind(1, *account).Bind(2, table);
+    nlohmann::json list = nlohmann::json::array();
+    while (rows.Step()) {
+      nlohmann::json row = {{"inDate", {{"S", rows.Text(0)}}}, {"owner_inDate", {{"S", rows.Text(2)}}}};
+      const nlohmann::json data = nlohmann::json::parse(rows.Text(1), nullptr, false);
+      if (data.is_object()) {
+        for (const auto& [column, value] : data.items()) row[column] = Wrap(value);
+      }
+      list.push_back(std::move(row));
+    }
+    return BackendResult(200, "Success", {{"rows", list}});
+  });
+}
+
+// [SECTION] Rankings
+
+BackendResult EmbeddedBackend::UpdateRankingScore(std::string_view table, std::string_view column, int value,
+                                                  std::string_view inDate) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    Statement row(db_, "SELECT data FROM table_rows WHERE in_date = ?1 AND account = ?2 AND table_name = ?3");
+    if (!row.Bind(1, inDate).Bind(2, *account).Bind(3, table).Step()) {
+      return BackendResult(404, "not found: no such row");
+    }
+    std::vector<std::string> rankings;
+    {
+      Statement fed(db_, "SELECT uuid FROM rankings WHERE table_name = ?1 AND column_name = ?2");
+      fed.Bind(1, table).Bind(2, column);
+      while (fed.Step()) rankings.push_back(fed.Text(0));
+    }
+    if (rankings.empty()) return BackendResult(404, "not found: no ranking is fed from that column");
+    nlohmann::json data = nlohmann::json::parse(row.Text(0), nullptr, false);
+    if (!data.is_object()) data = nlohmann::json::object();
+    data[std::string(column)] = value;
+    Exec(db_, "BEGIN IMMEDIATE");
+    try {
+      Statement(db_, "UPDATE table_rows SET data = ?1 WHERE in_date = ?2").Bind(1, data.dump()).Bind(2, inDate).Run();
+      for (const std::string& uuid : rankings) {
+        Statement entry(db_,
+                        "INSERT INTO ranking_entries (uuid, account, score, updated) VALUES (?1, ?2, ?3, ?4) "
+                        "ON CONFLICT(uuid, account) DO UPDATE SET score = excluded.score, updated = excluded.updated");
+        entry.Bind(1, uuid).Bind(2, *account).Bind(3, static_cast<std::int64_t>(value));
+        entry.Bind(4, ServerUtcNow().MillisecondsSinceEpoch()).Run();
+      }
+      Exec(db_, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    return BackendResult(204, "Success");
+  });
+}
+
+BackendResult EmbeddedBackend::GetRankTableList() {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    if (!SessionAccountLocked()) return Unauthorized();
+    Statement tables(db_, "SELECT uuid, title, table_name, column_name FROM rankings ORDER BY position, title");
+    nlohmann::json rows = nlohmann::json::array();
+    while (tables.Step()) {
+      rows.push_back({{"uuid", {{"S", tables.Text(0)}}},
+                      {"title", {{"S", tables.Text(1)}}},
+                      {"table", {{"S", tables.Text(2)}}},
+                      {"column", {{"S", tables.Text(3)}}}});
+    }
+    return BackendResult(200, "Success", {{"rows", rows}});
+  });
+}
+
+// Entries ranked fromRank to toRank of ranking uuid: best score first, then who reached it
+// first.
+BackendResult EmbeddedBackend::RankEntriesLocked(const std::string& uuid, std::int64_t fromRank,
+                                                 std::int64_t toRank) {
+  Statement entries(db_,
+                    "SELECT rank, score, nickname, in_date FROM ("
+                    "  SELECT ROW_NUMBER() OVER (ORDER BY e.score DESC, e.updated, e.account) AS rank,"
+                    "         e.score AS score, a.nickname AS nickname, a.in_date AS in_date"
+                    "  FROM ranking_entries e JOIN accounts a ON a.account = e.account WHERE e.uuid = ?1)"
+                    " WHERE rank BETWEEN ?2 AND ?3 ORDER BY rank");
+  entries.Bind(1, uuid).Bind(2, fromRank).Bind(3, toRank);
+  nlohmann::json rows = nlohmann::json::array();
+  while (entries.Step()) {
+    rows.push_back({{"rank", {{"N", std::to_string(entries.Int(0))}}},
+                    {"score", {{"N", std::to_string(entries.Int(1))}}},
+                    {"nickname", {{"S", entries.IsNull(2) ? std::string() : entries.Text(2)}}},
+                    {"gamerInDate", {{"S", entries.Text(3)}}}});
+  }
+  Statement count(db_, "SELECT COUNT(*) FROM ranking_entries WHERE uuid = ?1");
+  count.Bind(1, uuid).Step();
+  return BackendResult(200, "Success", {{"rows", rows}, {"totalCount", count.Int(0)}});
+}
+
+BackendResult EmbeddedBackend::GetMyRank(std::string_view uuid, int gap) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    const auto account = SessionAccountLocked();
+    if (!account) return Unauthorized();
+    if (gap < 0) return BackendResult(400, "bad gap: negative");
+    Statement mine(db_,
+                   "SELECT rank FROM ("
+                   "  SELECT ROW_NUMBER() OVER (ORDER BY score DESC, updated, account) AS rank, account"
+                   "  FROM ranking_entries WHERE uuid = ?1) WHERE account = ?2");
+    if (!mine.Bind(1, uuid).Bind(2, *account).Step()) {
+      return BackendResult(404, "not found: no ranking entry of this player");
+    }
+    const std::int64_t rank = mine.Int(0);
+    return RankEntriesLocked(std::string(uuid), rank - gap, rank + gap);
+  });
+}
+
+BackendResult EmbeddedBackend::GetRankList(std::string_view uuid, int limit, int offset) {
+  std::lock_guard lock(dbMutex_);
+  return Guarded([&] {
+    if (db_ == nullptr) return NotReady();
+    if (!SessionAccountLocked()) return Unauthorized();
+    if (limit < 1 || limit > kMaxRankListLimit || offset < 0) return BackendResult(400, "bad limit or offset");
+    Statement ranking(db_, "SELECT 1 FROM rankings WHERE uuid = ?1");
+    if (!ranking.Bind(1, uuid).Step()) return BackendResult(404, "not found: no such ranking");
+    return RankEntriesLocked(std::string(uuid), std::int64_t{offset} + 1, std::int64_t{offset} + limit);
+  });
+}
+
+// [SECTION] Server time
+
+DateTime EmbeddedBackend::ServerUtcNow() const {
+  DateTime utc;
+  if (options_.utcNow) {
+    utc = options_.utcNow();
+  } else if (Clock::IsSimulated()) {
+    utc = Clock::DeviceNow();
+  } else {
+    using namespace std::chrono;
+    utc = DateTime::FromMillisecondsSinceEpoch(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+  }
+  return utc.AddSeconds(options_.serverOffsetSec);
+}
+
+BackendResult EmbeddedBackend::GetServerTime() {
+  if (!initialized_) return NotReady();
+  return BackendResult(200, "Success", {{"utcTime", ServerUtcNow().ToString(kTimeFormat)}});
+}
+
+}  // namespace deepdrill::platform

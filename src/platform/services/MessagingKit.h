@@ -1,0 +1,89 @@
+#pragma once
+// MessagingKit: the push-messaging half of the analytics and messaging SDK. The device has
+// a registration token, handed to token listeners and never written to the log. Push
+// messages arrive as JSON files dropped into inbox/ in the data folder:
+//   {"opened": true, "data": {"url": "https://..."}}
+// ("opened": the user opened it from a notification; "data": string values). The kit
+// reads the folder on its own thread and raises each message on the main thread. A file
+// that is not such an object, or is larger than kMaxMessageBytes, is refused with one log
+// line; every file read is removed.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/services/KitEvent.h"
+
+namespace deepdrill::platform {
+
+/// One push message as the SDK hands it over.
+struct PushMessage {
+  /// The user opened the app from the message's notification.
+  bool notificationOpened = false;
+  /// The message's data entries in the order they were sent.
+  std::vector<std::pair<std::string, std::string>> data;
+};
+
+/// Static front of the messaging SDK; its state lasts one application run (one engine).
+class MessagingKit final : public Component {
+ public:
+  /// Largest inbox file accepted.
+  static constexpr std::uintmax_t kMaxMessageBytes = 64 * 1024;
+  /// Name of the inbox folder inside the data folder.
+  static constexpr const char* kInboxFolder = "inbox";
+  /// Messages kept for delivery while no handler listens; older ones are dropped.
+  static constexpr std::size_t kMaxWaitingMessages = 32;
+  /// Real time between two looks at the inbox when nobody asks for one.
+  static constexpr double kScanIntervalSec = 1.0;
+
+  /// Raised on the main thread with each message read.
+  static KitEvent<const PushMessage&>& MessageReceived();
+  /// Raised on the main thread with the registration token once a handler listens.
+  static KitEvent<const std::string&>& TokenReceived();
+
+  /// Starts the SDK for this run: watches dataFolder/inbox (made when missing) on the
+  /// kit's thread. An empty folder watches nothing. Again while started: nothing.
+  static void Start(const std::filesystem::path& dataFolder);
+  /// True once started in this run.
+  static bool IsStarted();
+  /// Makes the kit's thread look at the inbox now rather than at its next interval.
+  static void ScanNow();
+  /// The device's registration token (made once per process, from the system's random source).
+  static std::string RegistrationToken();
+  /// Checks one inbox file's text: the message, or none when it is not a message object.
+  static std::optional<PushMessage> ParseMessage(std::string_view text);
+
+  /// Hands what the kit's thread read to the handlers, and the token to its first handlers.
+  void Update() override;
+  /// Stops and joins the kit's thread.
+  void OnDestroy() override;
+
+ private:
+  static MessagingKit* Agent(bool create);
+  void Watch();
+  void ScanInbox();
+
+  static inline Ref<MessagingKit> agent_;
+
+  std::filesystem::path inbox_;
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  bool scanRequested_ = false;
+  std::deque<PushMessage> received_;
+  bool tokenDelivered_ = false;
+};
+
+}  // namespace deepdrill::platform

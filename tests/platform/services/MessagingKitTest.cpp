@@ -1,0 +1,149 @@
+// Push messaging: what an inbox file must look like, delivery from the kit's thread to the
+// main thread, refused files, and the registration token.
+
+#include "platform/services/MessagingKit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "LogCapture.h"
+#include "platform/Engine.h"
+
+namespace deepdrill::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class MessagingKitTest : public test::EngineFixture {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("deepdrill-messaging-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    messageId_ = MessagingKit::MessageReceived().Add([this](const PushMessage& message) {
+      messages_.push_back(message);
+      onMainThread_ = onMainThread_ && std::this_thread::get_id() == mainThread_;
+    });
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();  // joins the kit's thread
+    MessagingKit::MessageReceived().Remove(messageId_);
+    fs::remove_all(folder_);
+  }
+  fs::path Inbox() const { return folder_ / MessagingKit::kInboxFolder; }
+  void Drop(const std::string& name, const std::string& text) {
+    std::ofstream(Inbox() / name, std::ios::binary) << text;
+    MessagingKit::ScanNow();
+  }
+  // Frames until done, bounded; the kit's thread gets the processor between frames.
+  template <class Done>
+  bool RunFramesUntil(Done done) {
+    for (int i = 0; i < 200000 && !done(); ++i) {
+      RunFrames(1);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+
+  fs::path folder_;
+  std::vector<PushMessage> messages_;
+  bool onMainThread_ = true;
+  std::thread::id mainThread_ = std::this_thread::get_id();
+  int messageId_ = 0;
+};
+
+TEST(MessagingKitParseTest, OnlyAnObjectWithAStringDataMapIsAMessage) {
+  struct Case {
+    const char* text;
+    bool valid;
+    bool opened;
+    Entries data;
+  };
+  const Case cases[] = {
+      {R"({"opened": true, "data": {"url": "https://a.example", "id": "7"}})", true, true,
+       {{"url", "https://a.example"}, {"id", "7"}}},
+      {R"({"data": {"b": "1", "a": "2"}})", true, false, {{"b", "1"}, {"a", "2"}}},
+      {R"({"opened": false, "data": {}})", true, false, {}},
+      {R"(["opened", true])", false, false, {}},
+      {R"("text")", false, false, {}},
+      {R"({"opened": true})", false, false, {}},
+      {R"({"opened": "yes", "data": {}})", false, false, {}},
+      {R"({"opened": true, "data": ["url"]})", false, false, {}},
+      {R"({"opened": true, "data": {"url": 3}})", false, false, {}},
+      {R"({"opened": true, "data": {"url": "x"})", false, false, {}},
+      {"", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PushMessage> message = MessagingKit::ParseMessage(c.text);
+    ASSERT_EQ(message.has_value(), c.valid) << c.text;
+    if (!message) continue;
+    EXPECT_EQ(message->notificationOpened, c.opened) << c.text;
+    EXPECT_EQ(message->data, c.data) << c.text;
+  }
+}
+
+TEST_F(MessagingKitTest, AnInboxFileReachesTheHandlersOnTheMainThreadAndIsRemoved) {
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  Drop("001.json", R"({"opened": true, "data": {"url": "https://deepdrill.example/news", "campaign": "spring"}})");
+  ASSERT_TRUE(RunFramesUntil([&] { return !messages_.empty(); }));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].notificationOpened);
+  EXPECT_EQ(messages_[0].data, (Entries{{"url", "https://deepdrill.example/news"}, {"campaign", "spring"}}));
+  EXPECT_TRUE(onMainThread_);
+  EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
+}
+
+TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndRemoved) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string padded = R"({"opened": true, "data": {"url": "https://a.example"}})";
+  const Case cases[] = {
+      {"broken.json", "{not json"},
+      {"list.json", R"([{"opened": true}])"},
+      {"numbers.json", R"({"opened": true, "data": {"n": 1}})"},
+      {"large.json", padded + std::string(MessagingKit::kMaxMessageBytes + 1 - padded.size(), ' ')},
+  };
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  for (const Case& c : cases) {
+    Drop(c.name, c.text);
+    const std::string line = std::string("refused inbox file ") + c.name;
+    ASSERT_TRUE(RunFramesUntil([&] { return log.Count(line) > 0; })) << c.name;
+    RunFrames(2);
+    EXPECT_EQ(log.Count(line), 1) << c.name;
+    EXPECT_FALSE(fs::exists(Inbox() / c.name)) << c.name;
+  }
+  EXPECT_TRUE(messages_.empty());
+  // A message exactly at the limit is still taken.
+  Drop("limit.json", padded + std::string(MessagingKit::kMaxMessageBytes - padded.size(), ' '));
+  EXPECT_TRUE(RunFramesUntil([&] { return messages_.size() == 1; }));
+}
+
+TEST_F(MessagingKitTest, TheTokenGoesToTheFirstHandlersOnceAndNeverToTheLog) {
+  LogCapture log;
+  MessagingKit::Start(folder_);
+  std::vector<std::string> tokens;
+  const int id = MessagingKit::TokenReceived().Add([&](const std::string& token) { tokens.push_back(token); });
+  RunFrames(3);
+  MessagingKit::TokenReceived().Remove(id);
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0], MessagingKit::RegistrationToken());
+  EXPECT_GE(tokens[0].size(), 32u);
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find(tokens[0]), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
