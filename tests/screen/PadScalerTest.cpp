@@ -45,6 +45,9 @@ TEST(PadScalerTest, ShrinksOnPadsAndPlacesItemsAgainAfterTheFrame) {
       {"pad without a resolution manager", 1536, 2048, false, {1.5f, 2.0f, 1.0f}, {7, 9}, {7, 9}},
   };
   for (const Case& c : cases) {
+    // Made before the engine, so the probe can still write to it while the engine goes.
+    test::CallLog log;
+    Vector3 seen{};
     ScreenEngine engine(c.widthPx, c.heightPx);
     if (c.withManager) engine.MakeManager();
     platform::GameObject* root = engine.Make("Canvas");
@@ -61,8 +64,6 @@ TEST(PadScalerTest, ShrinksOnPadsAndPlacesItemsAgainAfterTheFrame) {
     scaler->scale = 0.8f;
     scaler->RePositioningItems = {element};
 
-    test::CallLog log;
-    Vector3 seen{};
     engine.Make("Probe")->AddComponent<test::Recorder>(log, "probe")->onLateUpdate = [&] {
       if (seen == Vector3{}) seen = item->GetTransform().LocalPosition();
     };
