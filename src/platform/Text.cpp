@@ -38,14 +38,7 @@ void Text::Draw(DrawContext& context) {
   if (text.empty()) return;
   const platform::Rect box = Rect().LocalRect();
   const std::vector<TextLine>& lines = Lines(wrap, box.width);
-  TextStyle style;
-  style.fontSize = fontSize;
-  style.bold = bold;
-  style.alignment = alignment;
-  style.lineSpacing = lineSpacing;
-  style.outlineWidth = outlineWidth;
-  style.color = color;
-  style.outlineColor = outlineColor;
+  const TextStyle style{fontSize, bold, alignment, lineSpacing, outlineWidth, color, outlineColor};
   TextPainter::Draw(context, context.ToScreen(GetTransform()), lines, box, style);
 }
 

@@ -29,14 +29,7 @@ float TextMesh::PreferredHeight() const {
 
 void TextMesh::Draw(DrawContext& context) {
   if (text.empty()) return;
-  TextStyle style;
-  style.fontSize = fontSize;
-  style.bold = bold;
-  style.alignment = alignment;
-  style.lineSpacing = lineSpacing;
-  style.outlineWidth = outlineWidth;
-  style.color = color;
-  style.outlineColor = outlineColor;
+  const TextStyle style{fontSize, bold, alignment, lineSpacing, outlineWidth, color, outlineColor};
   // An empty box at the origin: the anchor picks the point of the block that sits there.
   TextPainter::Draw(context, context.ToScreen(GetTransform()), Lines(), platform::Rect{}, style);
 }
