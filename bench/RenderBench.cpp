@@ -1,24 +1,35 @@
 // One software-rendered frame of a busy screen at 720×1280: the shaft's blocks, pickups
-// and debris as procedural sprites, drawn through the engine's render pass.
+// and debris as procedural sprites, numbers on the blocks, the HUD's labels and a burst
+// of sparks, drawn through the engine's render pass.
 // Goal: the whole frame within 3.3 ms on one core, a fifth of the 16.7 ms budget.
 //
 // The screen is built from layers, each a function adding its objects to the live
-// engine; kBusyScreen lists them. Labels and particle bursts join as further layers.
+// engine; kBusyScreen lists them. Text textures are made on the first frame drawn, so
+// the frames timed are the steady ones the game shows while playing.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
 
+#include <string>
+
 #include "platform/Camera.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Gradient.h"
 #include "platform/Math.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RectTransform.h"
 #include "platform/RenderSystem.h"
 #include "platform/SeededRandom.h"
 #include "platform/Shape.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/TextCache.h"
+#include "platform/TextMesh.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -87,7 +98,79 @@ void AddDebris(Engine& engine, SeededRandom& random) {
   }
 }
 
-constexpr std::array<Layer, 3> kBusyScreen = {AddBlocks, AddPickups, AddDebris};
+// Numbers on 27 of the blocks, bold white over a dark outline, one to three digits.
+void AddBlockNumbers(Engine& engine, SeededRandom& random) {
+  for (int i = 0; i < 27; ++i) {
+    const int block = i * 2 + (i % 3 == 0 ? 1 : 0);
+    const float x = -kHalfWidthWorld + 0.6f + static_cast<float>(block % 6) * 1.2f;
+    const float y = kCameraSize - 0.7f - static_cast<float>(block / 6) * 1.25f;
+    GameObject* object = engine.CreateGameObject("BlockNumber");
+    object->GetTransform().SetPosition({x, y, 0.9f});
+    auto* number = object->AddComponent<TextMesh>();
+    number->text = std::to_string(random.Range(1, 400));
+    number->fontSize = 0.42f;
+    number->bold = true;
+    number->outlineWidth = 0.03f;
+    number->outlineColor = Color::FromHex(0x301810);
+  }
+}
+
+// The HUD over the shaft: score, hit points and level, on a canvas across the top.
+void AddHud(Engine& engine, SeededRandom&) {
+  GameObject* canvasObject = engine.CreateGameObject("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  struct Label {
+    const char* text;
+    Vector2 anchoredUnits;
+    Vector2 sizeUnits;
+    float fontSize;
+    bool bold;
+    float outlineWidth;
+  };
+  const Label labels[] = {
+      {"점수 12,340", {-180.0f, -50.0f}, {320.0f, 60.0f}, 44.0f, true, 3.0f},
+      {"HP 87 / 100", {200.0f, -50.0f}, {260.0f, 50.0f}, 34.0f, false, 0.0f},
+      {"레벨 7 · 깊이 152m", {0.0f, -110.0f}, {420.0f, 44.0f}, 30.0f, false, 0.0f},
+  };
+  for (const Label& label : labels) {
+    GameObject* object = engine.CreateGameObject("Label", &canvasObject->GetTransform());
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
+    rect->sizeDelta = label.sizeUnits;
+    rect->SetAnchoredPosition(label.anchoredUnits);
+    auto* text = object->AddComponent<Text>();
+    text->text = label.text;
+    text->fontSize = label.fontSize;
+    text->bold = label.bold;
+    text->outlineWidth = label.outlineWidth;
+    text->color = Color::FromHex(0xFFF0D0);
+  }
+}
+
+// Sparks of a block breaking, mid-burst: 150 dots thrown out of one point, falling,
+// shrinking and cooling from yellow to red as they go.
+void AddSparks(Engine& engine, SeededRandom&) {
+  GameObject* object = engine.CreateGameObject("Sparks");
+  object->GetTransform().SetPosition({0.6f, -0.5f, 0.1f});
+  auto* sparks = object->AddComponent<ParticleSystem>();
+  sparks->main.looping = false;
+  sparks->main.startLifetimeSec = ParticleSystem::MinMaxCurve(1.2f, 1.8f);
+  sparks->main.startSpeed = ParticleSystem::MinMaxCurve(1.5f, 5.0f);
+  sparks->main.startSize = ParticleSystem::MinMaxCurve(0.06f, 0.26f);
+  sparks->main.gravityModifier = 3.0f;
+  sparks->main.startColor = ParticleSystem::MinMaxGradient(Color::FromHex(0xFFE080), Color::FromHex(0xFFA040));
+  sparks->emission.enabled = false;
+  sparks->shape.shapeType = ParticleSystem::ShapeType::Circle;
+  sparks->shape.radius = 0.2f;
+  sparks->colorOverLifetime.enabled = true;
+  sparks->colorOverLifetime.color = Gradient::Between(Color::White(), Color{1.0f, 0.4f, 0.3f, 0.0f});
+  sparks->sizeOverLifetime.enabled = true;
+  sparks->Emit(150);
+}
+
+constexpr std::array<Layer, 6> kBusyScreen = {AddBlocks, AddPickups, AddDebris, AddBlockNumbers, AddHud, AddSparks};
+// Frames run before timing: the sparks fly a little way out (a sixth of a second).
+constexpr int kSettleFrames = 10;
 
 void BM_BusyFrame(benchmark::State& state) {
   EngineConfig config;
@@ -102,11 +185,14 @@ void BM_BusyFrame(benchmark::State& state) {
   camera->backgroundColor = Color::FromHex(0x1A1410);
   SeededRandom random(7);
   for (const Layer layer : kBusyScreen) layer(engine, random);
+  engine.RunFrames(kSettleFrames);
   SoftwareRenderer renderer(kWidthPx, kHeightPx);
+  RenderSystem::DrawFrame(renderer);
   for (auto _ : state) {
     RenderSystem::DrawFrame(renderer);
     benchmark::ClobberMemory();
   }
+  TextCache::Shared().ForgetRenderer(&renderer);
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 

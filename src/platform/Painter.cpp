@@ -2,27 +2,12 @@
 
 #include <cmath>
 
-#include "platform/ShapeTessellator.h"
-
 namespace deepdrill::platform {
-namespace {
-
-// One tessellator for every painter: drawing happens on the main thread only, and its
-// buffers then serve every shape of every frame.
-ShapeTessellator& Tessellator() {
-  static ShapeTessellator tessellator;
-  return tessellator;
-}
-
-}  // namespace
 
 Painter::Painter(Renderer& renderer) : renderer_(renderer) {}
 
 void Painter::FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha) {
-  vertices_.clear();
-  indices_.clear();
-  Tessellator().AppendShape(toScreen, localRect, style, alpha, vertices_, indices_);
-  if (!indices_.empty()) renderer_.DrawTriangles(vertices_, indices_, 0, style.blend);
+  renderer_.FillShape(toScreen, localRect, style, alpha);
 }
 
 void Painter::DrawTexture(const Affine2D& toScreen, const Rect& localRect, TextureId texture, const Rect& uv,
@@ -54,12 +39,11 @@ void Painter::DrawLine(const Affine2D& toScreen, Vector2 from, Vector2 to, float
     color.a *= widthPx;
     widthPx = 1.0f;
   }
-  const Vector2 side = Vector2{-along.y, along.x} * (widthPx * 0.5f / length);
-  const Vector2 corners[4] = {a - side, b - side, b + side, a + side};
-  vertices_.clear();
-  indices_.clear();
-  Tessellator().AppendConvexPx(corners, color, vertices_, indices_);
-  if (!indices_.empty()) renderer_.DrawTriangles(vertices_, indices_, 0, BlendMode::Alpha);
+  // A rectangle from a to b in a frame of screen pixels turned along the line.
+  const Vector2 direction = along / length;
+  const Affine2D alongLine{direction.x, direction.y, -direction.y, direction.x, a.x, a.y};
+  lineStyle_.fill = color;
+  renderer_.FillShape(alongLine, {0.0f, -0.5f * widthPx, length, widthPx}, lineStyle_, 1.0f);
 }
 
 }  // namespace deepdrill::platform

@@ -1,6 +1,7 @@
 #pragma once
-// Painter: turns shapes, pictures and lines into triangles for the renderer. Edges get a
-// one-pixel soft rim so shapes look smooth on both back ends without multisampling.
+// Painter: hands shapes, pictures and lines to the renderer, pictures as triangles, shapes
+// and lines whole (Renderer::FillShape). Edges get a one-pixel soft rim so shapes look
+// smooth on both back ends without multisampling.
 
 #include <cstdint>
 #include <span>
@@ -34,6 +35,7 @@ class Painter {
   Renderer& renderer_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  ShapeStyle lineStyle_;  // a plain rectangle; only its colour changes from line to line
 };
 
 }  // namespace deepdrill::platform

@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/Affine2D.h"
 #include "platform/Log.h"
+#include "platform/Shape.h"
+#include "platform/ShapeTessellator.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -15,6 +20,18 @@ Renderer* current = nullptr;
 Renderer* Renderer::Current() { return current; }
 
 void Renderer::SetCurrent(Renderer* renderer) { current = renderer; }
+
+void Renderer::FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha) {
+  // Drawing happens on the main thread only, so one set of buffers serves every shape of
+  // every renderer, and a steady frame does not allocate.
+  static ShapeTessellator tessellator;
+  static std::vector<Vertex> vertices;
+  static std::vector<std::uint32_t> indices;
+  vertices.clear();
+  indices.clear();
+  tessellator.AppendShape(toScreen, localRect, style, alpha, vertices, indices);
+  if (!indices.empty()) DrawTriangles(vertices, indices, 0, style.blend);
+}
 
 bool Renderer::SavePng(const std::filesystem::path& file) { return SavePng(ReadPixels(), file); }
 

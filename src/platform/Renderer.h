@@ -13,6 +13,9 @@
 
 namespace deepdrill::platform {
 
+struct Affine2D;
+struct ShapeStyle;
+
 /// How a triangle's colour meets what is already drawn.
 enum class BlendMode {
   Alpha,     ///< source over destination by the source alpha
@@ -62,6 +65,11 @@ class Renderer {
   /// the vertex colours alone. Indices out of range are a programming error.
   virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
                              TextureId texture, BlendMode mode) = 0;
+  /// Fills a shape laid in localRect (local units), mapped to screen pixels by toScreen,
+  /// with every colour's alpha multiplied by alpha and a soft edge one pixel wide. This
+  /// default cuts the shape into triangles (ShapeTessellator) for DrawTriangles; a back end
+  /// may fill it directly, as long as it looks the same.
+  virtual void FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha);
   /// Limits later drawing to a rectangle (nullopt: the whole picture).
   virtual void SetClip(std::optional<PixelRect> clip) = 0;
   /// Ends the frame (a window shows it).

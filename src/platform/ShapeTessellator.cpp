@@ -276,18 +276,6 @@ void ShapeTessellator::AppendShape(const Affine2D& toScreen, const Rect& localRe
   AppendRing(base + 2 * count, base + 3 * count, count, indices);
 }
 
-void ShapeTessellator::AppendConvexPx(std::span<const Vector2> pointsPx, Color color, std::vector<Vertex>& vertices,
-                                      std::vector<std::uint32_t>& indices) {
-  const std::size_t n = pointsPx.size();
-  if (n < 3 || !(color.a > 0.0f)) return;
-  const float area = SignedArea(pointsPx);
-  if (!(std::fabs(area) >= kSmallestAreaPx)) return;
-  topology_.clear();
-  ConvexStrip(n, topology_);
-  outerColors_.assign(n, color);
-  AppendSoftFill(pointsPx, outerColors_, area > 0.0f ? 1.0f : -1.0f, vertices, indices);
-}
-
 bool ShapeTessellator::Triangulate(std::span<const Vector2> polygon, std::uint32_t firstIndex,
                                    std::vector<std::uint32_t>& indices) {
   if (polygon.size() < 3) return false;

@@ -1,5 +1,6 @@
 #pragma once
-// ShapeTessellator: cuts procedural shapes and thick lines into triangles in screen pixels.
+// ShapeTessellator: cuts procedural shapes into triangles in screen pixels, for back ends
+// that draw shapes as triangles (Renderer::FillShape).
 // Every edge gets a soft rim one pixel wide, centred on the edge, whose alpha falls to 0
 // outwards, so shapes look smooth without multisampling and cover about their true area.
 
@@ -23,10 +24,6 @@ class ShapeTessellator {
   /// indices count from the start of vertices. Empty or fully transparent shapes add nothing.
   void AppendShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha,
                    std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices);
-  /// Appends a convex polygon given in screen pixels (either winding) in one colour, with
-  /// the soft rim on its edges.
-  void AppendConvexPx(std::span<const Vector2> pointsPx, Color color, std::vector<Vertex>& vertices,
-                      std::vector<std::uint32_t>& indices);
 
   /// Appends the triangles of a simple polygon (either winding) by ear clipping, as
   /// indices into polygon plus firstIndex. False for fewer than 3 points, or when no ear

@@ -2,6 +2,8 @@
 //   [SECTION] Pixel arithmetic   packed RGBA8 lanes, blending, bilinear sampling
 //   [SECTION] Spans              the inner loops, one per kind of triangle
 //   [SECTION] Triangle setup     edges, attribute planes, rows
+//   [SECTION] Shape geometry     contours in a shape's frame: coverage, spans along a row
+//   [SECTION] Shape rows         a shape's rows as solid runs and edge pixels
 //   [SECTION] Renderer interface
 
 #include "platform/SoftwareRenderer.h"
@@ -13,6 +15,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/Affine2D.h"
+#include "platform/Shape.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -121,6 +130,32 @@ inline std::uint32_t Sample(const TextureView& t, float u, float v) {
   return LerpChannels(LerpChannels(row0[x0], row0[x1], fx), LerpChannels(row1[x0], row1[x1], fx), fy);
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time, the same arithmetic as above lane by lane (so the same bits):
+// a register holds two pixels as eight 16-bit channels.
+
+// x·y / 255, rounded, in every 16-bit lane (x, y in 0..255).
+inline __m128i Mul255Lanes(__m128i x, __m128i y) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i SpreadAlpha(__m128i twoPixels) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twoPixels, 0xFF), 0xFF);
+}
+
+// Over for four premultiplied source pixels, given as their 16-bit channels.
+inline __m128i OverLanes(__m128i dst, __m128i srcLo, __m128i srcHi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i lo = Mul255Lanes(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, SpreadAlpha(srcLo)));
+  const __m128i hi = Mul255Lanes(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, SpreadAlpha(srcHi)));
+  // No channel carries: a premultiplied channel never exceeds its alpha.
+  return _mm_add_epi8(_mm_packus_epi16(srcLo, srcHi), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // [SECTION] Spans
 
 template <BlendMode kMode>
@@ -130,8 +165,18 @@ void SpanConstant(std::uint32_t* px, int count, std::uint32_t src) {
       std::fill_n(px, count, src);
       return;
     }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = _mm_set1_epi32(static_cast<int>(src));
+    const __m128i sourceLanes = _mm_unpacklo_epi8(source, zero);
+    for (; i + 4 <= count; i += 4) {
+      auto* at = reinterpret_cast<__m128i*>(px + i);
+      _mm_storeu_si128(at, OverLanes(_mm_loadu_si128(at), sourceLanes, sourceLanes));
+    }
+#endif
     const std::uint32_t inverse = 255 - (src >> 24);
-    for (int i = 0; i < count; ++i) px[i] = src + ScaleChannels(px[i], inverse);
+    for (; i < count; ++i) px[i] = src + ScaleChannels(px[i], inverse);
   } else {
     for (int i = 0; i < count; ++i) px[i] = AddOnto(px[i], src);
   }
@@ -219,6 +264,47 @@ void SpanTextured(std::uint32_t* px, int count, const TextureView& texture, floa
   }
 }
 
+// A span whose texel centres fall on its pixel centres (text drawn at its own size): each
+// pixel takes one texel as it is, which is what bilinear filtering gives there. kWhiteInk:
+// every texel is white at some alpha (rasterised text), so tinting it scales the tint.
+// Glyph rows alternate ink and gaps too often to branch on each texel: a group of four
+// empty texels is skipped, anything else blended without a test (blending nothing over a
+// pixel leaves it as it is).
+template <BlendMode kMode, bool kWhiteInk>
+void SpanTexelsOneToOne(std::uint32_t* px, const std::uint32_t* texels, int count, std::uint32_t tint) {
+  const auto tinted = [tint](std::uint32_t texel) {
+    if constexpr (kWhiteInk) {
+      return ScaleChannels(tint, texel >> 24);
+    } else {
+      return MulChannels(texel, tint);
+    }
+  };
+  const auto one = [&](int i) { px[i] = Blend<kMode>(px[i], tinted(texels[i])); };
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (kWhiteInk && kMode == BlendMode::Alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i ink = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(ink, zero)) == 0xFFFF) continue;
+      const __m128i srcLo = Mul255Lanes(tintLanes, SpreadAlpha(_mm_unpacklo_epi8(ink, zero)));
+      const __m128i srcHi = Mul255Lanes(tintLanes, SpreadAlpha(_mm_unpackhi_epi8(ink, zero)));
+      auto* at = reinterpret_cast<__m128i*>(px + i);
+      _mm_storeu_si128(at, OverLanes(_mm_loadu_si128(at), srcLo, srcHi));
+    }
+  }
+#endif
+  for (; i + 4 <= count; i += 4) {
+    if ((texels[i] | texels[i + 1] | texels[i + 2] | texels[i + 3]) == 0) continue;
+    one(i);
+    one(i + 1);
+    one(i + 2);
+    one(i + 3);
+  }
+  for (; i < count; ++i) one(i);
+}
+
 // [SECTION] Triangle setup
 
 // Attributes interpolated across a triangle: r, g, b, a in 0..255, then u, v in texels.
@@ -240,15 +326,485 @@ Edge MakeEdge(const Corner& upper, const Corner& lower) {
 
 inline float EdgeX(const Edge& e, float y) { return e.x + (y - e.y) * e.slope; }
 
+// std::ceil and std::floor for values well within int range, without the library call
+// (or long instruction sequence) a plain x86-64 build makes of them: rows and spans take
+// several each.
+inline int CeilToInt(float x) {
+  const int i = static_cast<int>(x);
+  return static_cast<float>(i) < x ? i + 1 : i;
+}
+inline int FloorToInt(float x) {
+  const int i = static_cast<int>(x);
+  return static_cast<float>(i) > x ? i - 1 : i;
+}
+
 // First whole pixel whose centre is at or past coordinate, limited to [lo, hi].
 inline int FirstCentreAtOrAfter(float coordinate, int lo, int hi) {
-  const float c = std::ceil(coordinate - 0.5f);
+  const float c = coordinate - 0.5f;
   if (!(c > static_cast<float>(lo))) return lo;
-  if (c >= static_cast<float>(hi)) return hi;
-  return static_cast<int>(c);
+  if (c > static_cast<float>(hi - 1)) return hi;
+  return CeilToInt(c);
 }
 
 bool IsFinite(float v) { return std::isfinite(v); }
+
+// [SECTION] Shape geometry
+//
+// Rectangles, rounded rectangles and ellipses are filled without triangles: every pixel
+// near the edge is covered by how far its centre lies from it (a one-pixel ramp centred
+// on the edge, the same soft rim the triangles give), and the pixels between the edges
+// are solid runs. A shape lives in its own frame: u and v are screen pixels from its
+// centre along two perpendicular unit axes, so turned shapes need nothing special.
+
+// Bounds of a run along a row, as offsets x from the shape's centre; empty when lo > hi.
+struct Interval {
+  float lo;
+  float hi;
+  bool Empty() const { return !(lo <= hi); }
+};
+
+constexpr float kHuge = std::numeric_limits<float>::max();
+constexpr Interval kWhole{-kHuge, kHuge};
+constexpr Interval kNothing{kHuge, -kHuge};
+
+Interval Intersect(Interval a, Interval b) { return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
+
+Interval Hull(Interval a, Interval b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+}
+
+// One pixel row in a shape's frame: at offset x from the centre, u = u0 + du·x and
+// v = v0 + dv·x, with du² + dv² = 1; the inverse steps are 0 for a step of 0.
+struct RowLine {
+  float u0;
+  float v0;
+  float du;
+  float dv;
+  float invDu;
+  float invDv;
+};
+
+// Where |w0 + dw·x| <= half.
+Interval Slab(float w0, float invDw, float half) {
+  if (!(half >= 0.0f)) return kNothing;
+  if (invDw == 0.0f) return std::fabs(w0) <= half ? kWhole : kNothing;
+  const float a = (-half - w0) * invDw, b = (half - w0) * invDw;
+  return a < b ? Interval{a, b} : Interval{b, a};
+}
+
+Interval BoxInterval(const RowLine& l, float hx, float hy) {
+  return Intersect(Slab(l.u0, l.invDu, hx), Slab(l.v0, l.invDv, hy));
+}
+
+// Where the row is within radius of (cu, cv).
+Interval DiscInterval(const RowLine& l, float cu, float cv, float radius) {
+  const float wu = l.u0 - cu, wv = l.v0 - cv;
+  const float b = wu * l.du + wv * l.dv;
+  const float disc = b * b - (wu * wu + wv * wv - radius * radius);
+  if (!(disc >= 0.0f)) return kNothing;
+  const float root = std::sqrt(disc);
+  return {-b - root, -b + root};
+}
+
+// A rounded box is the union of two crossed boxes and four corner discs; being convex,
+// its run along a row is the hull of theirs.
+Interval RoundedBoxInterval(const RowLine& l, float hx, float hy, float radius) {
+  if (!(hx >= 0.0f && hy >= 0.0f)) return kNothing;
+  radius = std::min(radius, std::min(hx, hy));
+  if (!(radius > 0.0f)) return BoxInterval(l, hx, hy);
+  const float ix = hx - radius, iy = hy - radius;
+  // Upright (or quarter-turned) rows cross at most the two corners on their side.
+  if (l.dv == 0.0f || l.du == 0.0f) {
+    const bool alongU = l.dv == 0.0f;
+    const float across = std::fabs(alongU ? l.v0 : l.u0);
+    const float along0 = alongU ? l.u0 : l.v0, invStep = alongU ? l.invDu : l.invDv;
+    const float straight = alongU ? iy : ix, curved = alongU ? ix : iy;
+    if (across <= straight) return Slab(along0, invStep, alongU ? hx : hy);
+    const float rise = across - straight;
+    if (!(rise <= radius)) return kNothing;
+    return Slab(along0, invStep, curved + std::sqrt(std::max(radius * radius - rise * rise, 0.0f)));
+  }
+  Interval run = Hull(BoxInterval(l, hx, iy), BoxInterval(l, ix, hy));
+  for (const float su : {-ix, ix}) {
+    for (const float sv : {-iy, iy}) run = Hull(run, DiscInterval(l, su, sv, radius));
+  }
+  return run;
+}
+
+// Where the row is inside the ellipse of semi-axes a, b.
+Interval EllipseInterval(const RowLine& l, float a, float b) {
+  if (!(a > 0.0f && b > 0.0f)) return kNothing;
+  const float ia2 = 1.0f / (a * a), ib2 = 1.0f / (b * b);
+  const float qa = l.du * l.du * ia2 + l.dv * l.dv * ib2;
+  const float qb = l.u0 * l.du * ia2 + l.v0 * l.dv * ib2;
+  const float qc = l.u0 * l.u0 * ia2 + l.v0 * l.v0 * ib2 - 1.0f;
+  const float disc = qb * qb - qa * qc;
+  if (!(disc >= 0.0f)) return kNothing;
+  const float root = std::sqrt(disc);
+  return {(-qb - root) / qa, (-qb + root) / qa};
+}
+
+// How much of a pixel along one axis a band |w| <= half covers, the pixel's centre at |w|
+// = distance: exact for a pixel square against a band, also one thinner than a pixel.
+inline float BandCover(float distance, float half) {
+  return std::clamp(std::min(half + 0.5f - distance, std::min(2.0f * half, 1.0f)), 0.0f, 1.0f);
+}
+
+// The outline of a shape in its frame, with what coverage and runs need of it.
+class Contour {
+ public:
+  static Contour Box(float hx, float hy, float radius) {
+    Contour c;
+    c.hx_ = hx;
+    c.hy_ = hy;
+    c.radius_ = std::clamp(radius, 0.0f, std::min(hx, hy));
+    // A rounded box thinner than a pixel never covers one whole.
+    c.cap_ = std::min(1.0f, 2.0f * hx) * std::min(1.0f, 2.0f * hy);
+    return c;
+  }
+  static Contour Ellipse(float a, float b) {
+    Contour c;
+    c.ellipse_ = true;
+    c.hx_ = a;
+    c.hy_ = b;
+    c.circle_ = std::fabs(a - b) <= 1e-4f * std::max(a, b);
+    c.invA_ = 1.0f / a;
+    c.invB_ = 1.0f / b;
+    c.cap_ = std::min(1.0f, Mathf::kPi * a * b);
+    return c;
+  }
+
+  // Share of the pixel centred at (u, v) inside, 0..1.
+  float Coverage(float u, float v) const {
+    const float au = std::fabs(u), av = std::fabs(v);
+    if (!ellipse_) {
+      // A sharp box: the product of the two axes' coverage is the exact area when upright.
+      if (radius_ <= 0.0f) return BandCover(au, hx_) * BandCover(av, hy_);
+      const float qx = au - (hx_ - radius_), qy = av - (hy_ - radius_);
+      // Off the corners the distance is the nearer side's, with no root to take.
+      const float distance =
+          (qx > 0.0f && qy > 0.0f ? std::sqrt(qx * qx + qy * qy) : std::max(qx, qy)) - radius_;
+      return std::clamp(0.5f - distance, 0.0f, cap_);
+    }
+    float distance;
+    if (circle_) {
+      distance = std::sqrt(u * u + v * v) - hx_;
+    } else {
+      // Distance to an ellipse to first order: how far out the point is, over how fast
+      // that grows; good within the pixel or two where it matters.
+      const float x = u * invA_, y = v * invB_;
+      const float k0 = std::sqrt(x * x + y * y);
+      const float gx = x * invA_, gy = y * invB_;
+      const float k1 = std::sqrt(gx * gx + gy * gy);
+      distance = k1 > 1e-12f ? k0 * (k0 - 1.0f) / k1 : -std::min(hx_, hy_);
+    }
+    return std::clamp(0.5f - distance, 0.0f, cap_);
+  }
+
+  // The run of pixel centres of a row with any coverage (or a little more).
+  Interval Reach(const RowLine& l) const {
+    // A sharp box's corner pixels are covered by both axes' shares, out to the corner of
+    // the box grown by half a pixel; a rounded one's as far as its distance is under half.
+    if (!ellipse_) return RoundedBoxInterval(l, hx_ + 0.5f, hy_ + 0.5f, radius_ > 0.0f ? radius_ + 0.5f : 0.0f);
+    // Outside, the first-order distance is at least (k0 − 1)·min(a, b): scaling the
+    // ellipse by 1 + 0.5 / min(a, b) holds every point within half a pixel.
+    const float grow = 1.0f + 0.5f / std::min(hx_, hy_);
+    return EllipseInterval(l, hx_ * grow, hy_ * grow);
+  }
+  // The run of pixel centres of a row fully covered (or a little less).
+  Interval Solid(const RowLine& l) const {
+    if (cap_ < 1.0f) return kNothing;
+    if (!ellipse_) return RoundedBoxInterval(l, hx_ - 0.5f, hy_ - 0.5f, radius_ - 0.5f);
+    const float shrink = 1.0f - 0.5f / std::min(hx_, hy_);
+    if (!(shrink > 0.0f)) return kNothing;
+    return EllipseInterval(l, hx_ * shrink, hy_ * shrink);
+  }
+  // How far the contour reaches from the centre, soft rim included, along a unit
+  // direction whose frame components are (cu, cv).
+  float Extent(float cu, float cv) const {
+    if (!ellipse_) return std::fabs(cu) * (hx_ + 0.5f) + std::fabs(cv) * (hy_ + 0.5f);
+    const float grow = 1.0f + 0.5f / std::min(hx_, hy_);
+    return std::sqrt(cu * cu * hx_ * hx_ + cv * cv * hy_ * hy_) * grow + 1.0f;
+  }
+
+  // Rows along u with |v| up to this have the same runs and the same coverage column by
+  // column: between the corners, nothing depends on v. Negative for none.
+  float StraightLimit() const { return ellipse_ ? -1.0f : hy_ - std::max(radius_, 0.5f); }
+  // Along a row along u at |v| = av, coverage is the same as at u = 0 for |u| up to this
+  // (the top and bottom edges between the corners).
+  float FlatHalfWidth(float av) const {
+    if (av >= hy_ + 0.5f) return kHuge;  // nothing covered anywhere along the row
+    if (ellipse_) return -1.0f;
+    if (radius_ <= 0.0f) return std::fabs(hx_ - 0.5f);
+    return hx_ - radius_ + std::min(av - (hy_ - radius_), 0.0f);
+  }
+
+ private:
+  bool ellipse_ = false;
+  bool circle_ = false;
+  float hx_ = 0.0f;
+  float hy_ = 0.0f;
+  float radius_ = 0.0f;
+  float cap_ = 1.0f;
+  float invA_ = 0.0f;
+  float invB_ = 0.0f;
+};
+
+// Everything a shape's rows need: its frame on screen, its contours and its colours
+// (premultiplied), and the vertical gradient as a function of v.
+struct ShapeJob {
+  float cx = 0.0f, cy = 0.0f;                            // centre, screen pixels (y up)
+  float e1x = 1.0f, e1y = 0.0f, e2x = 0.0f, e2y = 1.0f;  // the frame's unit axes on screen
+  Contour outer;
+  Contour inner;
+  bool hasInner = false;
+  std::uint32_t fillBottom = 0;
+  std::uint32_t fillTop = 0;
+  std::uint32_t outline = 0;
+  bool gradient = false;
+  // Gradient position t = 0.5 + tPerV·v (0 at the bottom, 1 at the top).
+  float tPerV = 0.0f;
+};
+
+// [SECTION] Shape rows
+
+// A share 0..1 as a lerp factor 0..256.
+inline std::uint32_t Factor256(float t) {
+  const float f = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+  return static_cast<std::uint32_t>(f * 256.0f + 0.5f);
+}
+
+inline std::uint32_t CoverageByte(float coverage) { return static_cast<std::uint32_t>(coverage * 255.0f + 0.5f); }
+
+// First column whose centre lies at or after x (a picture coordinate), limited to
+// [lo, hi]; rows work alike.
+inline int ColumnAtOrAfter(float x, int lo, int hi) {
+  if (!(x > static_cast<float>(lo) + 0.5f)) return lo;
+  if (!(x <= static_cast<float>(hi) - 0.5f)) return hi;
+  return CeilToInt(x - 0.5f);
+}
+// One past the last column whose centre lies at or before x, limited to [lo, hi].
+inline int ColumnAfter(float x, int lo, int hi) {
+  if (!(x >= static_cast<float>(lo) + 0.5f)) return lo;
+  if (!(x < static_cast<float>(hi) - 0.5f)) return hi;
+  return FloorToInt(x - 0.5f) + 1;
+}
+
+// Float error in a run's ends: solid runs give it up, reaching runs take it in.
+constexpr float kRunSlack = 1e-3f;
+
+// Columns [begin, end) of a row.
+struct ColumnRun {
+  int begin = 0;
+  int end = 0;
+};
+
+// A row's columns by kind, left to right: outer edge, outline, inner edge, fill, inner
+// edge, outline, outer edge (reach.begin <= core.begin <= a <= b <= c <= d <= core.end
+// <= reach.end). Without an outline, [core.begin, core.end) is all fill.
+struct RowPlan {
+  ColumnRun reach;
+  ColumnRun core;
+  ColumnRun innerReach;
+  int a = 0, b = 0, c = 0, d = 0;
+};
+
+// Paints a shape's rows. EdgeList holds the edge pixels of a straight row: column, cover
+// (outer coverage 0..255) and inner (inner coverage as a lerp factor 0..256 from the
+// outline to the fill).
+template <BlendMode kMode, class EdgeList>
+class ShapeRows {
+ public:
+  ShapeRows(const ShapeJob& job, std::uint32_t* pixels, int width, int height, int x0, int x1, EdgeList& straight)
+      : job_(job), pixels_(pixels), width_(width), height_(static_cast<float>(height)), x0_(x0), x1_(x1),
+        upright_(job.e1y == 0.0f && job.e2x == 0.0f), rowsFlat_(!job.gradient || job.e2x == 0.0f),
+        straightLimit_(upright_ ? std::min(job.outer.StraightLimit(),
+                                           job.hasInner ? job.inner.StraightLimit() : kHuge)
+                                : -1.0f),
+        straight_(straight) {
+    straight_.clear();
+  }
+
+  void Paint(int y0, int y1) {
+    // The vertical reach of the shape (rim included) limits the rows visited.
+    const float reachY = job_.outer.Extent(job_.e1y, job_.e2y);
+    const int rowBegin = ColumnAtOrAfter(height_ - (job_.cy + reachY), y0, y1);
+    const int rowEnd = ColumnAfter(height_ - (job_.cy - reachY), rowBegin, y1);
+    bool straightReady = false;
+    RowPlan straightPlan;
+    for (int row = rowBegin; row < rowEnd; ++row) {
+      const float dy = height_ - (static_cast<float>(row) + 0.5f) - job_.cy;
+      line_ = {job_.e1y * dy, job_.e2y * dy, job_.e1x, job_.e2x, InverseStep(job_.e1x), InverseStep(job_.e2x)};
+      rowPixels_ = pixels_ + static_cast<std::ptrdiff_t>(row) * width_;
+      rowFill_ = job_.fillBottom;
+      if (job_.gradient && rowsFlat_) {
+        rowFill_ = LerpChannels(job_.fillBottom, job_.fillTop, Factor256(0.5f + job_.tPerV * line_.v0));
+      }
+      // Between the corners of an upright shape every row repeats the same columns and
+      // the same edge coverage: they are worked out once.
+      if (std::fabs(line_.v0) <= straightLimit_) {
+        if (!straightReady) {
+          straightPlan = Plan();
+          RecordStraightEdges(straightPlan);
+          straightReady = true;
+        }
+        PaintStraight(straightPlan);
+        continue;
+      }
+      PaintRow(Plan());
+    }
+  }
+
+ private:
+  static float InverseStep(float step) { return std::fabs(step) < 1e-7f ? 0.0f : 1.0f / step; }
+
+  ColumnRun Columns(Interval run, float slack) const {
+    if (run.Empty()) return {x1_, x1_};
+    const int begin = ColumnAtOrAfter(job_.cx + run.lo + slack, x0_, x1_);
+    return {begin, ColumnAfter(job_.cx + run.hi - slack, begin, x1_)};
+  }
+
+  RowPlan Plan() const {
+    RowPlan p;
+    p.reach = Columns(job_.outer.Reach(line_), -kRunSlack);
+    if (p.reach.begin >= p.reach.end) return p;
+    p.core = Columns(job_.outer.Solid(line_), kRunSlack);
+    p.core.begin = std::clamp(p.core.begin, p.reach.begin, p.reach.end);
+    p.core.end = std::clamp(p.core.end, p.core.begin, p.reach.end);
+    if (p.core.begin >= p.core.end) p.core = {p.reach.end, p.reach.end};
+    p.a = p.b = p.c = p.d = p.core.end;
+    if (!job_.hasInner) {
+      p.a = p.b = p.core.begin;
+      return p;
+    }
+    p.innerReach = Columns(job_.inner.Reach(line_), -kRunSlack);
+    if (p.innerReach.begin >= p.innerReach.end) return p;
+    p.a = std::clamp(p.innerReach.begin, p.core.begin, p.core.end);
+    p.d = std::clamp(p.innerReach.end, p.a, p.core.end);
+    const ColumnRun innerCore = Columns(job_.inner.Solid(line_), kRunSlack);
+    p.b = p.c = p.d;
+    if (innerCore.begin < innerCore.end) {
+      p.b = std::clamp(innerCore.begin, p.a, p.d);
+      p.c = std::clamp(innerCore.end, p.b, p.d);
+    }
+    return p;
+  }
+
+  float XAt(int column) const { return static_cast<float>(column) + 0.5f - job_.cx; }
+
+  std::uint32_t FillAt(float x) const {
+    if (rowsFlat_) return rowFill_;
+    return LerpChannels(job_.fillBottom, job_.fillTop, Factor256(0.5f + job_.tPerV * (line_.v0 + line_.dv * x)));
+  }
+
+  // The colour of a pixel covered by cover (0..255) of the outer contour and inner (0..256)
+  // of the inner one.
+  std::uint32_t Colour(std::uint32_t fill, std::uint32_t cover, std::uint32_t inner) const {
+    std::uint32_t colour = job_.hasInner ? LerpChannels(job_.outline, fill, inner) : fill;
+    return cover < 255 ? ScaleChannels(colour, cover) : colour;
+  }
+
+  void Solid(int begin, int end, bool fill) {
+    if (begin >= end) return;
+    if (!fill || rowsFlat_) {
+      SpanConstant<kMode>(rowPixels_ + begin, end - begin, fill ? rowFill_ : job_.outline);
+      return;
+    }
+    for (int column = begin; column < end; ++column) {
+      rowPixels_[column] = Blend<kMode>(rowPixels_[column], FillAt(XAt(column)));
+    }
+  }
+
+  // Edge pixels one by one; outerEdge: outside the outer contour's solid run, so the outer
+  // coverage counts (else it is whole and only the inner one does).
+  void EdgeByPixel(int begin, int end, bool outerEdge) {
+    const bool innerCounts = job_.hasInner && begin < plan_->innerReach.end && plan_->innerReach.begin < end;
+    for (int column = begin; column < end; ++column) {
+      const float x = XAt(column);
+      const float u = line_.u0 + line_.du * x, v = line_.v0 + line_.dv * x;
+      const std::uint32_t cover = outerEdge ? CoverageByte(job_.outer.Coverage(u, v)) : 255;
+      if (cover == 0) continue;
+      const std::uint32_t inner = innerCounts ? Factor256(job_.inner.Coverage(u, v)) : 0;
+      rowPixels_[column] = Blend<kMode>(rowPixels_[column], Colour(FillAt(x), cover, inner));
+    }
+  }
+
+  // Edge pixels, the stretch of an upright row where coverage does not change along it
+  // (top and bottom edges) as one run.
+  void Edge(int begin, int end, bool outerEdge) {
+    if (begin >= end) return;
+    if (upright_ && rowsFlat_) {
+      const float av = std::fabs(line_.v0);
+      float flat = job_.outer.FlatHalfWidth(av);
+      if (job_.hasInner) flat = std::min(flat, job_.inner.FlatHalfWidth(av));
+      const ColumnRun run = flat >= 0.0f ? Columns({-flat, flat}, kRunSlack) : ColumnRun{x1_, x1_};
+      const int f0 = std::clamp(run.begin, begin, end), f1 = std::clamp(run.end, f0, end);
+      if (f1 - f0 > 1) {
+        EdgeByPixel(begin, f0, outerEdge);
+        const std::uint32_t cover = outerEdge ? CoverageByte(job_.outer.Coverage(0.0f, line_.v0)) : 255;
+        const std::uint32_t inner = job_.hasInner ? Factor256(job_.inner.Coverage(0.0f, line_.v0)) : 0;
+        if (cover > 0) SpanConstant<kMode>(rowPixels_ + f0, f1 - f0, Colour(rowFill_, cover, inner));
+        EdgeByPixel(f1, end, outerEdge);
+        return;
+      }
+    }
+    EdgeByPixel(begin, end, outerEdge);
+  }
+
+  void PaintRow(const RowPlan& p) {
+    if (p.reach.begin >= p.reach.end) return;
+    plan_ = &p;
+    Edge(p.reach.begin, p.core.begin, true);
+    Solid(p.core.begin, p.a, false);
+    Edge(p.a, p.b, false);
+    Solid(p.b, p.c, true);
+    Edge(p.c, p.d, false);
+    Solid(p.d, p.core.end, false);
+    Edge(p.core.end, p.reach.end, true);
+  }
+
+  void RecordStraightEdges(const RowPlan& p) {
+    plan_ = &p;
+    const auto record = [&](int begin, int end, bool outerEdge) {
+      for (int column = begin; column < end; ++column) {
+        const float u = line_.u0 + line_.du * XAt(column);
+        const std::uint32_t cover = outerEdge ? CoverageByte(job_.outer.Coverage(u, 0.0f)) : 255;
+        const std::uint32_t inner = job_.hasInner ? Factor256(job_.inner.Coverage(u, 0.0f)) : 0;
+        if (cover > 0) straight_.push_back({column, cover, inner});
+      }
+    };
+    record(p.reach.begin, p.core.begin, true);
+    record(p.a, p.b, false);
+    record(p.c, p.d, false);
+    record(p.core.end, p.reach.end, true);
+  }
+
+  void PaintStraight(const RowPlan& p) {
+    Solid(p.core.begin, p.a, false);
+    Solid(p.b, p.c, true);
+    Solid(p.d, p.core.end, false);
+    for (const auto& e : straight_) {
+      rowPixels_[e.column] = Blend<kMode>(rowPixels_[e.column], Colour(rowFill_, e.cover, e.inner));
+    }
+  }
+
+  const ShapeJob& job_;
+  std::uint32_t* pixels_;
+  int width_;
+  float height_;
+  int x0_;
+  int x1_;
+  bool upright_;
+  bool rowsFlat_;
+  float straightLimit_;
+  EdgeList& straight_;
+  RowLine line_{};
+  std::uint32_t* rowPixels_ = nullptr;
+  std::uint32_t rowFill_ = 0;
+  const RowPlan* plan_ = nullptr;
+};
 
 }  // namespace
 
@@ -335,6 +891,11 @@ void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Co
                           corners[0].attr[2] == corners[1].attr[2] && corners[0].attr[2] == corners[2].attr[2] &&
                           corners[0].attr[3] == corners[1].attr[3] && corners[0].attr[3] == corners[2].attr[3];
   if (flatColour && corners[0].attr[3] == 0.0f) return;
+  const bool rgbFlat = corners[0].attr[0] == corners[1].attr[0] && corners[0].attr[0] == corners[2].attr[0] &&
+                       corners[0].attr[1] == corners[1].attr[1] && corners[0].attr[1] == corners[2].attr[1] &&
+                       corners[0].attr[2] == corners[1].attr[2] && corners[0].attr[2] == corners[2].attr[2];
+  // One colour fading in or out (a soft rim): only its alpha needs a plane.
+  const bool fading = texture == nullptr && rgbFlat && !flatColour;
 
   const Corner* p0 = &corners[0];
   const Corner* p1 = &corners[1];
@@ -364,7 +925,7 @@ void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Co
   float ddx[kAttributes] = {};
   float ddy[kAttributes] = {};
   const float invDet = 1.0f / det;
-  for (int k = 0; k < interpolated; ++k) {
+  for (int k = fading ? 3 : 0; k < interpolated; ++k) {
     const float d1 = p1->attr[k] - p0->attr[k];
     const float d2 = p2->attr[k] - p0->attr[k];
     ddx[k] = (d1 * dy2 - d2 * dy1) * invDet;
@@ -410,8 +971,42 @@ void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Co
     const std::uint32_t flatTint =
         Premultiply(static_cast<std::uint32_t>(p0->attr[0]), static_cast<std::uint32_t>(p0->attr[1]),
                     static_cast<std::uint32_t>(p0->attr[2]), static_cast<std::uint32_t>(p0->attr[3]));
+    // Texels one to one on pixels, one texel a pixel along the row.
+    const bool oneToOne = flatColour && std::fabs(ddx[4] - 1.0f) < 1e-4f && std::fabs(ddx[5]) < 1e-4f;
     forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
       const float u = attributeAt(4, x, y), v = attributeAt(5, x, y);
+      if (oneToOne) {
+        // Within a 256th of a texel centre at both ends, bilinear filtering reads the
+        // nearest texel alone (to its last bit); inside the texture, nothing clamps.
+        const float uLast = u + ddx[4] * static_cast<float>(n - 1), vLast = v + ddx[5] * static_cast<float>(n - 1);
+        // Nearest whole texel; the range test below rejects what lies off the texture.
+        const float ui = static_cast<float>(FloorToInt(std::clamp(u, -2.0f, 32768.0f) + 0.5f));
+        const float vi = static_cast<float>(FloorToInt(std::clamp(v, -2.0f, 32768.0f) + 0.5f));
+        constexpr float kExact = 1.0f / 256.0f;
+        if (std::fabs(u - ui) < kExact && std::fabs(v - vi) < kExact &&
+            std::fabs(uLast - (ui + static_cast<float>(n - 1))) < kExact && std::fabs(vLast - vi) < kExact &&
+            ui >= 0.0f && ui + static_cast<float>(n) <= static_cast<float>(view.width) && vi >= 0.0f &&
+            vi < static_cast<float>(view.height)) {
+          const int column = static_cast<int>(ui), texelRow = static_cast<int>(vi);
+          // Empty texels at either end of the texel row are skipped unread.
+          const int from = std::max(0, texture->rowInk[texelRow].first - column);
+          const int to = std::min(n, texture->rowInk[texelRow].second - column);
+          if (from >= to) return;
+          const std::uint32_t* texels = view.texels + static_cast<std::ptrdiff_t>(texelRow) * view.width + column;
+          if (texture->whiteInk) {
+            if (additive) {
+              SpanTexelsOneToOne<BlendMode::Additive, true>(px + from, texels + from, to - from, flatTint);
+            } else {
+              SpanTexelsOneToOne<BlendMode::Alpha, true>(px + from, texels + from, to - from, flatTint);
+            }
+          } else if (additive) {
+            SpanTexelsOneToOne<BlendMode::Additive, false>(px + from, texels + from, to - from, flatTint);
+          } else {
+            SpanTexelsOneToOne<BlendMode::Alpha, false>(px + from, texels + from, to - from, flatTint);
+          }
+          return;
+        }
+      }
       const ColourSteps c = flatColour ? ColourSteps{} : colourSteps(x, y, n);
       if (flatColour) {
         if (additive) {
@@ -433,6 +1028,33 @@ void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Co
       forEachSpan([&](std::uint32_t* px, int, int n, float, float) { SpanConstant<BlendMode::Additive>(px, n, src); });
     } else {
       forEachSpan([&](std::uint32_t* px, int, int n, float, float) { SpanConstant<BlendMode::Alpha>(px, n, src); });
+    }
+  } else if (fading) {
+    const std::uint32_t opaque = Pack(static_cast<std::uint32_t>(p0->attr[0]), static_cast<std::uint32_t>(p0->attr[1]),
+                                      static_cast<std::uint32_t>(p0->attr[2]), 255);
+    const auto fade = [&](auto blend) {
+      forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
+        const float first = attributeAt(3, x, y);
+        // Rims are mostly spans of one pixel: those take their alpha straight from the plane.
+        if (n == 1) {
+          const auto a = static_cast<std::uint32_t>(first > 0.0f ? (first < 255.0f ? first : 255.0f) : 0.0f);
+          if (a != 0) *px = blend(*px, ScaleChannels(opaque, a));
+          return;
+        }
+        const std::int64_t start[4] = {0, 0, 0, ToFixed(first)};
+        const std::int64_t step[4] = {0, 0, 0, colourStep[3]};
+        const ColourSteps c = LimitedSteps(start, step, n);
+        std::uint32_t alpha = c.value[3];
+        for (int i = 0; i < n; ++i, alpha += c.step[3]) {
+          const std::uint32_t a = alpha >> 16;
+          if (a != 0) px[i] = blend(px[i], ScaleChannels(opaque, a));
+        }
+      });
+    };
+    if (additive) {
+      fade([](std::uint32_t dst, std::uint32_t src) { return AddOnto(dst, src); });
+    } else {
+      fade([](std::uint32_t dst, std::uint32_t src) { return Over(dst, src); });
     }
   } else {
     // Soft rims are mostly spans of one pixel: those take their colour straight from the
@@ -474,6 +1096,79 @@ void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Co
   }
 }
 
+void SoftwareRenderer::FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style,
+                                 float alpha) {
+  if (!FillShapeByCoverage(toScreen, localRect, style, alpha)) Renderer::FillShape(toScreen, localRect, style, alpha);
+}
+
+bool SoftwareRenderer::FillShapeByCoverage(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style,
+                                           float alpha) {
+  if (style.kind == ShapeKind::Polygon) return false;
+  Rect r = localRect;
+  if (r.width < 0.0f) r = {r.x + r.width, r.y, -r.width, r.height};
+  if (r.height < 0.0f) r = {r.x, r.y + r.height, r.width, -r.height};
+  if (!(r.width > 0.0f && r.height > 0.0f && alpha > 0.0f)) return true;
+  const float scaleX = toScreen.ScaleX(), scaleY = toScreen.ScaleY();
+  const Vector2 centre = toScreen.Apply(r.Center());
+  if (!(IsFinite(scaleX) && IsFinite(scaleY) && IsFinite(centre.x) && IsFinite(centre.y) && IsFinite(r.x) &&
+        IsFinite(r.y) && IsFinite(r.width) && IsFinite(r.height))) {
+    return true;
+  }
+  // Shapes thinner than this on screen leave no visible trace.
+  if (!(r.width * scaleX * r.height * scaleY >= 1e-6f)) return true;
+  // A frame needs the local axes square to each other on screen; a sheared shape, and a
+  // rounded one stretched unevenly (its corners turn elliptic), go through triangles.
+  const float dot = toScreen.a * toScreen.c + toScreen.b * toScreen.d;
+  if (std::fabs(dot) > 1e-4f * scaleX * scaleY) return false;
+  const float shortSide = std::min(r.width, r.height);
+  const float cornerRadius =
+      style.kind == ShapeKind::RoundedRectangle ? std::clamp(style.cornerRadius, 0.0f, shortSide * 0.5f) : 0.0f;
+  if (cornerRadius > 0.0f && std::fabs(scaleX - scaleY) > 1e-3f * std::max(scaleX, scaleY)) return false;
+  if (clip_.x0 >= clip_.x1 || clip_.y0 >= clip_.y1) return true;
+
+  ShapeJob job;
+  job.cx = centre.x;
+  job.cy = centre.y;
+  job.e1x = toScreen.a / scaleX;
+  job.e1y = toScreen.b / scaleX;
+  job.e2x = toScreen.c / scaleY;
+  job.e2y = toScreen.d / scaleY;
+  const float hx = 0.5f * r.width * scaleX, hy = 0.5f * r.height * scaleY;
+  const bool ellipse = style.kind == ShapeKind::Circle;
+  job.outer = ellipse ? Contour::Ellipse(hx, hy) : Contour::Box(hx, hy, cornerRadius * scaleX);
+
+  const float outlineWidth = style.outlineWidth > 0.0f ? style.outlineWidth : 0.0f;
+  // An outline as wide as half the shape leaves no hole: the shape is all outline.
+  const bool allOutline = outlineWidth > 0.0f && !(2.0f * outlineWidth < shortSide);
+  job.hasInner = outlineWidth > 0.0f && !allOutline;
+  if (job.hasInner) {
+    const float ix = hx - outlineWidth * scaleX, iy = hy - outlineWidth * scaleY;
+    job.inner = ellipse ? Contour::Ellipse(ix, iy)
+                        : Contour::Box(ix, iy, std::max(cornerRadius - outlineWidth, 0.0f) * scaleX);
+  }
+  const auto premultiplied = [alpha](Color c) {
+    return Premultiply(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha));
+  };
+  job.outline = premultiplied(style.outline);
+  job.fillBottom = allOutline ? job.outline : premultiplied(style.fill);
+  job.gradient = style.gradient && !allOutline;
+  job.fillTop = job.gradient ? premultiplied(style.gradientTop) : job.fillBottom;
+  job.tPerV = 0.5f / hy;
+  const std::uint32_t anyAlpha = (job.fillBottom | job.fillTop | (job.hasInner ? job.outline : 0)) >> 24;
+  if (anyAlpha == 0) return true;
+
+  if (style.blend == BlendMode::Additive) {
+    ShapeRows<BlendMode::Additive, std::vector<StraightEdge>> rows(job, pixels_.data(), width_, height_, clip_.x0,
+                                                                    clip_.x1, straightEdges_);
+    rows.Paint(clip_.y0, clip_.y1);
+  } else {
+    ShapeRows<BlendMode::Alpha, std::vector<StraightEdge>> rows(job, pixels_.data(), width_, height_, clip_.x0,
+                                                                 clip_.x1, straightEdges_);
+    rows.Paint(clip_.y0, clip_.y1);
+  }
+  return true;
+}
+
 TextureId SoftwareRenderer::CreateTexture(const PixelImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
     return 0;
@@ -487,6 +1182,18 @@ TextureId SoftwareRenderer::CreateTexture(const PixelImage& image) {
   const std::uint8_t* in = image.rgba.data();
   for (std::size_t i = 0; i < texelCount; ++i, in += 4) {
     texture.texels[i] = Premultiply(in[0], in[1], in[2], in[3]);
+  }
+  texture.whiteInk = std::all_of(texture.texels.begin(), texture.texels.end(), [](std::uint32_t t) {
+    const std::uint32_t a = t >> 24;
+    return t == Pack(a, a, a, a);
+  });
+  texture.rowInk.resize(static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* row = texture.texels.data() + static_cast<std::ptrdiff_t>(y) * image.width;
+    int first = 0, end = image.width;
+    while (first < end && row[first] == 0) ++first;
+    while (end > first && row[end - 1] == 0) --end;
+    texture.rowInk[static_cast<std::size_t>(y)] = {first, end};
   }
   // Ids are never reused, so a stale id held somewhere cannot draw a newer picture.
   if (nextTexture_ == std::numeric_limits<TextureId>::max()) return 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Renderer.h"
@@ -34,6 +35,12 @@ class SoftwareRenderer final : public Renderer {
   /// Textures are sampled bilinearly, clamped at their border.
   void DrawTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, TextureId texture,
                      BlendMode mode) override;
+  /// Fills rectangles, rounded rectangles and circles directly: pixels along the edge are
+  /// covered by their centre's distance from it (a one-pixel ramp centred on the edge),
+  /// the pixels between are solid runs, and an outline and the fill meet along the same
+  /// ramp. Polygons, sheared shapes and unevenly stretched rounded rectangles go through
+  /// triangles (Renderer::FillShape).
+  void FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha) override;
   /// Limits drawing to the rectangle cut to the picture; an empty one draws nothing.
   void SetClip(std::optional<PixelRect> clip) override;
   /// Nothing to show: the picture stays readable until the next BeginFrame.
@@ -59,6 +66,10 @@ class SoftwareRenderer final : public Renderer {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> texels;
+    // Per texel row, the columns [first, second) outside which every texel is empty.
+    std::vector<std::pair<int, int>> rowInk;
+    // Every texel white at some alpha (rasterised text).
+    bool whiteInk = false;
   };
   // Clip in picture rows (top to bottom): [x0, x1) × [y0, y1).
   struct ClipBox {
@@ -77,6 +88,8 @@ class SoftwareRenderer final : public Renderer {
     bool valid;
   };
 
+  // False when the shape needs triangles.
+  bool FillShapeByCoverage(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha);
   void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture, BlendMode mode);
 
   int width_;
@@ -86,6 +99,13 @@ class SoftwareRenderer final : public Renderer {
   std::unordered_map<TextureId, Texture> textures_;
   TextureId nextTexture_ = 1;
   std::vector<Corner> corners_;  // the current call's vertices, each converted once
+  // Scratch of FillShape: the edge pixels repeated down a shape's straight rows.
+  struct StraightEdge {
+    int column;
+    std::uint32_t cover;
+    std::uint32_t inner;
+  };
+  std::vector<StraightEdge> straightEdges_;
 };
 
 }  // namespace deepdrill::platform

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -80,6 +81,15 @@ TEST_F(PainterTest, ShapesCoverAboutTheirArea) {
       {"mirrored rectangle", Style(ShapeKind::Rectangle), Affine2D::Scale({-1, 1}) * Affine2D::Translate({-150, 0}),
        {20, 20, 80, 50}, 4000.0f},
       {"negative size", Style(ShapeKind::Circle), Affine2D::Identity(), {150, 150, -100, -100}, kPi * 2500.0f},
+      {"sheared rectangle", Style(ShapeKind::Rectangle), Affine2D{1, 0, 0.5f, 1, 60, 40}, {0, 0, 100, 60}, 6000.0f},
+      {"unevenly stretched rounded rectangle", rounded, Affine2D::Scale({2, 1}), {10, 30, 80, 100},
+       160.0f * 100.0f - (4.0f - kPi) * 400.0f * 2.0f},
+      {"turned outlined circle", [] {
+         ShapeStyle s = Style(ShapeKind::Circle);
+         s.outlineWidth = 4.0f;
+         s.outline = Color::White();
+         return s;
+       }(), Affine2D::Translate({100, 100}) * Affine2D::Rotate(1.1f), {-50, -50, 100, 100}, kPi * 2500.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +145,153 @@ TEST_F(PainterTest, EdgesAreSoftenedByCoverage) {
   }
   EXPECT_GE(partial, 2) << "a curve crossing a row leaves soft pixels at both ends";
   EXPECT_LE(partial, 6);
+}
+
+// Pixels along an edge are covered by their centre's distance d outside it: 0.5 − d,
+// limited to 0..1; a sharp box by the product of the shares across its two pairs of sides
+// (the exact area when upright). Every other pixel is inside or out.
+float Share(float distanceOut) { return std::clamp(0.5f - distanceOut, 0.0f, 1.0f); }
+
+TEST_F(PainterTest, EdgePixelsAreCoveredByTheirDistanceFromTheEdge) {
+  struct Case {
+    const char* name;
+    ShapeKind kind;
+    Affine2D toScreen;
+    Rect rect;
+    float (*coverage)(Vector2 pixelCentre);
+    float tolerance;  // 0..255
+  };
+  const Case cases[] = {
+      {"upright rectangle", ShapeKind::Rectangle, Affine2D::Identity(), {40.25f, 50.0f, 100.0f, 60.7f},
+       [](Vector2 p) {
+         return Share(std::max(40.25f - p.x, p.x - 140.25f)) * Share(std::max(50.0f - p.y, p.y - 110.7f));
+       },
+       1.01f},
+      {"turned rectangle", ShapeKind::Rectangle, Affine2D::Translate({100.3f, 99.6f}) * Affine2D::Rotate(0.5f),
+       {-60, -30, 120, 60},
+       [](Vector2 p) {
+         const Vector2 q = p - Vector2{100.3f, 99.6f};
+         const float u = q.x * std::cos(0.5f) + q.y * std::sin(0.5f), v = -q.x * std::sin(0.5f) + q.y * std::cos(0.5f);
+         return Share(std::fabs(u) - 60.0f) * Share(std::fabs(v) - 30.0f);
+       },
+       1.5f},
+      {"circle", ShapeKind::Circle, Affine2D::Identity(), {30.4f, 40.1f, 120, 120},
+       [](Vector2 p) { return Share(Vector2::Distance(p, {90.4f, 100.1f}) - 60.0f); }, 1.5f},
+      {"rounded rectangle", ShapeKind::RoundedRectangle, Affine2D::Translate({0.3f, 0.6f}), {20, 30, 150, 120},
+       [](Vector2 p) {
+         // Corners of radius 25 whose centres span 50 × 35 pixels either side of (95.3, 90.6).
+         const float ax = std::fabs(p.x - 95.3f) - 50.0f, ay = std::fabs(p.y - 90.6f) - 35.0f;
+         if (ax > 0.0f && ay > 0.0f) return Share(std::sqrt(ax * ax + ay * ay) - 25.0f);
+         return Share(std::max(ax, ay) - 25.0f);
+       },
+       1.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapeStyle style = Style(c.kind);
+    style.cornerRadius = 25.0f;
+    renderer_.BeginFrame(Color::Black());
+    painter_.FillShape(c.toScreen, c.rect, style);
+    int edgePixels = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const float expected = c.coverage({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+        ASSERT_NEAR(renderer_.PixelAt(x, y)[0], 255.0f * expected, c.tolerance) << "pixel " << x << "," << y;
+        edgePixels += expected > 0.0f && expected < 1.0f;
+      }
+    }
+    EXPECT_GT(edgePixels, 200) << "the edge was looked at";
+  }
+}
+
+// An outline of w local units lies over w pixels (at scale 1) inside the edge: across a
+// side, the outline colour's shares add up to w, however w falls on the pixel grid.
+TEST_F(PainterTest, OutlineCoversItsWidth) {
+  for (ShapeKind kind : {ShapeKind::Rectangle, ShapeKind::RoundedRectangle, ShapeKind::Circle}) {
+    for (float width : {0.6f, 1.0f, 2.5f, 6.0f, 13.25f}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " width " + std::to_string(width));
+      ShapeStyle style = Style(kind);
+      style.fill = {0, 1, 0, 1};
+      style.outline = {1, 0, 0, 1};
+      style.outlineWidth = width;
+      style.cornerRadius = 12.0f;
+      renderer_.BeginFrame(Color::Black());
+      painter_.FillShape(Affine2D::Identity(), {30.3f, 29.5f, 141, 141}, style);
+      // Row 99's centre passes the middle; from the left edge to the centre.
+      float outline = 0.0f;
+      for (int x = 0; x < 100; ++x) outline += renderer_.PixelAt(x, 99)[0] / 255.0f;
+      EXPECT_NEAR(outline, width, 0.05f + 0.01f * width);
+      EXPECT_EQ(renderer_.PixelAt(100, 99), (std::array<std::uint8_t, 4>{0, 255, 0, 255})) << "solid fill inside";
+    }
+  }
+}
+
+// The headless renderer fills shapes without triangles; the triangles every other back
+// end gets must show the same picture.
+TEST_F(PainterTest, ShapesFilledDirectlyLookLikeTheirTriangles) {
+  ShapeStyle block = Style(ShapeKind::RoundedRectangle);
+  block.cornerRadius = 14.0f;
+  block.fill = {0.9f, 0.35f, 0.2f, 1};
+  block.gradient = true;
+  block.gradientTop = {1, 0.7f, 0.4f, 1};
+  block.outlineWidth = 4.5f;
+  block.outline = {0.25f, 0.1f, 0.05f, 1};
+  ShapeStyle ghost = Style(ShapeKind::Circle);
+  ghost.fill = {0.4f, 0.8f, 1, 0.6f};
+  ShapeStyle glow = Style(ShapeKind::Rectangle);
+  glow.fill = {1, 0.8f, 0.25f, 0.5f};
+  glow.blend = BlendMode::Additive;
+  ShapeStyle ring = ghost;
+  ring.outlineWidth = 3.0f;
+  ring.outline = {1, 1, 1, 0.8f};
+  struct Case {
+    const char* name;
+    ShapeStyle style;
+    Affine2D toScreen;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"outlined gradient block", block, Affine2D::Identity(), {20.3f, 30.7f, 110, 104}},
+      {"turned block", block, Affine2D::Translate({100, 100}) * Affine2D::Rotate(0.4f), {-60, -45, 120, 90}},
+      {"see-through circle", ghost, Affine2D::Identity(), {40.5f, 20.2f, 130, 130}},
+      {"ellipse with a ring", ring, Affine2D::Translate({100, 100}) * Affine2D::Scale({2.0f, 1.2f}),
+       {-40, -50, 80, 100}},
+      {"glowing turned panel", glow, Affine2D::Translate({90, 110}) * Affine2D::Rotate(-0.9f), {-70, -20, 140, 40}},
+  };
+  SoftwareRenderer triangles(200, 200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer_.BeginFrame({0.1f, 0.15f, 0.2f, 1});
+    triangles.BeginFrame({0.1f, 0.15f, 0.2f, 1});
+    painter_.FillShape(c.toScreen, c.rect, c.style);
+    triangles.Renderer::FillShape(c.toScreen, c.rect, c.style, 1.0f);
+    const PixelImage a = renderer_.ReadPixels();
+    const PixelImage b = triangles.ReadPixels();
+    long total = 0;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+      const int difference = std::abs(a.rgba[i] - b.rgba[i]);
+      total += difference;
+      largest = std::max(largest, difference);
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(a.rgba.size()), 0.1);
+    EXPECT_LE(largest, 96) << "no pixel far off";
+  }
+}
+
+TEST_F(PainterTest, ShapesStayInsideTheClip) {
+  ShapeStyle style = Style(ShapeKind::RoundedRectangle);
+  style.cornerRadius = 10.0f;
+  style.outlineWidth = 3.0f;
+  style.outline = Color::White();
+  renderer_.SetClip(PixelRect{50, 60, 30, 20});
+  painter_.FillShape(Affine2D::Identity(), {20, 20, 160, 160}, style);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const bool inside = x >= 50 && x < 80 && y >= 60 && y < 80;
+      ASSERT_EQ(renderer_.PixelAt(x, y)[0], inside ? 255 : 0) << "pixel " << x << "," << y;
+    }
+  }
 }
 
 TEST_F(PainterTest, GradientRunsFromFillAtTheBottomToTheTop) {

@@ -148,6 +148,23 @@ TEST(SoftwareRendererTest, VertexColoursInterpolateAcrossTheTriangle) {
   }
 }
 
+// One colour whose alpha alone changes over the triangles (a soft rim): every pixel takes
+// the alpha of the plane at its centre, premultiplied into the colour.
+TEST(SoftwareRendererTest, AlphaFadesAcrossTrianglesOfOneColour) {
+  SoftwareRenderer r(101, 3);
+  r.BeginFrame(Color::Black());
+  const Color solid{1, 0.5f, 0.25f, 1}, clear{1, 0.5f, 0.25f, 0};
+  const std::vector<Vertex> v = {At(0.5f, 0, solid), At(100.5f, 0, clear), At(100.5f, 3, clear), At(0.5f, 3, solid)};
+  r.DrawTriangles(v, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, 0, BlendMode::Alpha);
+  for (int x = 1; x < 100; x += 7) {
+    const float a = 1.0f - static_cast<float>(x) / 100.0f;
+    const auto p = r.PixelAt(x, 1);
+    EXPECT_NEAR(p[0], 255.0f * a, 1.5f) << "column " << x;
+    EXPECT_NEAR(p[1], 127.5f * a, 1.5f) << "column " << x;
+    EXPECT_NEAR(p[2], 63.75f * a, 1.5f) << "column " << x;
+  }
+}
+
 // [SECTION] Blending
 
 TEST(SoftwareRendererTest, BlendModesMixWithTheDestination) {
@@ -247,6 +264,61 @@ TEST(SoftwareRendererTest, StretchedTextureFiltersBetweenTexelsAndClampsAtTheBor
   EXPECT_NEAR(Red(r, 20, 0), 140, 8) << "halfway between the texel centres";
   EXPECT_NEAR(r.PixelAt(39, 0)[1], 128, 1) << "the tint multiplies";
   for (int x = 1; x < 40; ++x) EXPECT_GE(Red(r, x, 0), Red(r, x - 1, 0)) << "column " << x;
+}
+
+// Text drawn at its own size puts texel centres on pixel centres: every pixel shows its
+// texel tinted and blended as is, however the empty texels around the ink lie, and a
+// hair off the texel centres (filtering) the picture is the same to a step or two.
+TEST(SoftwareRendererTest, TexelsOnPixelCentresBlendUnfiltered) {
+  constexpr int kSide = 23;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> byte(0, 255);
+  PixelImage ink{kSide, kSide, {}};
+  PixelImage colours{kSide, kSide, {}};
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      // Empty borders and gaps, partial and solid ink between.
+      const bool empty = y < 3 || x < 2 || x > kSide - 4 || (x % 7 == 3);
+      const auto a = static_cast<std::uint8_t>(empty ? 0 : (x % 5 == 0 ? 255 : byte(random)));
+      ink.rgba.insert(ink.rgba.end(), {255, 255, 255, a});
+      colours.rgba.insert(colours.rgba.end(), {static_cast<std::uint8_t>(byte(random)),
+                                               static_cast<std::uint8_t>(byte(random)),
+                                               static_cast<std::uint8_t>(byte(random)), a});
+    }
+  }
+  const Color background{0.3f, 0.6f, 0.9f, 1.0f};
+  const Color tint{1.0f, 0.8f, 0.4f, 0.9f};
+  for (const PixelImage* picture : {&ink, &colours}) {
+    for (BlendMode mode : {BlendMode::Alpha, BlendMode::Additive}) {
+      SCOPED_TRACE((picture == &ink ? "white ink, " : "coloured, ") +
+                   std::string(mode == BlendMode::Alpha ? "alpha" : "additive"));
+      SoftwareRenderer exact(kSide + 4, kSide + 4);
+      SoftwareRenderer filtered(kSide + 4, kSide + 4);
+      const TextureId a = exact.CreateTexture(*picture);
+      const TextureId b = filtered.CreateTexture(*picture);
+      exact.BeginFrame(background);
+      filtered.BeginFrame(background);
+      FillRect(exact, 2, 1, 2 + kSide, 1 + kSide, tint, mode, a);
+      // Off by under a 100th of a texel: filtering blends in at most 2/256 of a neighbour.
+      FillRect(filtered, 2.006f, 1.006f, 2.006f + kSide, 1.006f + kSide, tint, mode, b);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          const std::uint8_t* t = &picture->rgba[static_cast<std::size_t>((kSide - 1 - y) * kSide + x) * 4];
+          const auto p = exact.PixelAt(x + 2, y + 1);
+          const float alpha = t[3] / 255.0f * tint.a;
+          const float texelTint[3] = {tint.r, tint.g, tint.b};
+          const float under[3] = {background.r, background.g, background.b};
+          for (int k = 0; k < 3; ++k) {
+            const float colour = t[k] * texelTint[k] * alpha;
+            const float expected = mode == BlendMode::Alpha ? colour + under[k] * 255.0f * (1.0f - alpha)
+                                                            : std::min(255.0f, colour + under[k] * 255.0f);
+            ASSERT_NEAR(p[k], expected, 2.0f) << "pixel " << x << "," << y << " channel " << k;
+            ASSERT_NEAR(p[k], filtered.PixelAt(x + 2, y + 1)[k], 3) << "pixel " << x << "," << y << " channel " << k;
+          }
+        }
+      }
+    }
+  }
 }
 
 // A texel next to a transparent one must not pull dark colour from it while filtering.
