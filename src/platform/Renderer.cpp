@@ -10,12 +10,17 @@
 #include "platform/Affine2D.h"
 #include "platform/Log.h"
 #include "platform/Shape.h"
+#include "platform/TextCache.h"
 #include "platform/ShapeTessellator.h"
 
 namespace deepdrill::platform {
 namespace {
 Renderer* current = nullptr;
 }  // namespace
+
+// The shared text cache keys its textures by renderer; a renderer that goes takes its
+// entries with it, so one made later at the same address never sees them.
+Renderer::~Renderer() { TextCache::Shared().ForgetRenderer(this); }
 
 Renderer* Renderer::Current() { return current; }
 

@@ -53,7 +53,8 @@ struct PixelRect {
 /// The drawing interface both back ends implement. Main thread only.
 class Renderer {
  public:
-  virtual ~Renderer() = default;
+  /// Forgets every cached text texture made on this renderer.
+  virtual ~Renderer();
 
   /// Size of the picture in pixels.
   virtual int WidthPx() const = 0;

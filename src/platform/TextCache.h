@@ -28,8 +28,8 @@ struct TextTexture {
 /// unused for idleFrames engine frames go; past maxPixels in total the least recently used
 /// go, but never one handed out in the running engine frame (without an engine, the one
 /// made last), so a texture got stays valid while the frame draws. Main thread only.
-/// Textures are freed through their renderer, which must therefore be forgotten
-/// (ForgetRenderer) before it is destroyed. The first use in a new engine forgets every
+/// Textures are freed through their renderer, which forgets itself here when it is
+/// destroyed (Renderer's destructor calls ForgetRenderer). The first use in a new engine forgets every
 /// entry made before it without calling their renderers, so a renderer made where an
 /// unforgotten one stood never gets its textures.
 class TextCache {
