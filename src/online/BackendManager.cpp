@@ -88,6 +88,7 @@ struct BackendManager::SignInState {
   std::mutex mutex;
   std::weak_ptr<platform::BackendClient> client;
   bool initCompleted = false;      // the client answered Initialize; the frame step takes it
+  bool signUpConflict = false;     // an account creation answered "409"; the frame step logs in
   platform::BackendResult bro;     // the pending sign-in result
   bool isSuccess = false;          // bro is pending and a success
   bool isSignUpProcess = false;
@@ -109,6 +110,9 @@ bool BackendManager::IsSignUpProcess() const {
 }
 
 void BackendManager::Start() {
+  // Every instance measures afresh: until it has, the daily rules run on the device clock,
+  // as DateTimeNow does, not on a gap an earlier instance left behind.
+  platform::Clock::SetServerGapSeconds(0.0);
   client_ = platform::BackendClient::Default();
   state_->client = client_;
   std::weak_ptr<SignInState> weakState = state_;
@@ -122,12 +126,14 @@ void BackendManager::Start() {
 
 void BackendManager::Update() {
   bool initCompleted = false;
+  bool signUpConflict = false;
   bool pending = false;
   platform::BackendResult taken;
   bool signUp = false;
   {
     std::lock_guard lock(state_->mutex);
     std::swap(initCompleted, state_->initCompleted);
+    std::swap(signUpConflict, state_->signUpConflict);
     if (state_->isSuccess) {
       // The result is moved out and the flag cleared before anything below can start a
       // new sign-in, whose answer then lands in an empty slot and is not lost.
@@ -139,6 +145,11 @@ void BackendManager::Update() {
     }
   }
   if (initCompleted) HandleBackendCallback();
+  if (signUpConflict) {
+    // The account outlived the store (a reinstall): remember it and log in instead.
+    platform::KeyValueStore::Active().SetString(StoredKeys::kBackendId, platform::DeviceIdentifier::Get());
+    SignIn(state_);
+  }
   if (!pending) return;
 
   Info("-------------Update(SaveToken)-------------");
@@ -174,31 +185,36 @@ void BackendManager::OnApplicationPause(bool paused) {
 
 // [SECTION] Sign-in
 
-// Runs on the main thread, or on the worker when an account creation answered "409".
+// Main thread only. The answers arrive on the backend's worker, which only records them:
+// the store, the device identifier and the next request are the frame step's business, and
+// a manager destroyed meanwhile leaves its answer unread.
 void BackendManager::SignIn(const std::shared_ptr<SignInState>& state) {
   const std::shared_ptr<platform::BackendClient> client = state->client.lock();
   if (!client) return;
   // The identifier is the account's id and password: it never reaches the log.
   const std::string id = platform::DeviceIdentifier::Get();
   const std::string stored = platform::KeyValueStore::Active().GetString(StoredKeys::kBackendId);
+  const bool signUp = id != stored;
   std::weak_ptr<SignInState> weakState = state;
-  const auto record = [weakState](platform::BackendResult result) {
-    if (const auto state = weakState.lock()) {
-      std::lock_guard lock(state->mutex);
-      state->isSuccess = result.IsSuccess();
-      state->bro = std::move(result);
+  const auto record = [weakState, signUp](platform::BackendResult result) {
+    const auto state = weakState.lock();
+    if (!state) return;
+    Info(StatusLine(result));
+    std::lock_guard lock(state->mutex);
+    if (signUp && result.GetStatusCode() == "409") {
+      state->signUpConflict = true;
+      return;
     }
+    state->isSuccess = result.IsSuccess();
+    state->bro = std::move(result);
   };
-  if (id == stored) {
+  if (!signUp) {
     {
       std::lock_guard lock(state->mutex);
       state->isSignUpProcess = false;
     }
     Info("Login");
-    client->CustomLogin(id, id, id, [record](platform::BackendResult result) {
-      Info(StatusLine(result));
-      record(std::move(result));
-    });
+    client->CustomLogin(id, id, id, record);
     return;
   }
   {
@@ -206,16 +222,7 @@ void BackendManager::SignIn(const std::shared_ptr<SignInState>& state) {
     state->isSignUpProcess = true;
   }
   Info("Signup");
-  client->CustomSignUp(id, id, id, [record, weakState, id](platform::BackendResult result) {
-    Info(StatusLine(result));
-    if (result.GetStatusCode() == "409") {
-      // The account outlived the store (a reinstall): remember it and log in instead.
-      platform::KeyValueStore::Active().SetString(StoredKeys::kBackendId, id);
-      if (const auto state = weakState.lock()) SignIn(state);
-      return;
-    }
-    record(std::move(result));
-  });
+  client->CustomSignUp(id, id, id, record);
 }
 
 // [SECTION] Nickname

@@ -142,6 +142,28 @@ TEST_F(BackendManagerTest, AReinstallFindsTheAccountAndItsScoreRow) {
   ExpectNoSecretsLogged();
 }
 
+TEST_F(BackendManagerTest, AManagerGoneBeforeItsSignInAnswersLeavesTheStoreAlone) {
+  StartManager();
+  platform::Destroy(&BackendManager::Instance()->GetGameObject());
+  RunFrames(1);
+  store_ = platform::KeyValueStore::OpenInMemory();
+  platform::KeyValueStore::SetActive(store_.get());
+  log_.Clear();
+
+  BackendManager* manager = Make("Reinstalled")->AddComponent<BackendManager>();
+  // Frames until the one that asks for the account, which exists: "409" is on its way.
+  for (int frame = 0; frame < 10 && LineOf("(BackendManager) Signup") < 0; ++frame) {
+    backend_->WaitIdle();
+    RunFrames(1);
+  }
+  ASSERT_GE(LineOf("(BackendManager) Signup"), 0);
+  platform::Destroy(&manager->GetGameObject());
+  RunFrames(1);
+  Settle();
+  EXPECT_EQ(Stored(StoredKeys::kBackendId), "") << "no one is left to sign in";
+  EXPECT_EQ(LineOf("(BackendManager) Login"), -1);
+}
+
 TEST_F(BackendManagerTest, TimeGapIsDeviceMinusServerInWholeSeconds) {
   struct Case {
     const char* name;
@@ -267,6 +289,7 @@ TEST_F(BackendManagerTest, LoadScoreCallsBackOncePerRankingThatHoldsThePlayer) {
 TEST_F(BackendManagerTest, AnUnopenableBackendLeavesThePlayerLoggedOutAndTheGameRunning) {
   std::filesystem::create_directories(folder_ / platform::EmbeddedBackend::kFileName);
   UseBackend(Options(-660.0));
+  platform::Clock::SetServerGapSeconds(-300.0);  // what an earlier manager measured
   BackendManager* manager = StartManager();
   EXPECT_EQ(log_.Count(platform::LogLevel::Error), 1);
   EXPECT_EQ(log_.Count("(BackendManager) Failed to initialize the backend"), 1);
@@ -279,6 +302,7 @@ TEST_F(BackendManagerTest, AnUnopenableBackendLeavesThePlayerLoggedOutAndTheGame
   GetEngine().SetApplicationPaused(false);
   RunFrames(5);
   EXPECT_EQ(manager->TimeGap(), 0);
+  EXPECT_EQ(platform::Clock::CorrectedNow(), manager->DateTimeNow()) << "the daily rules see the device clock too";
 }
 
 TEST_F(BackendManagerTest, NicknameDrawsAreBoundedPerSignIn) {

@@ -329,12 +329,14 @@ void EmbeddedBackend::OpenLocked() {
 // [SECTION] Accounts and sessions
 
 void EmbeddedBackend::CustomSignUp(std::string id, std::string password, std::string extra, Completion done) {
+  // The clock is read here, on the asking thread: the device clock may read the engine's
+  // time, which the worker must not touch.
   Post([this, id = std::move(id), password = std::move(password), extra = std::move(extra),
-        done = std::move(done)] {
+        done = std::move(done), now = ServerUtcNow()] {
     BackendResult result;
     {
       std::lock_guard lock(dbMutex_);
-      result = SignUpLocked(id, password, extra);
+      result = SignUpLocked(id, password, extra, now);
     }
     if (done) done(std::move(result));
   });
@@ -342,18 +344,18 @@ void EmbeddedBackend::CustomSignUp(std::string id, std::string password, std::st
 
 void EmbeddedBackend::CustomLogin(std::string id, std::string password, std::string extra, Completion done) {
   (void)extra;  // only account creation records it
-  Post([this, id = std::move(id), password = std::move(password), done = std::move(done)] {
+  Post([this, id = std::move(id), password = std::move(password), done = std::move(done), now = ServerUtcNow()] {
     BackendResult result;
     {
       std::lock_guard lock(dbMutex_);
-      result = LoginLocked(id, password);
+      result = LoginLocked(id, password, now);
     }
     if (done) done(std::move(result));
   });
 }
 
 BackendResult EmbeddedBackend::SignUpLocked(const std::string& id, const std::string& password,
-                                            const std::string& extra) {
+                                            const std::string& extra, DateTime now) {
   return Guarded([&] {
     if (db_ == nullptr) return NotReady();
     if (id.empty() || password.empty()) return BackendResult(400, "bad customId or password: empty");
@@ -364,17 +366,17 @@ BackendResult EmbeddedBackend::SignUpLocked(const std::string& id, const std::st
     }
     const std::string salt = SecureRandom::Hex(kSaltBytes);
     const int iterations = std::max(options_.passwordIterations, 1);
-    const std::string inDate = NewInDateLocked("accounts", "in_date");
+    const std::string inDate = NewInDateLocked("accounts", "in_date", now);
     Statement insert(db_,
                      "INSERT INTO accounts (id_digest, salt, password_hash, iterations, extra_digest, in_date) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     insert.Bind(1, idDigest).Bind(2, salt).Bind(3, PasswordHash(password, salt, iterations));
     insert.Bind(4, static_cast<std::int64_t>(iterations)).Bind(5, Digest(extra)).Bind(6, inDate).Run();
-    return IssueSessionLocked(sqlite3_last_insert_rowid(db_), 201, "signup success");
+    return IssueSessionLocked(sqlite3_last_insert_rowid(db_), 201, "signup success", now);
   });
 }
 
-BackendResult EmbeddedBackend::LoginLocked(const std::string& id, const std::string& password) {
+BackendResult EmbeddedBackend::LoginLocked(const std::string& id, const std::string& password, DateTime now) {
   return Guarded([&] {
     if (db_ == nullptr) return NotReady();
     Statement account(db_, "SELECT account, salt, password_hash, iterations FROM accounts WHERE id_digest = ?1");
@@ -382,16 +384,17 @@ BackendResult EmbeddedBackend::LoginLocked(const std::string& id, const std::str
     const std::string expected = account.Text(2);
     const std::string actual = PasswordHash(password, account.Text(1), static_cast<int>(account.Int(3)));
     if (!SameDigest(expected, actual)) return BackendResult(401, "bad customId or password");
-    return IssueSessionLocked(account.Int(0), 200, "login success");
+    return IssueSessionLocked(account.Int(0), 200, "login success", now);
   });
 }
 
-BackendResult EmbeddedBackend::IssueSessionLocked(std::int64_t account, int statusCode, const char* message) {
+BackendResult EmbeddedBackend::IssueSessionLocked(std::int64_t account, int statusCode, const char* message,
+                                                 DateTime now) {
   const std::string token = SecureRandom::Hex(kTokenBytes);
   // One device, one session: a new sign-in ends the account's earlier ones.
   Statement(db_, "DELETE FROM sessions WHERE account = ?1").Bind(1, account).Run();
   Statement insert(db_, "INSERT INTO sessions (token_digest, account, issued) VALUES (?1, ?2, ?3)");
-  insert.Bind(1, Digest(token)).Bind(2, account).Bind(3, ServerUtcNow().ToString(kTimeFormat)).Run();
+  insert.Bind(1, Digest(token)).Bind(2, account).Bind(3, now.ToString(kTimeFormat)).Run();
   BackendResult result(statusCode, message);
   result.SetSessionToken(token);
   return result;
@@ -470,11 +473,11 @@ BackendResult EmbeddedBackend::CreateNickname(std::string_view nickname) {
 
 // [SECTION] Private tables
 
-std::string EmbeddedBackend::NewInDateLocked(const char* table, const char* column) {
+std::string EmbeddedBackend::NewInDateLocked(const char* table, const char* column, DateTime now) {
   // Row identifiers are the server time of creation; two rows made within one millisecond
   // take the next free millisecond, so identifiers stay unique and in creation order.
   const std::string sql = std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ?1";
-  DateTime moment = ServerUtcNow();
+  DateTime moment = now;
   for (;;) {
     const std::string inDate = moment.ToString(kTimeFormat);
     Statement taken(db_, sql.c_str());
@@ -490,7 +493,7 @@ BackendResult EmbeddedBackend::Insert(std::string_view table, const nlohmann::js
     const auto account = SessionAccountLocked();
     if (!account) return Unauthorized();
     if (!IsName(table) || !AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
-    const std::string inDate = NewInDateLocked("table_rows", "in_date");
+    const std::string inDate = NewInDateLocked("table_rows", "in_date", ServerUtcNow());
     Statement insert(db_, "INSERT INTO table_rows (in_date, account, table_name, data) VALUES (?1, ?2, ?3, ?4)");
     insert.Bind(1, inDate).Bind(2, *account).Bind(3, table).Bind(4, values.dump()).Run();
     return BackendResult(200, "Success", {{"inDate", inDate}});

@@ -91,7 +91,8 @@ class EmbeddedBackend final : public BackendClient {
   /// turn) has completed and its handler returned. Shutdown and tests use it.
   void WaitIdle();
 
-  /// The server's UTC clock now, offset included.
+  /// The server's UTC clock now, offset included. It reads the device clock, which may read
+  /// the engine: callers on the worker use a moment read when their request was asked for.
   DateTime ServerUtcNow() const;
 
  private:
@@ -100,12 +101,13 @@ class EmbeddedBackend final : public BackendClient {
 
   // Requests, with dbMutex_ held
   void OpenLocked();
-  BackendResult SignUpLocked(const std::string& id, const std::string& password, const std::string& extra);
-  BackendResult LoginLocked(const std::string& id, const std::string& password);
-  BackendResult IssueSessionLocked(std::int64_t account, int statusCode, const char* message);
+  BackendResult SignUpLocked(const std::string& id, const std::string& password, const std::string& extra,
+                             DateTime now);
+  BackendResult LoginLocked(const std::string& id, const std::string& password, DateTime now);
+  BackendResult IssueSessionLocked(std::int64_t account, int statusCode, const char* message, DateTime now);
   std::optional<std::int64_t> SessionAccountLocked();
   BackendResult NicknameVerdictLocked(std::string_view nickname, std::int64_t account);
-  std::string NewInDateLocked(const char* table, const char* column);
+  std::string NewInDateLocked(const char* table, const char* column, DateTime now);
   BackendResult RankEntriesLocked(const std::string& uuid, std::int64_t fromRank, std::int64_t toRank);
 
   Options options_;

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/services/SecureRandom.h"
 
@@ -107,6 +110,33 @@ TEST_F(EmbeddedBackendTest, AccountsKeepNoSecretInTheClear) {
   for (const std::string& secret : {id, password, extra, token}) {
     EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
   }
+}
+
+// The device clock may read the engine, which belongs to the main thread: the worker's
+// requests use the moment they were asked at.
+TEST_F(EmbeddedBackendTest, TheWorkerNeverReadsTheClock) {
+  std::mutex mutex;
+  std::set<std::thread::id> readers;
+  EmbeddedBackend::Options options = Options();
+  options.file.clear();
+  options.utcNow = [&] {
+    std::lock_guard lock(mutex);
+    readers.insert(std::this_thread::get_id());
+    return serverUtc_;
+  };
+  EmbeddedBackend backend(options);
+  backend.Initialize(nullptr);
+  BackendResult signedUp;
+  BackendResult loggedIn;
+  backend.CustomSignUp("id", "pw", "extra", [&signedUp](BackendResult r) { signedUp = std::move(r); });
+  backend.CustomLogin("id", "pw", "", [&loggedIn](BackendResult r) { loggedIn = std::move(r); });
+  backend.WaitIdle();
+  EXPECT_EQ(signedUp.StatusCode(), 201) << signedUp.ToString();
+  ASSERT_EQ(loggedIn.StatusCode(), 200) << loggedIn.ToString();
+  ASSERT_TRUE(backend.SaveToken(loggedIn).IsSuccess());
+  EXPECT_EQ(backend.GetUserInfo().GetReturnValuetoJSON()["row"]["inDate"], "2026-12-22T09:30:00.250Z");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(readers, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(EmbeddedBackendTest, SessionsGateThePlayersRequests) {
