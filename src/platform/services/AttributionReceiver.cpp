@@ -4,9 +4,9 @@
 
 namespace deepdrill::platform {
 
-void AttributionReceiver::Start() { OnConversionDataSuccess(kOrganicInstall); }
+void AttributionReceiver::Start() { OnInstallAttributed(kOrganicInstall); }
 
-void AttributionReceiver::OnConversionDataSuccess(const std::string& conversionData) {
+void AttributionReceiver::OnInstallAttributed(const std::string& conversionData) {
   conversionData_ = conversionData;
   Log::Info("(Attribution) conversion data received");
 }

@@ -15,10 +15,10 @@ class AttributionReceiver final : public Component {
   /// The object name the SDK sends its callbacks to.
   static constexpr const char* kObjectName = "AttributionCallbackReceiver";
   /// The conversion data of an install no campaign brought.
-  static constexpr const char* kOrganicInstall = R"({"af_status":"Organic"})";
+  static constexpr const char* kOrganicInstall = R"({"install":"organic"})";
 
   /// The SDK's callback with the install's conversion data (JSON text).
-  void OnConversionDataSuccess(const std::string& conversionData);
+  void OnInstallAttributed(const std::string& conversionData);
   /// The conversion data received last ("" before any).
   const std::string& ConversionData() const { return conversionData_; }
 

@@ -132,7 +132,9 @@ void MessagingKit::ScanInbox() {
     const std::uintmax_t size = fs::file_size(path, ec);
     std::optional<PushMessage> message;
     const char* refusal = nullptr;
-    if (ec || size > kMaxMessageBytes) {
+    if (ec) {
+      refusal = "it cannot be read";
+    } else if (size > kMaxMessageBytes) {
       refusal = "larger than 64 KiB";
     } else if (const std::optional<std::string> text = ReadLimited(path, kMaxMessageBytes); !text) {
       refusal = "it cannot be read";

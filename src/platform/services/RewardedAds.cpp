@@ -99,6 +99,10 @@ void RewardedAds::Update() {
   RefreshCountdownLabel();
 }
 
+void RewardedAds::OnDestroy() {
+  if (GameObject* overlay = overlay_.Get()) Engine::Current().Destroy(overlay);
+}
+
 void RewardedAds::RefreshCountdownLabel() {
   Text* label = countdownLabel_.Get();
   if (label == nullptr) return;

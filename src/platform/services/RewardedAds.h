@@ -48,6 +48,8 @@ class RewardedAds final : public Component {
 
   /// Runs the countdown of the ad showing.
   void Update() override;
+  /// Takes the overlay down with the kit: its close button calls back into the kit.
+  void OnDestroy() override;
 
  private:
   static RewardedAds* Agent(bool create);

@@ -117,6 +117,10 @@ void StoreKit::Purchase(std::string_view name) {
   agent->pendingProduct_ = productName;
 }
 
+void StoreKit::OnDestroy() {
+  if (GameObject* sheet = sheet_.Get()) Engine::Current().Destroy(sheet);
+}
+
 void StoreKit::Answer(bool bought) {
   GameObject* sheet = sheet_.Get();
   if (sheet == nullptr) return;

@@ -77,6 +77,9 @@ class StoreKit final : public Component {
   /// True while the confirmation sheet is up.
   static bool IsPurchasing();
 
+  /// Takes the sheet down with the kit: its buttons call back into the kit.
+  void OnDestroy() override;
+
  private:
   static StoreKit* Agent(bool create);
   static const StoreProduct* Find(std::string_view name);

@@ -127,6 +127,10 @@ void StoreReview::ChooseStars(int stars) {
   second->SetActive(true);
 }
 
+void StoreReview::OnDestroy() {
+  if (GameObject* dialog = dialog_.Get()) Engine::Current().Destroy(dialog);
+}
+
 void StoreReview::Finish(RatingOutcome outcome) {
   GameObject* dialog = dialog_.Get();
   if (dialog == nullptr) return;

@@ -53,6 +53,9 @@ class StoreReview final : public Component {
   /// The stars chosen in the last dialog (0 when none).
   static int LastStars();
 
+  /// Takes the dialog down with the kit: its buttons call back into the kit.
+  void OnDestroy() override;
+
  private:
   static StoreReview* Agent(bool create);
   void ChooseStars(int stars);

@@ -97,6 +97,20 @@ TEST_F(RewardedAdsTest, ClosingBeforeTheCountdownEndsSkipsAndAfterItCompletes) {
   }
 }
 
+TEST_F(RewardedAdsTest, TheOverlayGoesWithTheKitSoItsCloseButtonCannotCallAGoneKit) {
+  RewardedAds::Load();
+  RunSeconds(RewardedAds::kLoadDelaySec + 0.1);
+  ASSERT_TRUE(RewardedAds::Show());
+  GameObject* kit = Find("RewardedAds");
+  ASSERT_NE(kit, nullptr);
+  Destroy(kit);
+  RunFrames(1);
+  EXPECT_EQ(Find("RewardedAdOverlay"), nullptr);
+  EXPECT_EQ(Find(RewardedAds::kCloseButtonName), nullptr);
+  EXPECT_FALSE(RewardedAds::IsShowing());
+  EXPECT_EQ(completed_ + skipped_, 0);
+}
+
 TEST_F(RewardedAdsTest, TheCountdownLabelCountsTheWholeSecondsLeft) {
   RewardedAds::Load();
   RunSeconds(RewardedAds::kLoadDelaySec + 0.1);

@@ -85,6 +85,19 @@ TEST_F(StoreKitTest, TheSheetReportsTheAnswerForTheProductShown) {
   }
 }
 
+TEST_F(StoreKitTest, TheSheetGoesWithTheKitSoItsButtonsCannotCallAGoneKit) {
+  StartModule();
+  StoreKit::Purchase("Revive");
+  ASSERT_TRUE(StoreKit::IsPurchasing());
+  GameObject* kit = Find("StoreKit");
+  ASSERT_NE(kit, nullptr);
+  Destroy(kit);
+  RunFrames(1);
+  EXPECT_EQ(Find("StoreSheet"), nullptr);
+  EXPECT_EQ(Find(StoreKit::kBuyButtonName), nullptr);
+  EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(StoreKitTest, APurchaseThatCannotStartFailsAtOnceWithOneLogLine) {
   struct Case {
     const char* name;
