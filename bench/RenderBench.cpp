@@ -28,7 +28,6 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Text.h"
-#include "platform/TextCache.h"
 #include "platform/TextMesh.h"
 #include "platform/Transform.h"
 
@@ -192,7 +191,6 @@ void BM_BusyFrame(benchmark::State& state) {
     RenderSystem::DrawFrame(renderer);
     benchmark::ClobberMemory();
   }
-  TextCache::Shared().ForgetRenderer(&renderer);
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,6 @@
 #include "platform/SdlRenderer.h"
 #include "platform/SdlWindow.h"
 #include "platform/SoftwareRenderer.h"
-#include "platform/TextCache.h"
 #include "platform/Time.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/BackendClient.h"
@@ -50,14 +49,10 @@ struct ActiveStore {
   std::unique_ptr<KeyValueStore> store;
 };
 
-// Keeps the renderer registered for exactly as long as it lives; the text textures made on
-// it are forgotten before it goes, so the cache never frees through a dead renderer.
+// Keeps the renderer registered for exactly as long as it lives.
 struct CurrentRenderer {
   explicit CurrentRenderer(std::unique_ptr<Renderer> r) : renderer(std::move(r)) { Renderer::SetCurrent(renderer.get()); }
-  ~CurrentRenderer() {
-    TextCache::Shared().ForgetRenderer(renderer.get());
-    Renderer::SetCurrent(nullptr);
-  }
+  ~CurrentRenderer() { Renderer::SetCurrent(nullptr); }
   std::unique_ptr<Renderer> renderer;
 };
 

@@ -75,6 +75,21 @@ TEST(TextCacheTest, ALineTooLongForOneTextureIsRasterisedSmaller) {
   EXPECT_NEAR(texture.widthPx * texture.texelScale, fullWidthPx, 0.03f * fullWidthPx);
 }
 
+TEST(TextCacheTest, ARendererThatGoesTakesItsSharedEntriesWithIt) {
+  TextCache& shared = TextCache::Shared();
+  shared.Clear();
+  TextProbeRenderer kept;
+  shared.Get(kept, "7", 20, false);
+  {
+    TextProbeRenderer gone;
+    shared.Get(gone, "7", 20, false);
+    shared.Get(gone, "8", 20, false);
+    ASSERT_EQ(shared.Count(), 3u);
+  }
+  EXPECT_EQ(shared.Count(), 1u) << "only the live renderer's line is left";
+  shared.Clear();
+}
+
 TEST(TextCacheTest, ForgettingARendererDropsItsEntriesWithoutCallingIt) {
   TextProbeRenderer gone;
   TextProbeRenderer kept;

@@ -11,7 +11,6 @@
 
 #include "platform/Math.h"
 #include "platform/Renderer.h"
-#include "platform/TextCache.h"
 
 namespace deepdrill::test {
 
@@ -25,9 +24,6 @@ class TextProbeRenderer final : public platform::Renderer {
   };
 
   TextProbeRenderer(int widthPx = 720, int heightPx = 1280) : widthPx_(widthPx), heightPx_(heightPx) {}
-  // The shared text cache keys by renderer; a later renderer at this address must not
-  // inherit these textures.
-  ~TextProbeRenderer() override { platform::TextCache::Shared().ForgetRenderer(this); }
 
   int WidthPx() const override { return widthPx_; }
   int HeightPx() const override { return heightPx_; }

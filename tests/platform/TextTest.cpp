@@ -20,7 +20,6 @@
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Text.h"
-#include "platform/TextCache.h"
 #include "platform/TextPainter.h"
 
 namespace deepdrill::platform {
@@ -31,11 +30,6 @@ class TextTest : public test::EngineFixture {
   void SetUp() override {
     canvasObject_ = Make("canvas");
     canvas_ = canvasObject_->AddComponent<Canvas>();
-  }
-  void TearDown() override {
-    // The shared text cache keys by renderer; the next test's may take this address.
-    TextCache::Shared().ForgetRenderer(&pixels_);
-    EngineFixture::TearDown();
   }
 
   Text* MakeLabel(std::string value, Vector2 sizeUnits = {400, 200}) {
