@@ -1,0 +1,41 @@
+#include "playfield/HealObject.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/TextMesh.h"
+
+namespace deepdrill {
+
+namespace {
+
+// Pickups further than this above the drill are out of sight for good.
+constexpr float kLeaveBehindWorld = 10.0f;
+
+}  // namespace
+
+void HealObject::Initialize(int val, platform::Ref<platform::GameObject> tf_character) {
+  myValue = val;
+  IsProcessedHeal = false;
+  if (platform::TextMesh* label = Text_Value.Get()) label->SetText(std::to_string(val));
+  Tf_Character = std::move(tf_character);
+  CancelInvoke("AutoSetOff");
+  InvokeRepeating("AutoSetOff", 0.0, 1.0, [this] { AutoSetOff(); });
+}
+
+void HealObject::Heal(std::function<void(int)> callback) {
+  // The drill's overlap test can find the same pickup on several frames or colliders.
+  if (IsProcessedHeal) return;
+  IsProcessedHeal = true;
+  if (callback) callback(myValue);
+  GetGameObject().SetActive(false);
+}
+
+void HealObject::AutoSetOff() {
+  const platform::GameObject* drill = Tf_Character.Get();
+  if (drill == nullptr) return;
+  const float aboveWorld = GetTransform().Position().y - drill->GetTransform().Position().y;
+  if (aboveWorld > kLeaveBehindWorld) GetGameObject().SetActive(false);
+}
+
+}  // namespace deepdrill

@@ -1,0 +1,51 @@
+#include "playfield/LineObject.h"
+
+#include <utility>
+
+#include "platform/Random.h"
+#include "ui/SpriteSwitcher.h"
+
+namespace deepdrill {
+
+namespace {
+
+// Walls further than this above the drill are out of sight for good.
+constexpr float kLeaveBehindWorld = 10.0f;
+// Offsets from the block's corner to each piece's centre, in the segment's local units;
+// they follow the piece lengths of the wall template.
+constexpr float kLongPieceOffset = 1.07f;
+constexpr float kShortPieceOffset = 0.529f;
+// Each wall piece comes in this many looks.
+constexpr int kPieceLooks = 3;
+
+void ShowPiece(platform::GameObject* piece, bool shown) {
+  if (piece != nullptr) piece->SetActive(shown);
+}
+
+}  // namespace
+
+void LineObject::Initialize(bool upper, platform::Ref<platform::GameObject> tf_character) {
+  const bool longPiece = platform::Random::Range(0, 2) == 1;
+  platform::GameObject* shown = longPiece ? line.Get() : line_short.Get();
+  // A segment back from the pool may still show the other piece.
+  ShowPiece(line.Get(), longPiece);
+  ShowPiece(line_short.Get(), !longPiece);
+
+  const float offset = longPiece ? kLongPieceOffset : kShortPieceOffset;
+  if (shown != nullptr) shown->GetTransform().SetLocalPosition({0.0f, upper ? offset : -offset, 0.0f});
+  const int look = platform::Random::Range(0, kPieceLooks);
+  if (SpriteSwitcher* switcher = (longPiece ? switcher_long : switcher_short).Get()) switcher->SwitchSprite(look);
+
+  Tf_Character = std::move(tf_character);
+  CancelInvoke("AutoSetOff");
+  InvokeRepeating("AutoSetOff", 0.0, 1.0, [this] { AutoSetOff(); });
+}
+
+void LineObject::AutoSetOff() {
+  const platform::GameObject* drill = Tf_Character.Get();
+  if (drill == nullptr) return;
+  const float aboveWorld = GetTransform().Position().y - drill->GetTransform().Position().y;
+  if (aboveWorld > kLeaveBehindWorld) GetGameObject().SetActive(false);
+}
+
+}  // namespace deepdrill
