@@ -1,0 +1,36 @@
+#include "ui/Popup_StarRate.h"
+
+#include <array>
+
+#include "audio/SoundManager.h"
+#include "platform/Engine.h"
+#include "services/Utilities.h"
+#include "ui/BackButtonManager.h"
+#include "ui/PopupParent.h"
+
+namespace deepdrill {
+
+void Popup_StarRate::Start() {
+  if (BackButtonManager* back = BackButtonManager::Instance()) {
+    back->Add(this, "Exit");
+    pushedHandler_ = true;
+  }
+}
+
+void Popup_StarRate::GoPlayStore() { Zembra::Utilities::OpenURL(false, kStoreListingUrl); }
+
+void Popup_StarRate::Exit() {
+  if (closed_) return;
+  closed_ = true;
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+  if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && pushedHandler_) back->Remove(1);
+  platform::Destroy(&PopupParent::PopupRoot(GetGameObject()));
+}
+
+std::span<const platform::NamedOperation> Popup_StarRate::Operations() const {
+  static const std::array<platform::NamedOperation, 2> kOperations{
+      platform::Op<&Popup_StarRate::GoPlayStore>("GoPlayStore"), platform::Op<&Popup_StarRate::Exit>("Exit")};
+  return kOperations;
+}
+
+}  // namespace deepdrill
