@@ -1,0 +1,85 @@
+#include "ui/StartUI.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "audio/SoundManager.h"
+#include "game/DigGameManager.h"
+#include "online/GamecenterLeaderboardUI.h"
+#include "platform/Format.h"
+#include "ui/UIManager.h"
+
+namespace deepdrill {
+
+namespace {
+
+void PlayClick() {
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+}
+
+void SetShown(const platform::Ref<platform::GameObject>& go, bool shown) {
+  if (go) go->SetActive(shown);
+}
+
+}  // namespace
+
+void StartUI::Initialize(int bestScore) {
+  DigGameManager* manager = DigGameManager::Instance();
+  if (manager == nullptr) return;
+  const GameData& data = manager->data;
+
+  if (data.BestScore <= 0) {
+    if (BestScoreIcon) BestScoreIcon->GetGameObject().SetActive(false);
+    if (Text_BestScore) Text_BestScore->SetText({});
+  } else {
+    if (Text_BestScore) Text_BestScore->SetText(platform::FormatNumber(data.BestScore, "N0"));
+    if (BestScoreIcon) {
+      BestScoreIcon->GetGameObject().SetActive(true);
+      if (Text_BestScore) {
+        // The icon hugs the number's left edge but never leaves the panel, however short it is.
+        const float textX = Text_BestScore->GetTransform().LocalPosition().x;
+        platform::Transform& icon = BestScoreIcon->GetTransform();
+        platform::Vector3 p = icon.LocalPosition();
+        p.x = std::max(textX - Text_BestScore->PreferredWidth() * 0.5f - kBestScoreIconGap, kBestScoreIconMinX);
+        icon.SetLocalPosition(p);
+      }
+    }
+  }
+
+  if (Text_Level_Score) {
+    const int level = data.Stage + 1;
+    Text_Level_Score->SetText(data.SavedScore <= 0
+                                  ? platform::Format("Level {0}", level)
+                                  : platform::Format("Level {0} ({1})", level, platform::FormatNumber(data.SavedScore, "N0")));
+  }
+
+  // With every priced skin owned the price reads as a sentinel; a rich player must not be
+  // told about a skin that does not exist.
+  const int cheapestPrice = manager->BestCheapSkinPrice();
+  SetShown(Go_NewSkinAlert, cheapestPrice < DigGameManager::kNoSkinPrice && data.Coin >= cheapestPrice);
+  SetShown(Go_NotClearMissionAlert, manager->NotClearMissionCount() > 0);
+
+  if (leaderboardUI) leaderboardUI->Initialize(bestScore);
+}
+
+void StartUI::SetBGSkin(int bgIndex, platform::Color color) {
+  for (std::size_t i = 0; i < Titles.size(); ++i) {
+    SetShown(Titles[i], static_cast<int>(i) == bgIndex);
+  }
+  if (Text_BestScore) Text_BestScore->SetColor(color);
+  if (Text_Level_Score) Text_Level_Score->SetColor(color);
+  if (BestScoreIcon) BestScoreIcon->SetColor(color);
+}
+
+void StartUI::GameStart() {
+  PlayClick();
+  if (DigGameManager* manager = DigGameManager::Instance()) manager->GameStart();
+  GetGameObject().SetActive(false);
+}
+
+void StartUI::OpenOptions() {
+  PlayClick();
+  if (UIManager* ui = UIManager::Instance()) ui->CreateOptionPopup();
+}
+
+}  // namespace deepdrill
