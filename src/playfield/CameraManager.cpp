@@ -92,12 +92,14 @@ void CameraManager::FollowingTargetToMove(float duration, platform::Ease easeTyp
 }
 
 void CameraManager::MoveCam(platform::Vector3 pos, float duration, platform::Ease easeType) {
+  // A move still on its way would drag the camera back toward its old point afterwards.
+  moveTween_.Kill();
   if (duration <= 0.0f) {
     // Arrives in this very frame, not at the next tween step.
     GetTransform().SetPosition(pos);
     return;
   }
-  platform::Tweens::DOMove(GetTransform(), pos, duration).SetEase(easeType);
+  moveTween_ = platform::Tweens::DOMove(GetTransform(), pos, duration).SetEase(easeType);
 }
 
 void CameraManager::SetOrthographicSize(float size) {

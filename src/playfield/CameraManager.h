@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/Tween.h"
 
 namespace deepdrill::platform {
 class Camera;
@@ -38,6 +39,10 @@ class CameraManager : public platform::Component {
   void MoveCam(platform::Vector3 pos, float duration, platform::Ease easeType);
   // The setter the size tweens drive.
   void SetOrthographicSize(float size);
+
+ private:
+  // The move still under way; a newer move replaces it.
+  platform::Tween moveTween_;
 };
 
 }  // namespace deepdrill

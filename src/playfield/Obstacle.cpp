@@ -85,9 +85,10 @@ void Obstacle::Attacked(int damage, float callbackDelay, std::function<void()> c
     }
   }
   if (callback) callback();
-  if (SoundManager* sounds = SoundManager::Instance()) {
-    sounds->Play(platform::Format("break{0}", platform::Random::Range(0, 3)), 0.0f, false);
-  }
+  // The variant is drawn even without a sound manager, so a run's later draws do not depend
+  // on whether sound is present.
+  const std::string breakSound = platform::Format("break{0}", platform::Random::Range(0, 3));
+  if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(breakSound, 0.0f, false);
   GetGameObject().SetActive(false);
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "level/MapColorManager.h"
 #include "level/PatternSpawner.h"
 #include "platform/Camera.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "playfield/Character.h"
 #include "playfield/GoalLine.h"
@@ -489,6 +491,44 @@ TEST_F(PatternSpawnerTest, HealChanceGatesOnlyTheRowsAfterTheFirstBlockRow) {
     EXPECT_EQ(early > 0, c.earlyRowsGetHeals) << c.name;
     EXPECT_EQ(later > 0, c.laterRowsGetHeals) << c.name;
   }
+}
+
+// Every draw comes from the game-wide generator, so a run replays from its seed.
+TEST_F(PatternSpawnerTest, TheSameSeedLaysTheSameShaft) {
+  StartScene();
+  drill_->speed = 2.0f;
+  auto layOut = [this](std::uint64_t seed) {
+    ReturnAll();
+    spawner_->createdCount = 0;
+    spawner_->fullLineCreatedCount = 0;
+    spawner_->pattern_yValue = 0.0f;
+    platform::Random::Seed(seed);
+    StartStage();
+    for (int row = 0; row < 30; ++row) spawner_->Create(20);
+    // Everything standing: blocks with their numbers and stars, heals with their values,
+    // wall segments where they stand.
+    std::vector<float> shaft;
+    for (const auto& ref : spawner_->obstacles) {
+      if (!ref->GetGameObject().ActiveSelf()) continue;
+      const Vector3 p = ref->GetTransform().Position();
+      shaft.insert(shaft.end(), {p.x, p.y, static_cast<float>(ref->curHP), ref->IsStarBlock ? 1.0f : 0.0f});
+    }
+    for (const auto& ref : spawner_->heals) {
+      if (!ref->GetGameObject().ActiveSelf()) continue;
+      const Vector3 p = ref->GetTransform().Position();
+      shaft.insert(shaft.end(), {p.x, p.y, static_cast<float>(ref->myValue)});
+    }
+    for (const auto& ref : spawner_->lines) {
+      if (!ref->GetGameObject().ActiveSelf()) continue;
+      const Vector3 p = ref->GetTransform().Position();
+      shaft.insert(shaft.end(), {p.x, p.y});
+    }
+    return shaft;
+  };
+  const std::vector<float> first = layOut(7);
+  ASSERT_GT(first.size(), 40u);
+  EXPECT_EQ(layOut(7), first);
+  EXPECT_NE(layOut(8), first);
 }
 
 // [SECTION] Stage length and goal ------------------------------------------------------

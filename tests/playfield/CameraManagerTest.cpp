@@ -90,6 +90,16 @@ TEST_F(CameraManagerTest, MoveCamTweensToThePointWithTheGivenCurve) {
   EXPECT_FLOAT_EQ(CameraAt().y, -4.0f);
 }
 
+TEST_F(CameraManagerTest, AMoveReplacesOneStillUnderWay) {
+  cameraManager_->MoveCam({0.0f, 6.0f, -10.0f}, 0.5f, platform::Ease::OutQuint);
+  RunSeconds(0.1);
+  // Back onto the drill at once before the first move has arrived.
+  cameraManager_->FollowingTargetToMove(0.0f, platform::Ease::Linear);
+  EXPECT_EQ(CameraAt(), (Vector3{0.5f, 0.0f, -10.0f}));
+  RunSeconds(0.6);
+  EXPECT_EQ(CameraAt(), (Vector3{0.5f, 0.0f, -10.0f}));
+}
+
 TEST_F(CameraManagerTest, TheRunStartZoomOvershootsAndSettlesOnThePlaySize) {
   cameraManager_->GameStartListener();
   RunFrames(1);

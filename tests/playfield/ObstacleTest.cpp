@@ -9,7 +9,9 @@
 
 #include "EngineFixture.h"
 #include "PlayfieldFixture.h"
+#include "audio/SoundManager.h"
 #include "platform/GameObject.h"
+#include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 #include "playfield/HealObject.h"
@@ -227,6 +229,21 @@ TEST_F(ObstacleTest, APlacedBlockForgetsItsLastUse) {
   EXPECT_FALSE(block->IsAttacked);
   RunSeconds(0.5);
   EXPECT_EQ(Shown(block), "12") << "the old crazy cycle must not climb the new number";
+}
+
+// The break sound's variant is drawn whether or not there is sound to play, so the rest of
+// a run draws the same numbers either way.
+TEST_F(ObstacleTest, ABreakDrawsTheSameWithOrWithoutSound) {
+  std::vector<int> nextDraw;
+  for (bool withSound : {false, true}) {
+    if (withSound) Make("SoundManager")->AddComponent<SoundManager>();
+    Obstacle* block = MakeBlock();
+    Place(block, 1);
+    platform::Random::Seed(99);
+    block->Attacked(1, 0.1f, {});
+    nextDraw.push_back(platform::Random::Range(0, 1 << 30));
+  }
+  EXPECT_EQ(nextDraw[0], nextDraw[1]);
 }
 
 // Blocks, heals and walls all leave once they are more than 10 units above the drill.
