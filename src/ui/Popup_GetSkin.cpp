@@ -33,7 +33,9 @@ void Popup_GetSkin::Initialize(int targetIndex) {
         platform::Format(platform::Localization::Term("UI_GetSkinMsg"), SkinCV::GetName(targetIndex)));
   }
   CancelInvoke(kIdleInvoke);
-  InvokeRepeating(std::string(kIdleInvoke), 0.0, kIdleEverySec, [this] { PlayIdle(); });
+  // The first pick plays now, not a frame later, so the popup never shows a rig standing still.
+  PlayIdle();
+  InvokeRepeating(std::string(kIdleInvoke), kIdleEverySec, kIdleEverySec, [this] { PlayIdle(); });
   if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && !pushedHandler_) {
     back->Add(this, "Done");
     pushedHandler_ = true;

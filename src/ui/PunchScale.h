@@ -21,11 +21,18 @@ class PunchScale : public platform::Component {
   platform::Ease easeType;
 
   void Start() override;
+  // Hiding the object cancels its scheduled punches; showing it again picks the beat up.
+  void OnEnable() override;
   // One punch of the object's scale.
   void Effect();
 
  private:
+  // Schedules the repeating punches on the beat that began firstPunchSec_.
+  void ScheduleRepeats();
+
   platform::Tween punchTween_;
+  bool started_ = false;
+  double firstPunchSec_ = 0.0;  // game time of the first repeating punch
 };
 
 }  // namespace deepdrill

@@ -67,9 +67,8 @@ TEST_F(PopupGetSkinTest, InitializeDressesTheCharacterAtOnceNamesTheSkinAndPushe
 TEST_F(PopupGetSkinTest, TheFirstIdleStartsAtOnceAndTheNextTenSecondsLater) {
   Popup_GetSkin* popup = MakeGetSkinPopup();
   popup->Initialize(1);
-  RunFrames(1);
   std::shared_ptr<platform::TrackEntry> first = Idle(*popup);
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, nullptr) << "nothing playing right after the popup opened";
   EXPECT_TRUE(first->loop);
 
   RunSeconds(Popup_GetSkin::kIdleEverySec - 0.1);

@@ -56,6 +56,29 @@ TEST_F(PunchScaleTest, RepeatingPunchesWaitForTheDelayThenComeAtTheInterval) {
   EXPECT_FALSE(AtRest()) << "next punch at 8 s";
 }
 
+// Hiding an object stops its scheduled calls; a button hidden behind another screen and
+// shown again must keep its beat, on the times it would have had.
+TEST_F(PunchScaleTest, RepeatingPunchesGoOnAfterTheObjectWasHiddenAndShownAgain) {
+  MakePunch(true, 3.0f, 5);
+  RunSeconds(4.5);  // first punch at 3 s, over at 4 s
+  ASSERT_TRUE(AtRest());
+  object_->SetActive(false);
+  RunSeconds(1.5);
+  object_->SetActive(true);
+  RunSeconds(1.9);  // 7.9 s
+  EXPECT_TRUE(AtRest()) << "an early punch on showing again";
+  RunSeconds(0.3);  // 8.2 s
+  EXPECT_FALSE(AtRest()) << "no punch at 8 s after being shown again";
+
+  object_->SetActive(false);
+  RunSeconds(6.0);  // 14.2 s: the punch of 13 s passed while hidden
+  object_->SetActive(true);
+  RunSeconds(3.6);  // 17.8 s
+  EXPECT_TRUE(AtRest()) << "the beat started over, or a missed punch was made up, on showing again";
+  RunSeconds(0.4);  // 18.2 s
+  EXPECT_FALSE(AtRest()) << "no punch at 18 s";
+}
+
 TEST_F(PunchScaleTest, PunchesCloserThanTheirLengthStillComeBackToRest) {
   PunchScale* punch = MakePunch(true, 0.0f, 1, /*durationSec=*/1.5f);
   RunSeconds(3.2);
