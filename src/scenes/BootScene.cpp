@@ -21,6 +21,7 @@
 #include "services/AttributionTracker.h"
 #include "services/ExternalFunctions.h"
 #include "services/KavrunIAPListener.h"
+#include "ui/BackButtonManager.h"
 
 namespace deepdrill {
 namespace {
@@ -192,6 +193,11 @@ void BuildBootScene() {
   servicesObject->AddComponent<KavrunIAPListener>();
   servicesObject->AddComponent<Zembra::AttributionTracker>();
   servicesObject->AddComponent<BackendManager>();
+
+  // The back key's stack of handlers outlives every load of the game scene (the manager
+  // keeps its own object and empties the stack as each load arrives).
+  GameObject* backObject = engine.CreateGameObject("BackButtonManager");
+  backObject->AddComponent<BackButtonManager>();
 
   GameObject* cameraObject = engine.CreateGameObject("Main Camera");
   cameraObject->SetTag(platform::Camera::kMainCameraTag);

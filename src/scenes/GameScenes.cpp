@@ -4,22 +4,23 @@
 #include "audio/SoundManager.h"
 #include "boot/DontDestroyOnLoadObject.h"
 #include "game/DigGameManager.h"
+#include "level/MapColorManager.h"
+#include "level/PatternSpawner.h"
 #include "platform/AudioSource.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
+#include "playfield/CameraManager.h"
+#include "playfield/Character.h"
+#include "scenes/GameUi.h"
+#include "scenes/WorldScene.h"
 #include "screen/ResolutionManager.h"
+#include "ui/UIManager.h"
 
 namespace deepdrill {
 namespace {
 
-using platform::Color;
 using platform::Engine;
-using platform::Vector3;
 
-// The shaft is five one-metre columns wide; this shows them with a margin on a 9:16 screen.
-constexpr float kCameraSizeWorld = 6.4f;
-constexpr Color kSkyColour = Color::FromHex(0x2B2D42);
 // Every screen of the game is laid out for this portrait resolution.
 constexpr platform::Vector2 kReferenceResolutionPx{720.0f, 1280.0f};
 
@@ -33,15 +34,10 @@ void RegisterGameScenes() {
 void BuildGameScene() {
   Engine& engine = Engine::Current();
 
-  platform::GameObject* cameraObject = engine.CreateGameObject("Main Camera");
-  cameraObject->SetTag(platform::Camera::kMainCameraTag);
-  cameraObject->GetTransform().SetLocalPosition(Vector3{0, 0, -10});
-  auto* camera = cameraObject->AddComponent<platform::Camera>();
-  camera->orthographicSize = kCameraSizeWorld;
-  camera->backgroundColor = kSkyColour;
-
-  platform::GameObject* managerObject = engine.CreateGameObject("DigGameManager");
-  managerObject->AddComponent<DigGameManager>();
+  // First: the world is laid out by the screen's ratios, which the drill, the blocks and
+  // the background read while they are made.
+  platform::GameObject* resolutionObject = engine.CreateGameObject("ResolutionManager");
+  resolutionObject->AddComponent<ResolutionManager>()->BaseRevision = kReferenceResolutionPx;
 
   // The sound manager is the one object of the scene that lives for the whole run: its
   // music keeps playing across the reloads that bring the player back to the start screen.
@@ -57,8 +53,19 @@ void BuildGameScene() {
   music->SetVolume(SoundManager::kMusicVolume);
   soundManager->CurrentBGM = music;
 
-  platform::GameObject* resolutionObject = engine.CreateGameObject("ResolutionManager");
-  resolutionObject->AddComponent<ResolutionManager>()->BaseRevision = kReferenceResolutionPx;
+  platform::GameObject* managerObject = engine.CreateGameObject("DigGameManager");
+  auto* manager = managerObject->AddComponent<DigGameManager>();
+
+  UIManager* ui = BuildGameUi();
+  const WorldParts world = BuildWorld();
+
+  manager->camManager = world.camManager;
+  manager->colorManager = world.colorManager;
+  manager->spawner = world.spawner;
+  manager->character = world.character;
+  manager->Text_StartHP = world.startHPText;
+  manager->Go_InfinityHPIcon = world.infinityHPIcon;
+  if (ui != nullptr) ui->Particle_Firecracker = world.firecracker;
 }
 
 }  // namespace deepdrill

@@ -12,7 +12,8 @@ void RegisterGameScenes();
 /// Builds the boot scene: a black camera and the splash canvas with the logo and its cover.
 void BuildBootScene();
 
-/// Builds the game scene: the camera, the game controller and the screen adaptation.
+/// Builds the game scene: the screen adaptation, the sound manager, the game controller,
+/// the user interface and the world (cameras, scenery, drill, shaft), wired together.
 void BuildGameScene();
 
 }  // namespace deepdrill

@@ -20,6 +20,7 @@
 #include "platform/SoftwareRenderer.h"
 #include "scenes/GameScenes.h"
 #include "screen/ResolutionManager.h"
+#include "ui/BackButtonManager.h"
 
 namespace deepdrill {
 namespace {
@@ -54,7 +55,25 @@ TEST_F(BootSceneTest, BootSceneHandsOverToTheGameScene) {
   const ResolutionManager* resolution = ResolutionManager::Instance();
   ASSERT_NE(resolution, nullptr);
   EXPECT_EQ(resolution->BaseRevision, (platform::Vector2{720.0f, 1280.0f}));
-  EXPECT_EQ(platform::FindObjectsOfType<platform::Camera>().size(), 1u) << "the boot camera went with its scene";
+  int mainCameras = 0;
+  for (const platform::Camera* camera : platform::FindObjectsOfType<platform::Camera>()) {
+    mainCameras += camera->GetGameObject().CompareTag(platform::Camera::kMainCameraTag) ? 1 : 0;
+  }
+  EXPECT_EQ(mainCameras, 1) << "the boot camera went with its scene";
+}
+
+TEST_F(BootSceneTest, BackKeyManagerComesFromTheBootAndOutlivesGameReloads) {
+  platform::Ref<BackButtonManager> first = BackButtonManager::Instance();
+  ASSERT_TRUE(first) << "made with the boot scene";
+  RunSeconds(4.0);
+  ASSERT_EQ(SceneManager::ActiveSceneIndex(), kGameSceneIndex);
+  for (int load = 0; load < 2; ++load) {
+    EXPECT_TRUE(first) << "load " << load;
+    EXPECT_EQ(platform::FindObjectsOfType<BackButtonManager>().size(), 1u) << "load " << load;
+    EXPECT_EQ(BackButtonManager::Instance(), first.Get()) << "load " << load;
+    SceneManager::LoadScene(kGameSceneIndex);
+    RunFrames(2);
+  }
 }
 
 // Pixels of a picture counted from the bottom left.

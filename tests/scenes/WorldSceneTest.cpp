@@ -1,0 +1,276 @@
+// The world of the game scene as authored: every reference its components work through,
+// and the framing numbers (the drill on the surface at the start, a run start without a
+// jump, the drill high on the screen during play, the shaft's columns on the screen) on a
+// phone and on a pad.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/DigGameManager.h"
+#include "game/RecordFixture.h"
+#include "level/BackgroundManager.h"
+#include "level/BackgroundObject.h"
+#include "level/MapColorManager.h"
+#include "level/PatternSpawner.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/SkeletonAnimation.h"
+#include "platform/TextMesh.h"
+#include "playfield/AnimationEventSenderer.h"
+#include "playfield/CameraManager.h"
+#include "playfield/CameraShake.h"
+#include "playfield/Character.h"
+#include "playfield/CharacterEventSenderer.h"
+#include "playfield/HPEffects.h"
+#include "playfield/Obstacle.h"
+#include "playfield/TailManager.h"
+#include "scenes/BackgroundArt.h"
+#include "scenes/DrillRig.h"
+#include "scenes/GameScenes.h"
+#include "scenes/WorldScene.h"
+#include "ui/SpreadTextEffectController.h"
+#include "ui/UIManager.h"
+
+namespace deepdrill {
+namespace {
+
+using platform::SceneManager;
+
+class WorldSceneTest : public RecordFixture {
+ protected:
+  void SetUp() override {
+    RecordFixture::SetUp();
+    RegisterGameScenes();
+  }
+  void TearDown() override {
+    RecordFixture::TearDown();
+    platform::Screen::SetSize(720, 1280);
+    // The game scene's resolution manager silences the log for the rest of a run.
+    platform::Log::SetEnabled(true);
+  }
+  void LoadGame(int widthPx, int heightPx) {
+    platform::Screen::SetSize(widthPx, heightPx);
+    SceneManager::LoadScene(kGameSceneIndex);
+    RunFrames(2);
+  }
+  // Where a world point shows, as a share of the screen's height from the bottom.
+  static float ScreenHeightShare(platform::Vector3 world) {
+    const platform::Camera* camera = platform::Camera::Main();
+    return camera->WorldToScreenPoint(world).y / static_cast<float>(camera->PixelHeight());
+  }
+};
+
+struct Link {
+  const char* name;
+  bool set;
+};
+
+void ExpectAllSet(const std::vector<Link>& links) {
+  for (const Link& link : links) EXPECT_TRUE(link.set) << link.name << " is not set";
+}
+
+TEST_F(WorldSceneTest, EveryWorldReferenceIsSet) {
+  LoadGame(720, 1280);
+  DigGameManager* manager = DigGameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ExpectAllSet({{"camManager", bool(manager->camManager)},
+                {"colorManager", bool(manager->colorManager)},
+                {"spawner", bool(manager->spawner)},
+                {"character", bool(manager->character)},
+                {"Text_StartHP", bool(manager->Text_StartHP)},
+                {"Go_InfinityHPIcon", bool(manager->Go_InfinityHPIcon)}});
+  ASSERT_TRUE(manager->character);
+
+  Character& c = *manager->character;
+  ExpectAllSet({{"Go_FeverParticle", bool(c.Go_FeverParticle)},
+                {"DigParticle", bool(c.DigParticle)},
+                {"BoomSprite", bool(c.BoomSprite)},
+                {"Go_DrillParticle", bool(c.Go_DrillParticle)},
+                {"Tf_Scaler", bool(c.Tf_Scaler)},
+                {"Tf_CharacterRotater", bool(c.Tf_CharacterRotater)},
+                {"Tf_Foot", bool(c.Tf_Foot)},
+                {"InputCamera", bool(c.InputCamera)},
+                {"leftEnd", bool(c.leftEnd)},
+                {"rightEnd", bool(c.rightEnd)},
+                {"shakeCam", bool(c.shakeCam)},
+                {"hpDecreaseEffect", bool(c.hpDecreaseEffect)},
+                {"hpTextEffect", bool(c.hpTextEffect)},
+                {"spreadHPTextEffect", bool(c.spreadHPTextEffect)},
+                {"Go_RankTopEffect", bool(c.Go_RankTopEffect)},
+                {"Tf_Body", bool(c.Tf_Body)},
+                {"Tf_HPIcon", bool(c.Tf_HPIcon)},
+                {"Text_HP", bool(c.Text_HP)},
+                {"Go_CoinEffectPrefab", bool(c.Go_CoinEffectPrefab)},
+                {"Go_AddedCoinEffectPrefab", bool(c.Go_AddedCoinEffectPrefab)},
+                {"MyAnimator", bool(c.MyAnimator)},
+                {"DrillSkeleton", bool(c.DrillSkeleton)}});
+  EXPECT_GT(c.charWidthPixel, 0.0f);
+  EXPECT_FALSE(c.effects.empty());
+  for (const auto& effect : c.effects) EXPECT_TRUE(effect) << "block-hit effect";
+  EXPECT_FALSE(c.SmokeParticles.empty());
+  EXPECT_FALSE(c.FireParticles.empty());
+  for (const auto& p : c.SmokeParticles) EXPECT_TRUE(p);
+  for (const auto& p : c.FireParticles) EXPECT_TRUE(p);
+  ASSERT_TRUE(c.MyAnimator && c.DrillSkeleton);
+  EXPECT_EQ(&c.MyAnimator->GetGameObject(), &c.DrillSkeleton->GetGameObject()) << "the animator drives the rig";
+  auto* sender = c.MyAnimator->GetGameObject().GetComponent<CharacterEventSenderer>();
+  ASSERT_NE(sender, nullptr) << "the rig's events reach the character";
+  EXPECT_EQ(sender->script.Get(), &c);
+
+  // Each HP-loss effect hands its end to its own Die operation.
+  ASSERT_TRUE(c.hpDecreaseEffect && c.spreadHPTextEffect);
+  ASSERT_EQ(c.hpDecreaseEffect->animations.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    platform::GameObject* effect = c.hpDecreaseEffect->animations[i].Get();
+    ASSERT_NE(effect, nullptr);
+    auto* ender = effect->GetComponent<AnimationEventSenderer>();
+    ASSERT_NE(ender, nullptr) << i;
+    EXPECT_EQ(ender->script.Get(), c.hpDecreaseEffect.Get()) << i;
+    EXPECT_EQ(ender->method, "Die" + std::to_string(i + 1));
+  }
+  ASSERT_FALSE(c.spreadHPTextEffect->items.empty());
+  for (const auto& item : c.spreadHPTextEffect->items) EXPECT_TRUE(item._text && item._animator);
+
+  PatternSpawner& spawner = *manager->spawner;
+  ExpectAllSet({{"ScreenCamera", bool(spawner.ScreenCamera)},
+                {"obstaclePrefab", bool(spawner.obstaclePrefab)},
+                {"healPrefab", bool(spawner.healPrefab)},
+                {"linePrefab", bool(spawner.linePrefab)},
+                {"goalPrefab", bool(spawner.goalPrefab)},
+                {"spawner.character", bool(spawner.character)}});
+
+  MapColorManager& colors = *manager->colorManager;
+  ExpectAllSet({{"bgManager", bool(colors.bgManager)}, {"blockSpawner", bool(colors.blockSpawner)}});
+  EXPECT_GE(colors.storages.size(), 5u);
+  ASSERT_TRUE(colors.bgManager);
+  BackgroundManager& background = *colors.bgManager;
+  ExpectAllSet({{"mainCam", bool(background.mainCam)}, {"Tf_BgSky", bool(background.Tf_BgSky)}});
+  for (const auto* list : {&background.backGrounds, &background.backObjects_layer1, &background.backObjects_layer2,
+                           &background.backObjects_layer3}) {
+    EXPECT_FALSE(list->empty());
+    for (const auto& sprite : *list) EXPECT_TRUE(sprite);
+  }
+  EXPECT_GE(background.Tf_Bgs.size(), 2u);
+  ASSERT_EQ(background.skinItems.size(), 2u);
+  for (const BackgroundSkinItems& item : background.skinItems) {
+    EXPECT_TRUE(item.Go_Backgrounds);
+    EXPECT_FALSE(item.BGMClips.empty());
+  }
+  for (BackgroundObject* decoration : platform::FindObjectsOfType<BackgroundObject>(true)) {
+    if (!decoration->PingPong) EXPECT_TRUE(decoration->Tf_LeftEnd && decoration->Tf_RightEnd) << "a drifter wraps";
+  }
+
+  CameraManager& camera = *manager->camManager;
+  EXPECT_TRUE(camera.followingTarget);
+  EXPECT_EQ(camera.followingTarget.Get(), &c.GetGameObject());
+  EXPECT_NE(camera.GetGameObject().GetComponent<CameraShake>(), nullptr);
+
+  TailManager* tail = TailManager::Instance();
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail->StartLevel, 5);
+  EXPECT_EQ(tail->bodies.size(), 6u) << "the drill and five segments";
+
+  UIManager* ui = UIManager::Instance();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_TRUE(ui->Particle_Firecracker);
+}
+
+// The drill's small animations end themselves, so their pools free up again.
+TEST_F(WorldSceneTest, DrillEffectsPlayAndFreeThemselves) {
+  LoadGame(720, 1280);
+  Character* drill = DigGameManager::Instance()->character.Get();
+  ASSERT_NE(drill, nullptr);
+  ASSERT_TRUE(drill->hpDecreaseEffect && drill->spreadHPTextEffect && drill->hpTextEffect);
+
+  // HP loss: on at a hit, off again by its own end.
+  drill->hpDecreaseEffect->Play();
+  platform::GameObject* loss = drill->hpDecreaseEffect->animations.front().Get();
+  ASSERT_NE(loss, nullptr);
+  EXPECT_TRUE(loss->ActiveSelf());
+  RunSeconds(1.0);
+  EXPECT_FALSE(loss->ActiveSelf()) << "the effect's end calls its Die";
+
+  // Heal number: shown, floated, then free for the next heal.
+  drill->spreadHPTextEffect->Show(3);
+  const auto& item = drill->spreadHPTextEffect->items.front();
+  ASSERT_TRUE(item._text);
+  EXPECT_EQ(item._text->GetText(), "+3");
+  RunFrames(10);
+  EXPECT_TRUE(item._text->Enabled());
+  RunSeconds(1.2);
+  EXPECT_FALSE(item._text->Enabled()) << "the play animation switches its text off at the end";
+
+  // The HP label's punch swells it and settles back.
+  platform::Transform& label = drill->hpTextEffect->GetTransform();
+  drill->hpTextEffect->SetTrigger("Punch");
+  RunFrames(10);
+  EXPECT_GT(label.LocalScale().x, 1.1f);
+  RunSeconds(1.0);
+  EXPECT_NEAR(label.LocalScale().x, 1.0f, 0.01f);
+}
+
+// Framing on the reference phone and on a pad: numbers measured through the main camera.
+class WorldFramingTest : public WorldSceneTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WorldFramingTest, StartRunAndPlayFrameTheDrill) {
+  LoadGame(GetParam().first, GetParam().second);
+  DigGameManager* manager = DigGameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->character);
+  Character& drill = *manager->character;
+  const platform::Camera* camera = platform::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+
+  // The start screen: the drill on its tip on the surface, in the middle band of the screen.
+  const platform::Vector3 start = drill.GetTransform().Position();
+  EXPECT_NEAR(start.y - drill.charWidthPixel * 1.5f, kSurfaceY, 0.01f) << "the tip stands on the surface";
+  EXPECT_FLOAT_EQ(camera->orthographicSize, kCameraStartSize);
+  const float startShare = ScreenHeightShare(start);
+  EXPECT_GT(startShare, 0.4f);
+  EXPECT_LT(startShare, 0.65f);
+  EXPECT_GT(start.y, 0.5f) << "above the shaft's first row";
+
+  // The run start: no jump of the camera, and the drill high on the screen once it digs.
+  manager->GameStart();
+  float lastY = camera->GetTransform().Position().y;
+  float biggestStep = 0.0f;
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    RunFrames(1);
+    const float y = camera->GetTransform().Position().y;
+    biggestStep = std::max(biggestStep, std::fabs(y - lastY));
+    lastY = y;
+  }
+  EXPECT_LT(biggestStep, 0.25f) << "the camera glides";
+  ASSERT_TRUE(manager->IsGame);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, kCameraPlaySize);
+  const float playShare = ScreenHeightShare(drill.GetTransform().Position());
+  EXPECT_GT(playShare, 0.58f) << "room below for the shaft";
+  EXPECT_LT(playShare, 0.8f) << "room above for the HUD";
+
+  // Every block of the shaft lies wholly on the screen.
+  int blocks = 0;
+  for (Obstacle* block : platform::FindObjectsOfType<Obstacle>()) {
+    const platform::Vector3 at = block->GetTransform().Position();
+    const float half = block->GetTransform().LossyScale().x * 0.5f;
+    const float leftPx = camera->WorldToScreenPoint({at.x - half, at.y, at.z}).x;
+    const float rightPx = camera->WorldToScreenPoint({at.x + half, at.y, at.z}).x;
+    EXPECT_GE(leftPx, 0.0f) << block->curHP;
+    EXPECT_LE(rightPx, static_cast<float>(camera->PixelWidth())) << block->curHP;
+    ++blocks;
+  }
+  EXPECT_GT(blocks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorldFramingTest, ::testing::Values(std::pair{720, 1280}, std::pair{1536, 2048}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace deepdrill
