@@ -11,6 +11,7 @@
 #include "platform/Localization.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "platform/UiBuilder.h"
 
 namespace deepdrill::platform {
 
@@ -28,11 +29,7 @@ constexpr float kPanelCornerRadius = 28.0f;
 constexpr float kButtonCornerRadius = 22.0f;
 
 GameObject* MakeRect(std::string name, GameObject& parent, Vector2 pos, Vector2 size) {
-  GameObject* go = Engine::Current().CreateGameObject(std::move(name), &parent.GetTransform());
-  auto* rect = go->AddComponent<RectTransform>();
-  rect->sizeDelta = size;
-  go->GetTransform().SetLocalPosition({pos.x, pos.y, 0.0f});
-  return go;
+  return UiBuilder::MakeRect(parent, std::move(name), UiBuilder::Layout::Centered(pos, size));
 }
 
 }  // namespace
@@ -43,10 +40,8 @@ GameObject* ServiceOverlay::Create(std::string name) {
   // What the system shows over the game stays up across the game's scene changes.
   engine.DontDestroyOnLoad(root);
   root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-  GameObject* backdrop = MakeRect("Backdrop", *root, {}, {});
-  backdrop->GetComponent<RectTransform>()->Stretch();
-  auto* dim = backdrop->AddComponent<Image>();
-  dim->shape.fill = kBackdrop;
+  // The dim takes every press, so nothing of the game beneath reacts while the overlay is up.
+  UiBuilder::MakeImage(*root, "Backdrop", UiBuilder::Layout::Filling(), UiBuilder::Box(kBackdrop))->raycastTarget = true;
   return root;
 }
 

@@ -1,0 +1,92 @@
+#include "scenes/UiLevelClear.h"
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/RectTransform.h"
+#include "platform/Text.h"
+#include "scenes/UiStyle.h"
+#include "screen/ObjectResolutionUI.h"
+#include "ui/PunchScale.h"
+#include "ui/UIManager.h"
+
+namespace deepdrill {
+
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::TextAnchor;
+using platform::UiBuilder;
+using ui::Layout;
+
+// The message stands this far above the canvas's middle, over the drill's head where the
+// camera frames it on the goal floor (less on a pad, whose correction the placement scales).
+constexpr float kMessageHeight = 400.0f;
+constexpr platform::Vector2 kMessageSize{680.0f, 260.0f};
+constexpr platform::Vector2 kBonusSize{460.0f, 150.0f};
+constexpr float kHintBelowBonus = 135.0f;
+
+}  // namespace
+
+void BuildLevelClear(GameObject& canvas, platform::RectTransform& canvasRect, UIManager& manager) {
+  // Dims the shaft a little so the message stands out, and takes a tap anywhere.
+  platform::Button* catcher = UiBuilder::MakeButton(canvas, "SceneResetAllaroundBtn", Layout::Filling(),
+                                                    UiBuilder::Box(Color::FromHex(0x05080C, 0.35f)),
+                                                    ui::Calls(&manager, &UIManager::GoFirstScene));
+  catcher->transition = false;
+  catcher->GetGameObject().SetActive(false);
+  manager.SceneResetAllaroundBtn = catcher;
+
+  ui::LabelStyle big = ui::OverWorld(88.0f);
+  big.wrap = true;
+  big.outlineWidth = 7.0f;
+  big.outlineColor = Color::FromHex(0x4A1C02, 0.92f);
+  big.color = Color::FromHex(0xFFF3D6);
+  platform::Text* message =
+      UiBuilder::MakeLabel(canvas, "Text_GameClear", "", Layout::Centered({0.0f, kMessageHeight}, kMessageSize), big);
+  // Placed by the manager each time a level is cleared, never on its own, so a pad's
+  // correction is applied once per scene.
+  auto* place = message->GetGameObject().AddComponent<ObjectResolutionUI>();
+  place->IsAutoResolute = false;
+  place->canvas = &canvasRect;
+  place->standard_coord = StandardCoord::MiddleCenter;
+  place->objectLengthVector = kMessageSize;
+  place->CorrectionVector = {0.0f, kMessageHeight};
+  message->GetGameObject().SetActive(false);
+  manager.Text_GameClear = message;
+
+  // Where the manager moves the button anyway, so the hint riding on it lands below it.
+  const float bonusY = platform::Canvas::ReferenceSize().y * kBonusButtonHeightShare;
+  platform::Button* bonus = ui::RaisedButton(canvas, "GetBonusRewardBtn", Layout::Centered({0.0f, bonusY}, kBonusSize), ui::kVideo,
+                                             ui::kVideoTop, "", 0.0f, ui::Calls(&manager, &UIManager::ShowVideo));
+  GameObject& bonusObject = bonus->GetGameObject();
+  ui::VideoIcon(bonusObject, "VideoIcon", Layout::Centered({-158.0f, 0.0f}, {84.0f, 84.0f}), Color::White());
+  ui::LabelStyle caption = ui::Type(34.0f, true, Color::White());
+  caption.outlineWidth = 2.0f;
+  caption.outlineColor = Color::FromHex(0x0B5E37, 0.6f);
+  UiBuilder::MakeCaption(bonusObject, "Caption", "UI_Label_BonusCoins", Layout::Centered({48.0f, 34.0f}, {300.0f, 50.0f}), caption);
+  ui::CoinIcon(bonusObject, "Coin", Layout::Centered({-24.0f, -28.0f}, {50.0f, 50.0f}));
+  ui::LabelStyle count = ui::Type(58.0f, true, ui::kGold, TextAnchor::MiddleLeft);
+  count.outlineWidth = 3.0f;
+  count.outlineColor = Color::FromHex(0x0B5E37, 0.8f);
+  manager.Text_BonusCount =
+      UiBuilder::MakeLabel(bonusObject, "Text_BonusCount", "", Layout::Centered({100.0f, -28.0f}, {160.0f, 70.0f}), count);
+  auto* beat = bonusObject.AddComponent<PunchScale>();
+  beat->IsRepeat = true;
+  beat->startDelay = 0.8f;
+  beat->RepeatWaitTime = 2;
+  beat->punch = {0.07f, 0.07f, 0.0f};
+  beat->duration = 0.5f;
+  beat->vibrato = 4;
+  bonusObject.SetActive(false);
+  manager.GetBonusRewardBtn = bonus;
+
+  GameObject* hint = &UiBuilder::MakeCaption(canvas, "Go_TapToContinueMsg", "UI_Label_TapToContinue",
+                                             Layout::Centered({0.0f, bonusY - kHintBelowBonus}, {640.0f, 64.0f}),
+                                             ui::OverWorld(42.0f))
+                          ->GetGameObject();
+  hint->SetActive(false);
+  manager.Go_TapToContinueMsg = hint;
+}
+
+}  // namespace deepdrill

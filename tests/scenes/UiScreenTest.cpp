@@ -1,0 +1,385 @@
+// The game scene's screens as built, drawn by the headless renderer in English and Korean,
+// on a phone, a pad and a tall phone with a notch: what each screen shows, that everything
+// drawn lies on the screen (clear of the notch) with every label's text inside its
+// rectangle, which layer lies on top, the low-HP warning's beat, and that every caption's
+// term exists in both languages.
+//
+// Index
+//   [SECTION] Fixture
+//   [SECTION] What each screen shows
+//   [SECTION] Popups and the cover
+//   [SECTION] Terms and the warning's beat
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "UiSceneFixture.h"
+#include "catalogue/SkinCV.h"
+#include "game/CV.h"
+#include "game/DigGameTimer.h"
+#include "game/Setting.h"
+#include "online/GamecenterLeaderboardUI.h"
+#include "platform/Animator.h"
+#include "platform/CanvasGroup.h"
+#include "platform/EventSystem.h"
+#include "platform/Format.h"
+#include "platform/Image.h"
+#include "platform/LocalizedText.h"
+#include "platform/UiRenderPass.h"
+#include "scenes/UiHud.h"
+#include "scenes/UiPopupTemplates.h"
+#include "ui/GameUI.h"
+#include "ui/MissionGameUI.h"
+#include "ui/Popup_GetSkin.h"
+#include "ui/Popup_Message.h"
+#include "ui/Popup_Option.h"
+#include "ui/Popup_StarRate.h"
+#include "ui/ResultUI.h"
+#include "ui/StartUI.h"
+
+namespace deepdrill {
+namespace {
+
+using platform::Localization;
+using platform::Rect;
+using platform::Text;
+
+// [SECTION] Fixture
+
+struct ScreenCase {
+  const char* name;
+  const char* language;
+  int widthPx;
+  int heightPx;
+  float notchPx;  // inset of the safe area at the top and the bottom
+};
+
+const ScreenCase kScreens[] = {
+    {"EnglishPhone", "English", 720, 1280, 0.0f},
+    {"KoreanPhone", "Korean", 720, 1280, 0.0f},
+    {"EnglishPad", "English", 1536, 2048, 0.0f},
+    {"KoreanPad", "Korean", 1536, 2048, 0.0f},
+    {"KoreanNotchedPhone", "Korean", 1080, 2400, 90.0f},
+};
+
+// A big record, so the numbers are as long as they get in play.
+constexpr int kBest = 1234567;
+constexpr int kStage = 998;
+constexpr int kSaved = 987654;
+
+bool Within(const Rect& inner, const Rect& outer, float slackPx) {
+  return inner.x >= outer.x - slackPx && inner.y >= outer.y - slackPx && inner.XMax() <= outer.XMax() + slackPx &&
+         inner.YMax() <= outer.YMax() + slackPx;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+
+class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void SetUp() override {
+    UiSceneFixture::SetUp();
+    const ScreenCase& screen = GetParam();
+    platform::Screen::SetSize(screen.widthPx, screen.heightPx);
+    platform::Screen::SetSafeArea({0.0f, screen.notchPx, static_cast<float>(screen.widthPx),
+                                   static_cast<float>(screen.heightPx) - 2.0f * screen.notchPx});
+    ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
+    BuildUi(kBest, kStage, kSaved);
+  }
+
+  // Everything the frame draws lies on the screen, and all but what is tied to its edges
+  // lies in the safe area; every label's text fits its rectangle (wrapped text in its
+  // height, other text in its width).
+  void ExpectLaidOut(const std::string& state) {
+    const Rect screen{0.0f, 0.0f, static_cast<float>(platform::Screen::Width()),
+                      static_cast<float>(platform::Screen::Height())};
+    const Rect safe = platform::Screen::SafeArea();
+    std::vector<platform::UiRenderPass::Node> nodes;
+    platform::UiRenderPass::CollectNodes(nodes);
+    for (const platform::UiRenderPass::Node& node : nodes) {
+      if (!(node.alpha > 0.0f)) continue;
+      const platform::GameObject& object = *node.object;
+      const platform::Graphic* graphic = object.GetComponent<platform::Graphic>();
+      if (graphic == nullptr || !graphic->Enabled()) continue;
+      const std::string what = state + ": " + object.Name();
+      const Rect rect = graphic->Rect().ScreenRect();
+      EXPECT_TRUE(Within(rect, screen, 1.0f)) << what << " leaves the screen";
+      // What is tied to the screen's edges (dims, the warning's rim) may run under a notch;
+      // nothing else may.
+      const bool edgeBound = rect.x <= 1.0f || rect.y <= 1.0f || rect.XMax() >= screen.XMax() - 1.0f ||
+                             rect.YMax() >= screen.YMax() - 1.0f;
+      if (!edgeBound) {
+        EXPECT_TRUE(Within(rect, safe, 1.0f)) << what << " leaves the safe area";
+      }
+      const auto* label = dynamic_cast<const Text*>(graphic);
+      if (label == nullptr || label->text.empty()) continue;
+      const platform::Vector2 size = label->Rect().Size();
+      if (label->wrap) {
+        EXPECT_LE(label->PreferredHeight(), size.y + 1.0f) << what << " \"" << label->text << "\" is too tall";
+      } else {
+        EXPECT_LE(label->PreferredWidth(), size.x + 1.0f) << what << " \"" << label->text << "\" is too wide";
+      }
+    }
+  }
+
+  void HideStartScreen() { ui_->startUI->GetGameObject().SetActive(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+// [SECTION] What each screen shows
+
+TEST_P(UiScreenTest, StartScreenShowsTheLevelTheBestScoreAndTheStartButton) {
+  StartServices();
+  ui_->startUI->leaderboardUI->OnLoadRanking(12345, 99999, kBest, "");
+  Draw();
+
+  ExpectShows(ui_->startUI->Text_Level_Score, "Level 999 (987,654)", "level label");
+  ExpectShows(ui_->startUI->Text_BestScore, "1,234,567", "best score");
+  const auto* start = platform::Find("GameStart")->GetComponentInChildren<Text>();
+  ExpectShows(start, Localization::Term("UI_Label_Start"), "start caption");
+  ExpectShows(ui_->startUI->leaderboardUI->Text_Rank, "Rank 12,345.", "rank");
+  // The crown stays clear of the number it marks.
+  const auto digits = DrawnGlyphs(*ui_->startUI->Text_BestScore);
+  ASSERT_TRUE(digits);
+  EXPECT_LT(ui_->startUI->BestScoreIcon->Rect().ScreenRect().XMax(), digits->x);
+  EXPECT_FALSE(ui_->gameUI->GetGameObject().ActiveInHierarchy());
+  EXPECT_FALSE(ui_->retryUI->GetGameObject().ActiveInHierarchy());
+  ExpectLaidOut("start");
+}
+
+TEST_P(UiScreenTest, HudShowsScoreLevelsAndTheWarning) {
+  HideStartScreen();
+  ui_->OpenGameUI(false, 20, kStage, 120.0f, 0, CurMissionUIType::none, "");
+  ui_->gameUI->SetScore(123456);
+  ui_->gameUI->SetProgress(200.0f);
+  ui_->gameUI->SetHPAlert(4);
+  RunFrames(1);
+  Draw();
+
+  ExpectShows(ui_->gameUI->Text_CurScore, "123,456", "score");
+  ExpectShows(ui_->gameUI->Text_CurLevel, "999", "this level");
+  ExpectShows(ui_->gameUI->Text_NextLevel, "1000", "next level");
+  ExpectShows(ui_->gameUI->Go_HPAlert->GetComponentInChildren<Text>(), Localization::Term("UI_Label_LowHP"), "warning");
+  EXPECT_FALSE(ui_->gameUI->timer->GetGameObject().ActiveInHierarchy());
+  // The bar is full, so the next level's end has turned.
+  EXPECT_EQ(ui_->gameUI->Progress->nextLevelImage->color, ui_->gameUI->Progress->completeProgressColor);
+  ExpectLaidOut("hud");
+}
+
+TEST_P(UiScreenTest, MissionHudShowsTheLineAndTheCountdownSideBySide) {
+  HideStartScreen();
+  ui_->OpenGameUI(true, 20, 0, 0.0f, 90, CurMissionUIType::distance, "{0}m/{1}m");
+  ui_->gameUI->missionText->MarkText = "{0}m/1,000m";
+  ui_->gameUI->missionText->MissionValueCallback(355, 0, 0);
+  RunFrames(1);
+  Draw();
+
+  ExpectShows(ui_->gameUI->missionText->missionText, "355m/1,000m", "mission line");
+  ExpectShows(ui_->gameUI->timer->txt, "01:30", "countdown");
+  EXPECT_FALSE(ui_->gameUI->Text_CurScore->GetGameObject().ActiveInHierarchy());
+  const Rect line = ui_->gameUI->missionText->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+  const Rect clock = ui_->gameUI->timer->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+  EXPECT_FALSE(Overlap(line, clock));
+  EXPECT_NEAR(line.Center().y, clock.Center().y, 1.0f) << "one row";
+  ExpectLaidOut("mission hud");
+
+  // Without a limit the line has the top to itself, in the middle.
+  ui_->OpenGameUI(true, 20, 0, 0.0f, 0, CurMissionUIType::score, "{0}/70");
+  RunFrames(1);
+  const Rect alone = ui_->gameUI->missionText->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+  EXPECT_NEAR(alone.Center().x, platform::Screen::Width() * 0.5f, 1.0f);
+  EXPECT_FALSE(ui_->gameUI->timer->GetGameObject().ActiveInHierarchy());
+}
+
+TEST_P(UiScreenTest, ResultScreenShowsScoresAndTheVideoOffer) {
+  StartServices();
+  HideStartScreen();
+  ui_->CreateResultUI(123456, kBest, [](RetryType) {});
+  RunFrames(1);
+  Draw();
+
+  ExpectShows(ui_->retryUI->Text_CurScore, "123,456", "score");
+  ExpectShows(ui_->retryUI->Text_BestScore, "1,234,567", "best score");
+  ExpectShows(ui_->retryUI->Go_ScoreMessage->GetComponentInChildren<Text>(), Localization::Term("UI_Label_Score"), "banner");
+  EXPECT_FALSE(ui_->retryUI->Go_NewBestMessage->ActiveInHierarchy());
+  ExpectShows(ui_->retryUI->Go_AdvertiseBtn->GetComponentInChildren<Text>(), Localization::Term("UI_Label_Revive"), "revive");
+  const auto digits = DrawnGlyphs(*ui_->retryUI->Text_BestScore);
+  ASSERT_TRUE(digits);
+  EXPECT_LT(ui_->retryUI->Tf_BestScoreIcon->GetComponent<platform::RectTransform>()->ScreenRect().XMax(), digits->x);
+  EXPECT_FALSE(ui_->retryUI->Go_Taptocontinue->ActiveInHierarchy());
+  ExpectLaidOut("result");
+
+  RunSeconds(ResultUI::kExitBlockSec + 0.1);
+  Draw();
+  ExpectShows(ui_->retryUI->Go_Taptocontinue->GetComponent<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  // The revive-item button is laid out too, for when it is offered.
+  ui_->retryUI->Tf_PurchseBtn->SetActive(true);
+  ui_->retryUI->Text_ReviveItemCount->SetText("10");
+  ExpectLaidOut("result with the revive item");
+}
+
+TEST_P(UiScreenTest, LevelClearShowsTheMessageAndTheBonusOffer) {
+  StartServices();
+  HideStartScreen();
+  const std::string message = platform::Format(Localization::Term("CompleteLevel"), kStage + 1);
+  ui_->LevelClearMessage(message);
+  RunFrames(1);
+  Draw();
+
+  ExpectShows(ui_->Text_GameClear, message, "message");
+  ExpectShows(ui_->Text_BonusCount, "x3", "bonus multiplier");
+  EXPECT_FALSE(ui_->Go_TapToContinueMsg->ActiveInHierarchy());
+
+  RunSeconds(UIManager::kBonusExitBlockSec + 0.1);
+  Draw();
+  ExpectShows(ui_->Go_TapToContinueMsg->GetComponent<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  // The hint rides under the button, clear of it.
+  const Rect bonus = ui_->GetBonusRewardBtn->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
+  const Rect hint = ui_->Go_TapToContinueMsg->GetComponent<platform::RectTransform>()->ScreenRect();
+  EXPECT_LT(hint.YMax(), bonus.y);
+  ExpectLaidOut("level clear");
+}
+
+TEST_P(UiScreenTest, MissionMessagesFit) {
+  HideStartScreen();
+  for (const char* term : {"CompleteMission", "FailMission"}) {
+    ui_->MissionClearMessageEffect(Localization::Term(term), [] {}, 2.0f);
+    RunFrames(1);
+    Draw();
+    ExpectShows(ui_->Text_GameClear, Localization::Term(term), term);
+    ExpectLaidOut(term);
+    RunSeconds(2.1);
+  }
+}
+
+// [SECTION] Popups and the cover
+
+TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
+  const platform::Vector2 centre{platform::Screen::Width() * 0.5f, platform::Screen::Height() * 0.5f};
+  // The longest skin name in this language, so the get-skin message is as long as it gets.
+  int longest = 0;
+  for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
+    if (SkinCV::GetName(i).size() > SkinCV::GetName(longest).size()) longest = i;
+  }
+  Setting::ResetRunValues();
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } popups[] = {
+      {"options", [&] { ui_->CreateOptionPopup(); }},
+      {"device clock",
+       [&] {
+         ui_->CreateConfirmPopup(Localization::Term("CheckDeviceTimeTitle"), Localization::Term("CheckDeviceTime"),
+                                 Localization::Term("UI_Confirm"), "", nullptr, true);
+       }},
+      {"exit",
+       [&] {
+         ui_->CreateConfirmPopup(Localization::Term("UI_ExitTitle"), Localization::Term("UI_ExitMsg"),
+                                 Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"), nullptr, false);
+       }},
+      {"get skin", [&] { ui_->CreateGetSkinPopup(longest); }},
+      {"rating", [&] { platform::Instantiate(ui_->starRatePopupPrefab, &ui_->Tf_PopupParent->GetTransform()); }},
+  };
+  for (const auto& popup : popups) {
+    popup.open();
+    RunFrames(2);
+    Draw();
+    ASSERT_FALSE(ui_->Tf_PopupParent->GetTransform().Children().empty()) << popup.name;
+    platform::GameObject* root = &ui_->Tf_PopupParent->GetTransform().Children().back()->GetGameObject();
+    platform::GameObject* hit = platform::EventSystem::TopmostAt(centre);
+    ASSERT_NE(hit, nullptr) << popup.name;
+    bool underPopup = false;
+    for (const platform::Transform* t = &hit->GetTransform(); t != nullptr; t = t->Parent()) {
+      underPopup = underPopup || &t->GetGameObject() == root;
+    }
+    EXPECT_TRUE(underPopup) << popup.name << ": " << hit->Name() << " lies on top";
+    for (Text* label : root->GetComponentsInChildren<Text>()) {
+      if (!label->text.empty()) {
+        EXPECT_TRUE(DrawnGlyphs(*label).has_value()) << popup.name << ": " << label->GetGameObject().Name() << " \"" << label->text << "\"";
+      }
+    }
+    ExpectLaidOut(popup.name);
+    platform::Destroy(root);
+    RunFrames(1);
+  }
+}
+
+TEST_P(UiScreenTest, TheFadeCoversEvenAPopup) {
+  ui_->CreateOptionPopup();
+  RunFrames(1);
+  ui_->DoBlackScene(true, 0.25f, nullptr);
+  RunSeconds(0.3);
+  const platform::Vector2 centre{platform::Screen::Width() * 0.5f, platform::Screen::Height() * 0.5f};
+  EXPECT_EQ(platform::EventSystem::TopmostAt(centre), &ui_->black->GetGameObject());
+  EXPECT_TRUE(Within({0, 0, static_cast<float>(platform::Screen::Width()), static_cast<float>(platform::Screen::Height())},
+                     ui_->black->Rect().ScreenRect(), 0.5f));
+}
+
+// [SECTION] Terms and the warning's beat
+
+class UiCaptionTest : public test::UiSceneFixture {};
+
+TEST_F(UiCaptionTest, EveryCaptionTermExistsInBothLanguages) {
+  BuildUi();
+  for (const platform::Template& popup :
+       {MessagePopupTemplate(), OptionPopupTemplate(), GetSkinPopupTemplate(), StarRatePopupTemplate()}) {
+    platform::Instantiate(popup, &ui_->Tf_PopupParent->GetTransform());
+  }
+  std::set<std::string> terms;
+  for (const platform::LocalizedText* caption : platform::FindObjectsOfType<platform::LocalizedText>(true)) {
+    terms.insert(caption->term);
+  }
+  ASSERT_FALSE(terms.empty());
+  for (const char* language : {"English", "Korean"}) {
+    ASSERT_TRUE(Localization::SetCurrentLanguage(language));
+    for (const std::string& term : terms) {
+      EXPECT_TRUE(Localization::HasTerm(term)) << term;
+      EXPECT_FALSE(Localization::Term(term).empty()) << term << " in " << language;
+    }
+  }
+}
+
+TEST_F(UiCaptionTest, CaptionsChangeWithTheLanguageOnEveryScreen) {
+  BuildUi();
+  Text* start = platform::Find("GameStart")->GetComponentInChildren<Text>();
+  Text* hint = ui_->Go_TapToContinueMsg->GetComponent<Text>();  // hidden until a level is cleared
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(start->text, Localization::Term("UI_Label_Start"));
+  EXPECT_NE(start->text, "Start");
+  hint->GetGameObject().SetActive(true);
+  EXPECT_EQ(hint->text, Localization::Term("UI_Label_TapToContinue"));
+}
+
+TEST_F(UiCaptionTest, WarningBeatsTwiceAsFastBelowHalfTheAlertHP) {
+  BuildUi();
+  ui_->OpenGameUI(false, 20, 0, 100.0f, 0, CurMissionUIType::none, "");
+  auto* group = ui_->gameUI->Go_HPAlert->GetComponent<platform::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  // Half a beat in: faint at the calm pace, full again at the fast one.
+  const struct {
+    int hp;
+    bool full;
+  } cases[] = {{CV::CharacterAlertHP, false}, {CV::CharacterAlertHP / 2 - 1, true}};
+  for (const auto& c : cases) {
+    ui_->gameUI->SetHPAlert(CV::CharacterAlertHP + 1);
+    ui_->gameUI->SetHPAlert(c.hp);
+    ASSERT_TRUE(ui_->gameUI->Go_HPAlert->ActiveInHierarchy()) << c.hp;
+    RunFrames(1);
+    RunSeconds(kHPAlertBeatSec * 0.5);
+    if (c.full) {
+      EXPECT_GT(group->alpha, 0.9f) << c.hp;
+    } else {
+      EXPECT_LT(group->alpha, 0.5f) << c.hp;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace deepdrill
