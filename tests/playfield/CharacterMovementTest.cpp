@@ -1,5 +1,6 @@
-// The drill's frame update: standing still before a run, descent speed, steering by a
-// relative drag, the clamp at blocks, walls and screen edges, and the row requests.
+// The drill's scaling to the screen, its reports to the HUD and the level, and its frame
+// update: standing still before a run, descent speed, steering by a relative drag, the
+// clamp at blocks, walls and screen edges, and the row requests.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,16 @@
 #include <vector>
 
 #include "PlayfieldFixture.h"
+#include "level/PatternSpawner.h"
+#include "platform/Image.h"
+#include "platform/Screen.h"
+#include "platform/Text.h"
 #include "platform/Time.h"
+#include "screen/ResolutionManager.h"
+#include "ui/GameUI.h"
+#include "ui/MissionGameUI.h"
+#include "ui/ProgressBarUI.h"
+#include "ui/UIManager.h"
 
 namespace deepdrill {
 namespace {
@@ -22,6 +32,74 @@ class CharacterMovementTest : public PlayfieldFixture {
 
   Character* drill_ = nullptr;
 };
+
+TEST_F(CharacterMovementTest, TheDrillIsScaledToTheScreenAndSpedUpOnlyOnPads) {
+  struct Case {
+    const char* name;
+    int widthPx;
+    int heightPx;
+    bool pad;
+  };
+  const Case cases[] = {
+      {"reference phone", 720, 1280, false},
+      {"tall phone", 1080, 2340, false},
+      {"pad", 1536, 2048, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Screen::SetSize(c.widthPx, c.heightPx);
+    platform::GameObject* resolution = Make("ResolutionManager");
+    resolution->AddComponent<ResolutionManager>();
+    // Screen aspect over the 720x1280 reference aspect.
+    const float f = (static_cast<float>(c.widthPx) / static_cast<float>(c.heightPx)) / (720.0f / 1280.0f);
+    drill_ = MakeDrill();
+    EXPECT_NEAR(drill_->Tf_Scaler->GetTransform().LocalScale().x, f, 1e-5f);
+    EXPECT_NEAR(drill_->charWidthPixel, kDrillWidth * f, 1e-5f);
+    EXPECT_NEAR(drill_->boxHalfWidth, 0.5f * f, 1e-5f);
+    EXPECT_NEAR(drill_->lineHalfWidth, 0.1f * f, 1e-5f);
+    EXPECT_NEAR(drill_->speed, c.pad ? 2.0f * f : 2.0f, 1e-5f);
+    platform::Destroy(&drill_->GetGameObject());
+    platform::Destroy(resolution);
+    RunFrames(1);
+  }
+}
+
+TEST_F(CharacterMovementTest, AtTheSceneStartItsReportsAreWiredToTheHudAndTheLevel) {
+  // A stage-ladder HUD whose low-HP warning is hidden, its mission line counting metres,
+  // and a level generator without pools, where a row request only moves the row count on.
+  platform::GameObject* hud = Make("GameUI");
+  auto* gameUI = hud->AddComponent<GameUI>();
+  gameUI->Text_CurScore = Make("Text_CurScore", hud)->AddComponent<platform::Text>();
+  platform::GameObject* bar = Make("Progress", hud);
+  gameUI->Progress = bar->AddComponent<ProgressBarUI>();
+  gameUI->Progress->mask = Make("mask", bar)->AddComponent<platform::Image>();
+  gameUI->fullDistance = 10.0f;
+  gameUI->Go_HPAlert = Make("Go_HPAlert", hud);
+  gameUI->Go_HPAlert->SetActive(false);
+  platform::GameObject* line = Make("missionText", hud);
+  gameUI->missionText = line->AddComponent<MissionGameUI>();
+  gameUI->missionText->missionText = line->AddComponent<platform::Text>();
+  gameUI->missionText->Initialize(CurMissionUIType::distance, "{0}m");
+  Make("UIManager")->AddComponent<UIManager>()->gameUI = gameUI;
+  auto* spawner = Make("PatternSpawner")->AddComponent<PatternSpawner>();
+  manager_->spawner = spawner;
+
+  drill_ = MakeDrill({.at = {0.0f, -3.2f, 0.0f}});
+  drill_->PatternSpawnYLength = 0.25f;
+  PlaceBlock({0.0f, -5.5f, 0.0f}, 5);
+  BeginPlay(drill_, 11);
+  RunFrames(1);  // Start wires the reports
+  const int rowBefore = spawner->patternCounter;
+  RunSeconds(0.4);  // down onto the block and one hit
+
+  ASSERT_EQ(drill_->HP, 10);
+  EXPECT_TRUE(gameUI->Go_HPAlert->ActiveSelf()) << "10 hit points warn";
+  EXPECT_EQ(gameUI->Text_CurScore->text, "1");
+  EXPECT_NEAR(gameUI->Progress->mask->fillAmount, -Y() / 10.0f, 1e-5f);
+  EXPECT_EQ(gameUI->missionText->missionText->text, "3m");
+  // Two rows descended; this generator closes its stage after two rows, so it counts both.
+  EXPECT_EQ(spawner->patternCounter, rowBefore + 2);
+}
 
 TEST_F(CharacterMovementTest, BeforeARunTheDrillNeitherMovesNorTilts) {
   drill_ = MakeDrill();

@@ -24,8 +24,9 @@ constexpr double kFrameSec = 1.0 / 60.0;
 
 class CharacterSequencesTest : public PlayfieldFixture {
  protected:
-  Character* MakeAnimatedDrill() {
+  Character* MakeAnimatedDrill(Vector3 at = {}) {
     DrillOptions options;
+    options.at = at;
     options.animator = true;
     options.effects = true;
     return MakeDrill(options);
@@ -77,7 +78,8 @@ TEST_F(CharacterSequencesTest, RunStartWaitsForTheDigInThenSetsHitPointsScoreAnd
     SCOPED_TRACE(c.name);
     manager_->IsMissionMode = c.mission;
     manager_->gameMode = c.mode;
-    Character* drill = MakeAnimatedDrill();
+    // Away from the origin, so the run's start depth must be taken from the drill.
+    Character* drill = MakeAnimatedDrill({0.0f, -2.5f, 0.0f});
     std::vector<int> shownScores;
     drill->UpdateScoreCallback.push_back([&](int total) { shownScores.push_back(total); });
     RunFrames(1);
