@@ -35,6 +35,7 @@ constexpr float kAlertAlphaLow = 0.35f;
 constexpr float kAlertDepth = 110.0f;     // how far the glow reaches in from the edge
 constexpr float kAlertEdgeAlpha = 0.55f;  // its strength at the edge
 constexpr int kAlertSideBands = 8;
+constexpr Vector2 kAlertPill{290.0f, 84.0f};  // the heart and the caption side by side
 
 platform::ShapeStyle ShadedBox(Color bottom, Color top) {
   platform::ShapeStyle style = UiBuilder::Box(bottom);
@@ -82,11 +83,13 @@ void BuildHPAlert(GameObject& screen, GameUI& hud) {
     }
   }
   // Low on the screen, clear of the drill the camera keeps in the upper half.
+  // On a glass pill, so it reads over the blocks rising from below as well as over the rock.
   GameObject* badge = UiBuilder::MakeRect(*alert, "Badge", Layout::Pinned({0.5f, 0.0f}, {0.0f, 70.0f}, {400.0f, 100.0f}));
-  ui::HeartIcon(*badge, "Heart", Layout::Centered({0.0f, 26.0f}, {50.0f, 46.0f}), ui::kAlert);
-  ui::LabelStyle caption = ui::OverWorld(34.0f);
+  UiBuilder::MakeImage(*badge, "Pill", Layout::Centered({}, kAlertPill), UiBuilder::Rounded(ui::kGlass, kAlertPill.y * 0.5f));
+  ui::HeartIcon(*badge, "Heart", Layout::Centered({-92.0f, 0.0f}, {52.0f, 48.0f}), ui::kAlert);
+  ui::LabelStyle caption = ui::OverWorld(38.0f, TextAnchor::MiddleLeft);
   caption.color = Color::FromHex(0xFFD6D6);
-  UiBuilder::MakeCaption(*badge, "Caption", "UI_Label_LowHP", Layout::Centered({0.0f, -26.0f}, {400.0f, 50.0f}), caption);
+  UiBuilder::MakeCaption(*badge, "Caption", "UI_Label_LowHP", Layout::Centered({42.0f, 0.0f}, {170.0f, 60.0f}), caption);
 
   alert->AddComponent<platform::Animator>()->SetController(HPAlertController());
   hud.Go_HPAlert = alert;

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "scenes/UiStyle.h"
 #include "screen/ObjectResolutionUI.h"
+#include "screen/ResolutionManager.h"
 #include "ui/PunchScale.h"
 #include "ui/UIManager.h"
 
@@ -19,10 +20,16 @@ using platform::TextAnchor;
 using platform::UiBuilder;
 using ui::Layout;
 
-// The message stands this far above the canvas's middle, over the drill's head where the
-// camera frames it on the goal floor (less on a pad, whose correction the placement scales).
-constexpr float kMessageHeight = 400.0f;
-constexpr platform::Vector2 kMessageSize{680.0f, 260.0f};
+// The message stands this far above the canvas's middle, clear of the drill's head and of
+// its celebration jump where the camera frames it on the goal floor. A pad's close-up shows
+// the drill larger and higher (its head rises to about 310 units above the middle), so
+// there the message stands nearer the top.
+constexpr float kMessageHeight = 430.0f;
+constexpr float kPadMessageHeight = 378.0f;
+// Room for two lines, though every message of the game fits one at this size; low enough
+// to stay on a pad's shorter canvas at the pad's height.
+constexpr platform::Vector2 kMessageSize{680.0f, 200.0f};
+constexpr float kMessageFontSize = 80.0f;
 constexpr platform::Vector2 kBonusSize{460.0f, 150.0f};
 constexpr float kHintBelowBonus = 135.0f;
 
@@ -37,7 +44,7 @@ void BuildLevelClear(GameObject& canvas, platform::RectTransform& canvasRect, UI
   catcher->GetGameObject().SetActive(false);
   manager.SceneResetAllaroundBtn = catcher;
 
-  ui::LabelStyle big = ui::OverWorld(88.0f);
+  ui::LabelStyle big = ui::OverWorld(kMessageFontSize);
   big.wrap = true;
   big.outlineWidth = 7.0f;
   big.outlineColor = Color::FromHex(0x4A1C02, 0.92f);
@@ -51,7 +58,11 @@ void BuildLevelClear(GameObject& canvas, platform::RectTransform& canvasRect, UI
   place->canvas = &canvasRect;
   place->standard_coord = StandardCoord::MiddleCenter;
   place->objectLengthVector = kMessageSize;
-  place->CorrectionVector = {0.0f, kMessageHeight};
+  // The placement scales a pad's correction by the screen's ratio; given as the height it
+  // must land on after that.
+  const ResolutionManager* resolution = ResolutionManager::Instance();
+  const bool pad = resolution != nullptr && resolution->IsPadSize() && resolution->sizeRateX() > 0.0f;
+  place->CorrectionVector = {0.0f, pad ? kPadMessageHeight / resolution->sizeRateX() : kMessageHeight};
   message->GetGameObject().SetActive(false);
   manager.Text_GameClear = message;
 

@@ -27,8 +27,12 @@ using ui::Layout;
 // The two groups of the screen, and how much they shrink on a pad.
 constexpr float kTopGroupHeight = 480.0f;
 constexpr float kBottomGroupHeight = 400.0f;
-// A pad's camera shows the drill larger and higher, so the scores must keep above its head.
-constexpr float kPadTopScale = 0.7f;
+// The scores hang just under the title: the level line, then the best score.
+constexpr float kLevelTop = 338.0f;
+constexpr float kBestTop = 398.0f;
+// A pad's camera shows the drill larger and higher, so the scores must keep above its head
+// (the best-score row ends about 290 units below the top, the head starts about 345 below).
+constexpr float kPadTopScale = 0.64f;
 constexpr float kPadBottomScale = 0.8f;
 
 // Accent colours of the two titles, one per background: warm for the earth set, cool for
@@ -173,10 +177,10 @@ StartUI* BuildStartScreen(GameObject& parent) {
   }
 
   start->Text_Level_Score = UiBuilder::MakeLabel(*top, "Text_Level_Score", "",
-                                                 Layout::Pinned({0.5f, 1.0f}, {0.0f, -350.0f}, {660.0f, 60.0f}),
+                                                 Layout::Pinned({0.5f, 1.0f}, {0.0f, -kLevelTop}, {660.0f, 60.0f}),
                                                  Tinted(44.0f));
   // The icon and the number share a row so the screen can place the icon by the number.
-  GameObject* best = UiBuilder::MakeRect(*top, "BestScore", Layout::Pinned({0.5f, 1.0f}, {0.0f, -414.0f}, {560.0f, 56.0f}));
+  GameObject* best = UiBuilder::MakeRect(*top, "BestScore", Layout::Pinned({0.5f, 1.0f}, {0.0f, -kBestTop}, {560.0f, 56.0f}));
   start->BestScoreIcon = ui::CrownIcon(*best, "BestScoreIcon", Layout::Centered({-80.0f, 2.0f}, {46.0f, 38.0f}), Color::White());
   start->Text_BestScore = UiBuilder::MakeLabel(*best, "Text_BestScore", "", Layout::Centered({40.0f, 0.0f}, {400.0f, 56.0f}),
                                                Tinted(40.0f));
