@@ -1,22 +1,302 @@
+// The game controller. Index:
+//   [SECTION] Start-up       scene start, start HP on the map
+//   [SECTION] Run flow       run start, pause, clear, end, leaving to a fresh scene
+//   [SECTION] Record         load and save
+//   [SECTION] Economy        revive items, bonus coins, skins
+//   [SECTION] Missions       daily unlock and the mission-list queries
 #include "game/DigGameManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "audio/SoundManager.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
+#include "game/CV.h"
 #include "game/GameDataStore.h"
+#include "game/Setting.h"
+#include "level/BackgroundManager.h"
+#include "level/MapColorManager.h"
+#include "level/PatternSpawner.h"
 #include "online/UserRank.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/Instance.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Localization.h"
+#include "platform/SceneManager.h"
+#include "playfield/CameraManager.h"
+#include "playfield/Character.h"
+#include "playfield/HealObject.h"
+#include "playfield/LineObject.h"
+#include "playfield/Obstacle.h"
+#include "services/ExternalFunctions.h"
+#include "ui/BackButtonManager.h"
+#include "ui/UIManager.h"
 
 namespace deepdrill {
 
+namespace {
+
+constexpr int kGameSceneIndex = 1;
+constexpr int kStageClearEventMaxStage = 500;
+constexpr int kStageClearEventEvery = 10;
+
+void LogEvent(std::string_view name) {
+  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
+}
+
+}  // namespace
+
 DigGameManager* DigGameManager::Instance() { return platform::FindInstance(_instance); }
 
-// [SECTION] Record
+std::span<const platform::NamedOperation> DigGameManager::Operations() const {
+  static const platform::NamedOperation kOperations[] = {
+      platform::Op<&DigGameManager::Callback_GoFirstScene>("Callback_GoFirstScene"),
+      platform::Op<&DigGameManager::MissionFail_GoFirstScene>("MissionFail_GoFirstScene"),
+      platform::Op<&DigGameManager::GoFirstSceneCallback>("GoFirstSceneCallback"),
+  };
+  return kOperations;
+}
 
-void DigGameManager::Start() { DataLoad(); }
+// [SECTION] Start-up
+
+void DigGameManager::Start() {
+  ContinousClearCount = Setting::ContinousClearCount;
+  UIManager* ui = UIManager::Instance();
+  if (ui != nullptr) ui->DoBlackScene(false, kFadeSec, nullptr);
+
+  // The backend measures the gap; its magnitude is the same either way round.
+  if (std::abs(platform::Clock::ServerGapSeconds()) > kDeviceTimeToleranceSec && !IsShowDeviceTimeErrorMsg) {
+    IsShowDeviceTimeErrorMsg = true;
+    if (ui != nullptr) {
+      ui->CreateConfirmPopup(platform::Localization::Term("CheckDeviceTimeTitle"),
+                             platform::Localization::Term("CheckDeviceTime"),
+                             platform::Localization::Term("UI_Confirm"), "", nullptr, true);
+    }
+  }
+
+  DataLoad();
+  if (colorManager) colorManager->Initialize(character.Get());
+  if (ui != nullptr) ui->InitializeUI(data.BestScore);
+  SetHP_ToMapUI(data.SavedHP);
+  if (colorManager && colorManager->bgManager) {
+    colorManager->bgManager->SetSkin(SkinCV::GetBgIndex(SelectedSkinIndex()), Setting::GameContinuousPlayingCount == 0);
+  }
+  if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMPitch(1.0f);
+  if (Setting::GameContinuousPlayingCount == CV::ShowAppRateGamePlayCount && ui != nullptr) ui->CreateStarRatePopup();
+  if (data.Missions) SkinCV::CheckMissionClearReward(*data.Missions);
+}
+
+void DigGameManager::SetHP_ToMapUI(int val) {
+  const bool unlimited = val < 0;
+  if (Text_StartHP) {
+    Text_StartHP->SetText(unlimited ? std::string() : std::to_string(val > 0 ? val : CV::CharacterBaseHP));
+  }
+  if (Go_InfinityHPIcon) Go_InfinityHPIcon->SetActive(unlimited);
+}
+
+// [SECTION] Run flow
+
+void DigGameManager::GameStart() {
+  Setting::MissionFailNumber = -1;
+  GameStart(false, GameMode::Normal, data.SavedHP, 1.0f, true, 0, 0, false, CurMissionUIType::none, -1);
+  LogEvent("GameStart");
+}
+
+void DigGameManager::GameStart(const MissionInformation& info) {
+  GameStart(true, info.mode, info.hp, info.speedRate, info.isGenHeal, info.time, info.MaxValue, info.hp == 1,
+            info.missionUIType, info.number - 1);
+}
+
+void DigGameManager::GameStart(bool isMissionMode, GameMode mode, int startHP, float startSpeedRate, bool isGenHeal,
+                               int limitTime, int missionMaxVal, bool avoidMode, CurMissionUIType missionUIType,
+                               int selectMissionIndex) {
+  if (BackButtonManager* back = BackButtonManager::Instance()) back->BlockBackButton(true);
+  IsMissionMode = isMissionMode;
+  gameMode = mode;
+  SelectedMissionIndex = selectMissionIndex;
+  if (camManager) camManager->GameStartListener();
+  if (!character) return;
+
+  platform::Ref<DigGameManager> self(this);
+  auto ready = [self, isMissionMode, startHP, isGenHeal, limitTime, missionMaxVal, avoidMode, missionUIType,
+                selectMissionIndex]() {
+    DigGameManager* manager = self.Get();
+    if (manager == nullptr) return;
+    manager->IsGame = true;
+    if (manager->spawner && manager->character) {
+      const platform::Ref<platform::GameObject> drill(&manager->character->GetGameObject());
+      manager->spawner->GameStartListener(isGenHeal, avoidMode, drill);
+    }
+    if (UIManager* ui = UIManager::Instance()) {
+      const float fullDistance = manager->spawner ? manager->spawner->PatternFullDistance() : 0.0f;
+      ui->OpenGameUI(isMissionMode, startHP, manager->data.Stage, fullDistance, limitTime, missionUIType,
+                     MissionCV::GetMarkText(selectMissionIndex + 1, missionMaxVal));
+    }
+  };
+  character->GameStartListener(SelectedMissionIndex, startHP, data.WinCount, std::move(ready), startSpeedRate,
+                               MissionCV::IsRealTimeCheckMission(SelectedMissionIndex + 1));
+}
+
+void DigGameManager::GamePause(bool pause) {
+  if (IsGame) IsPause = pause;
+}
+
+void DigGameManager::GameClear(int curHP, int score, std::function<void()> callback) {
+  IsGame = false;
+  if (!IsMissionMode) {
+    if (BackButtonManager* back = BackButtonManager::Instance()) back->Add(this, "Callback_GoFirstScene");
+    data.SavedScore = score;
+    data.SavedHP = curHP;
+    data.WinCount += 1;
+    data.Stage += 1;
+    data.Coin += 1;
+    Setting::ContinousClearCount += 1;
+    ContinousClearCount = Setting::ContinousClearCount;
+    if (score >= data.BestScore) data.BestScore = score;
+    DataSave(false);
+    LogEvent("GameSuccess");
+    if (data.Stage <= kStageClearEventMaxStage && data.Stage % kStageClearEventEvery == 0) {
+      LogEvent(platform::Format("StageClear{0}", data.Stage));
+    }
+    if (ContinousClearCount >= 2) LogEvent(platform::Format("ContinousSuccess{0}", ContinousClearCount));
+  }
+  if (callback) callback();
+}
+
+void DigGameManager::ClearActionCallback() {
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->LevelClearMessage(platform::Format(platform::Localization::Term("CompleteLevel"), data.Stage));
+  }
+}
+
+void DigGameManager::GameEnd(GameEndType endType, int curScore, std::function<void()> reviveCallback) {
+  if (IsMissionMode) {
+    EndMissionRun(endType);
+  } else {
+    EndStageRun(curScore, std::move(reviveCallback));
+  }
+}
+
+void DigGameManager::EndStageRun(int curScore, std::function<void()> reviveCallback) {
+  IsGame = false;
+  const int bestScore = data.BestScore > curScore ? data.BestScore : curScore;
+  UIManager* ui = UIManager::Instance();
+  if (ui == nullptr) return;
+  ui->HideGameUI(true);
+  platform::Ref<DigGameManager> self(this);
+  ui->CreateResultUI(curScore, bestScore, [self, bestScore, revive = std::move(reviveCallback)](RetryType type) {
+    DigGameManager* manager = self.Get();
+    if (manager == nullptr) return;
+    if (type == RetryType::UseItem || type == RetryType::ShowVideo) {
+      manager->IsGame = true;
+      if (UIManager* current = UIManager::Instance()) current->HideGameUI(false);
+      if (revive) revive();
+      return;
+    }
+    if (UIManager* current = UIManager::Instance()) current->CloseGameUI();
+    manager->data.SavedHP = 0;
+    manager->data.SavedScore = 0;
+    manager->data.WinCount = 0;
+    manager->data.BestScore = bestScore;
+    manager->GoFirstScene(true);
+    LogEvent("GameFail");
+    Setting::ContinousClearCount = 0;
+    manager->ContinousClearCount = 0;
+  });
+}
+
+void DigGameManager::EndMissionRun(GameEndType endType) {
+  IsGame = false;
+  if (IsMissionEnd) return;
+  IsMissionEnd = true;
+  HideFieldObjects();
+
+  const int number = SelectedMissionIndex + 1;
+  const bool dying = MissionCV::IsDyingClear(number);
+  bool won = false;
+  switch (endType) {
+    case GameEndType::MissionClear:
+      won = true;
+      break;
+    case GameEndType::Die:
+      won = dying;
+      break;
+    case GameEndType::TimerEnd:
+      won = !dying && character && MissionCV::IsClear(number, character->moveDistance, character->score, character->HP);
+      break;
+  }
+
+  UIManager* ui = UIManager::Instance();
+  platform::Ref<DigGameManager> self(this);
+  if (won) {
+    if (data.Missions) {
+      auto entry = std::find_if(data.Missions->begin(), data.Missions->end(),
+                                [number](const TORVEXMission& m) { return m.Number == number; });
+      if (entry != data.Missions->end()) entry->IsClear = true;
+    }
+    if (ui != nullptr) {
+      ui->PlayFirecracker();
+      ui->MissionClearMessageEffect(platform::Localization::Term("CompleteMission"), [self]() {
+        if (DigGameManager* manager = self.Get()) manager->Callback_GoFirstScene();
+      }, kMissionMessageSec);
+    }
+    if (SoundManager* sound = SoundManager::Instance()) sound->Play("firecracker", 0.0f, false);
+    LogEvent(platform::Format("Mission_Success_{0}", number));
+  } else {
+    if (ui != nullptr) {
+      ui->MissionClearMessageEffect(platform::Localization::Term("FailMission"), [self]() {
+        if (DigGameManager* manager = self.Get()) manager->MissionFail_GoFirstScene();
+      }, kMissionMessageSec);
+    }
+    LogEvent(platform::Format("Mission_Fail_{0}", number));
+  }
+  if (SoundManager* sound = SoundManager::Instance()) sound->CancelLoopSounds();
+  DataSave(false);
+  if (ui != nullptr) ui->CloseGameUI();
+}
+
+void DigGameManager::HideFieldObjects() {
+  for (Obstacle* block : platform::FindObjectsOfType<Obstacle>()) block->GetGameObject().SetActive(false);
+  for (LineObject* wall : platform::FindObjectsOfType<LineObject>()) wall->GetGameObject().SetActive(false);
+  for (HealObject* heal : platform::FindObjectsOfType<HealObject>()) heal->GetGameObject().SetActive(false);
+}
+
+void DigGameManager::GoFirstScene(bool isRemoveToBackBtn) {
+  // The scene is left once: a second way out taken during the fade (a tap and a message
+  // ending together) would pop someone else's back handler and count the play twice.
+  if (leaving_) return;
+  leaving_ = true;
+  if (isRemoveToBackBtn) {
+    if (BackButtonManager* back = BackButtonManager::Instance()) back->Remove(1);
+  }
+  platform::Ref<DigGameManager> self(this);
+  auto black = [self]() {
+    if (DigGameManager* manager = self.Get()) manager->GoFirstSceneCallback();
+  };
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->DoBlackScene(true, kFadeSec, std::move(black));
+  } else {
+    // Without a screen to fade there is nothing to wait for.
+    black();
+  }
+}
+
+void DigGameManager::Callback_GoFirstScene() { GoFirstScene(true); }
+
+void DigGameManager::MissionFail_GoFirstScene() {
+  if (leaving_) return;
+  Setting::MissionFailNumber = SelectedMissionIndex + 1;
+  GoFirstScene(false);
+}
+
+void DigGameManager::GoFirstSceneCallback() {
+  DataSave(true);
+  Setting::GameContinuousPlayingCount += 1;
+  platform::SceneManager::LoadScene(kGameSceneIndex);
+}
 
 void DigGameManager::DataLoad() {
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
@@ -40,6 +320,25 @@ void DigGameManager::DataSave(bool reportScore) {
 void DigGameManager::AddReviveItem(int count) {
   data.ReviveItemCount += count;
   DataSave(false);
+}
+
+void DigGameManager::CoinToAdvertise(int getRewardCount, std::function<void()> success) {
+  SoundManager* sound = SoundManager::Instance();
+  if (sound != nullptr) sound->SetBGMMute(true);
+  Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance();
+  platform::Ref<DigGameManager> self(this);
+  auto watched = [self, getRewardCount, success = std::move(success)](Zembra::RewardAdResult result) {
+    DigGameManager* manager = self.Get();
+    if (manager != nullptr && result == Zembra::RewardAdResult::Complete) {
+      manager->data.Coin += getRewardCount;
+      manager->DataSave(false);
+      if (success) success();
+    }
+    if (SoundManager* current = SoundManager::Instance()) current->SetBGMMute(false);
+  };
+  const bool accepted = services != nullptr && services->ShowVideo(std::move(watched));
+  // A declined request never calls back, so the music would stay paused for good.
+  if (!accepted && sound != nullptr) sound->SetBGMMute(false);
 }
 
 bool DigGameManager::IsExistSkin(int index) const {
@@ -79,11 +378,15 @@ void DigGameManager::BuySkin(int index, bool autoEquip) {
   data.Coin -= price;
   data.skinList.push_back({index, TORVEXSkinState::NotEquip});
   if (autoEquip) EquipSkin(index);
+  if (UIManager* ui = UIManager::Instance()) ui->CreateGetSkinPopup(index);
 }
 
 void DigGameManager::EquipSkin(int index) {
+  BackgroundManager* background = colorManager ? colorManager->bgManager.Get() : nullptr;
   for (TORVEXSkin& skin : data.skinList) {
-    skin.state = skin.index == index ? TORVEXSkinState::Equip : TORVEXSkinState::NotEquip;
+    const bool equip = skin.index == index;
+    skin.state = equip ? TORVEXSkinState::Equip : TORVEXSkinState::NotEquip;
+    if (equip && background != nullptr) background->SetSkin(SkinCV::GetBgIndex(index), true);
   }
   DataSave(false);
 }

@@ -1,44 +1,122 @@
 #pragma once
 // The game controller of the game scene. It owns the live player record for the scene's
-// lifetime: loads it when the scene starts, saves it, and runs the economy operations that
-// change coins, revive items, skins and missions.
+// lifetime, runs the scene's start-up, starts, pauses, clears and ends runs of the stage
+// ladder and of missions, and leaves to a fresh copy of the game scene when a play is over.
+// It also runs the economy operations that change coins, revive items, skins and missions.
 
+#include <functional>
+#include <span>
+#include <string>
+
+#include "catalogue/MissionInformation.h"
 #include "game/GameData.h"
+#include "game/GameTypes.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/TextMesh.h"
 
 namespace deepdrill {
+
+class CameraManager;
+class Character;
+class MapColorManager;
+class PatternSpawner;
 
 class DigGameManager : public platform::Component {
  public:
   /// The controller of the loaded scene, or nullptr when none exists.
   static DigGameManager* Instance();
 
-  GameData data;
+  // Scene references (set when the scene is authored) ----------------------------------
 
-  // Scene start-up: the record is read before anything shows it.
+  platform::Ref<CameraManager> camManager;
+  platform::Ref<MapColorManager> colorManager;  // its bgManager is the BackgroundManager
+  platform::Ref<PatternSpawner> spawner;
+  platform::Ref<Character> character;
+  platform::Ref<platform::TextMesh> Text_StartHP;  // start HP drawn on the map
+  platform::Ref<platform::GameObject> Go_InfinityHPIcon;  // shown instead when HP is unlimited
+
+  // Run state ----------------------------------------------------------------------------
+
+  bool IsGame = false;   // a run is in progress and the play field moves
+  bool IsPause = false;  // the run is paused
+  GameData data;
+  GameMode gameMode = GameMode::Normal;
+  bool IsMissionMode = false;
+  int SelectedMissionIndex = -1;  // 0-based mission being played; -1 in the stage ladder
+  // Stages cleared in a row; mirrors Setting::ContinousClearCount, which outlives the scene.
+  int ContinousClearCount = 0;
+  bool IsMissionEnd = false;  // the mission of this scene has ended; later reports are ignored
+  static inline bool IsShowDeviceTimeErrorMsg = false;  // the clock warning was shown this run
+
+  /// Seconds the device clock may differ from the server clock before the warning.
+  static constexpr double kDeviceTimeToleranceSec = 600.0;
+  static constexpr float kFadeSec = 0.25f;
+  static constexpr float kMissionMessageSec = 2.0f;
+
+  // Scene start-up: fade in, clock warning, record, colours, start screen, background,
+  // rating request, mission-reward skin.
   void Start() override;
+
+  // Shows the start HP on the map: val > 0 itself, 0 the base HP, < 0 the unlimited icon.
+  void SetHP_ToMapUI(int val);
+
+  // Run flow ------------------------------------------------------------------------------
+
+  // Starts a run of the stage ladder with the carried HP, score and win count.
+  void GameStart();
+  // Starts a run of one mission.
+  void GameStart(const MissionInformation& info);
+  // The common run start: blocks the back key, starts the camera and the character, and
+  // when the character is ready, the run, the spawner and the HUD.
+  void GameStart(bool isMissionMode, GameMode mode, int startHP, float startSpeedRate, bool isGenHeal,
+                 int limitTime, int missionMaxVal, bool avoidMode, CurMissionUIType missionUIType,
+                 int selectMissionIndex);
+  // While a run goes, pauses (true) or resumes it; otherwise nothing.
+  void GamePause(bool pause);
+  // Books a cleared stage (the stage ladder only), saves, then calls callback.
+  void GameClear(int curHP, int score, std::function<void()> callback);
+  // The character's finish sequence is over: shows the level-clear message.
+  void ClearActionCallback();
+  // Ends a run: the result screen with its revive offer in the ladder; the win or loss
+  // message of a mission (once per scene).
+  void GameEnd(GameEndType endType, int curScore, std::function<void()> reviveCallback);
+  // Fades to black and reloads the game scene; drops the newest back-key handler first when
+  // asked. Only the first call of a scene does anything.
+  void GoFirstScene(bool isRemoveToBackBtn);
+  void Callback_GoFirstScene();
+  // Remembers the lost mission for the next start screen, then leaves.
+  void MissionFail_GoFirstScene();
+  // The picture is black: saves with the score report, counts the play, reloads.
+  void GoFirstSceneCallback();
+
+  std::span<const platform::NamedOperation> Operations() const override;
 
   // Record ----------------------------------------------------------------------------
 
   // Replaces data with the stored record (a fresh one when none can be read), then runs
   // the daily mission unlock.
   void DataLoad();
-  // Writes the whole record under its key, replacing the stored one. reportScore is the
-  // request to send the best score to the online ranking, which this build does not have.
+  // Writes the whole record under its key, replacing the stored one. reportScore also sends
+  // the best score to the online ranking.
   void DataSave(bool reportScore);
 
   // Economy ---------------------------------------------------------------------------
 
   void AddReviveItem(int count);  // count may be negative; saves
+  // Mutes the music and asks for a rewarded video; a watched one pays getRewardCount coins,
+  // saves and calls success. The music comes back in every outcome, at once when the video
+  // cannot be shown.
+  void CoinToAdvertise(int getRewardCount, std::function<void()> success);
   bool IsExistSkin(int index) const;
   bool IsEquipSkin(int index) const;
   int SelectedSkinIndex() const;  // first equipped skin in list order, -1 when none
   int BestCheapSkinPrice() const;  // cheapest priced skin not owned; kNoSkinPrice when none
-  // Adds the skin for its price, equipping it (and saving) when asked. An owned skin, or
-  // one the coins do not pay for, is left alone.
+  // Adds the skin for its price, equipping it (and saving) when asked, and shows the
+  // get-skin popup. An owned skin, or one the coins do not pay for, is left alone.
   void BuySkin(int index, bool autoEquip);
-  // Makes index the one equipped skin and saves.
+  // Makes index the one equipped skin, switches the background to it, and saves.
   void EquipSkin(int index);
 
   // Missions --------------------------------------------------------------------------
@@ -56,6 +134,11 @@ class DigGameManager : public platform::Component {
 
  private:
   bool IsNewMissionDue(platform::DateTime now) const;
+  void EndStageRun(int curScore, std::function<void()> reviveCallback);
+  void EndMissionRun(GameEndType endType);
+  void HideFieldObjects();
+
+  bool leaving_ = false;  // GoFirstScene has started the way out of this scene
 
   static inline platform::Ref<DigGameManager> _instance;
 };

@@ -78,16 +78,22 @@ void ExternalFunctions::DebugLog(std::string_view text) const {
 
 bool ExternalFunctions::IsRewardedAdReady() const { return platform::RewardedAds::IsReady(); }
 
-void ExternalFunctions::ShowVideo(AdvertiseHandler handler) {
-  if (!platform::Application::IsInternetReachable() || IsStartAdvertise) return;
+bool ExternalFunctions::ShowVideo(AdvertiseHandler handler) {
+  if (!platform::Application::IsInternetReachable() || IsStartAdvertise) return false;
+  if (platform::RewardedAds::IsReady()) {
+    advertiseResult = std::move(handler);
+    IsStartAdvertise = true;
+    DebugLog("ShowVideo");
+    platform::RewardedAds::Show();
+    return true;
+  }
+  // The wait for an ad runs on this object; when it cannot run the request would stay open
+  // for ever, so it is declined instead.
+  if (StartCoroutine(RewardAdLoadAndPlay()) == 0) return false;
   advertiseResult = std::move(handler);
   IsStartAdvertise = true;
   DebugLog("ShowVideo");
-  if (platform::RewardedAds::IsReady()) {
-    platform::RewardedAds::Show();
-    return;
-  }
-  StartCoroutine(RewardAdLoadAndPlay());
+  return true;
 }
 
 platform::Coroutine ExternalFunctions::RewardAdLoadAndPlay() {

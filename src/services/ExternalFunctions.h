@@ -68,8 +68,9 @@ class ExternalFunctions : public deepdrill::platform::Component {
   /// True when a rewarded ad is loaded and can be shown at once.
   bool IsRewardedAdReady() const;
   /// Starts a rewarded video; handler is called once with Skip or Complete. Offline, or
-  /// while a video is already requested, the call is declined and handler never called.
-  void ShowVideo(AdvertiseHandler handler);
+  /// while a video is already requested, the call is declined, handler is never called and
+  /// the result is false; true when the request was accepted.
+  bool ShowVideo(AdvertiseHandler handler);
   /// Height in pixels of the banner ad the ad network holds; this game never shows a
   /// banner, so it is 0. Layouts subtract it from the space below their content.
   static float AdBannerHeight();

@@ -10,6 +10,7 @@
 #include "EngineFixture.h"
 #include "game/DigGameManager.h"
 #include "game/Setting.h"
+#include "level/MapColorManager.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/KeyValueStore.h"
@@ -30,7 +31,7 @@ class RecordFixture : public test::EngineFixture {
     platform::Clock::SetServerGapSeconds(0.0);
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
-    Setting::ResetRunValues();
+    ResetRunStatics();
   }
 
   void TearDown() override {
@@ -40,7 +41,14 @@ class RecordFixture : public test::EngineFixture {
     store_.reset();
     platform::Clock::UseSystemClock();
     platform::AnalyticsService::ClearRecentEvents();
+    ResetRunStatics();
+  }
+
+  // The values an application run keeps across scene reloads start fresh for every test.
+  static void ResetRunStatics() {
     Setting::ResetRunValues();
+    MapColorManager::PastIndex = -1;
+    DigGameManager::IsShowDeviceTimeErrorMsg = false;
   }
 
   /// Moves the device clock to when (the server gap stays as set).

@@ -158,15 +158,15 @@ TEST_F(ExternalFunctionsServicesTest, ShowVideoIsDeclinedOfflineOrWhileAVideoIsR
   StartServices();
   std::vector<RewardAdResult> first, second;
   platform::Application::SetInternetReachable(false);
-  facade_->ShowVideo([&](RewardAdResult r) { first.push_back(r); });
+  EXPECT_FALSE(facade_->ShowVideo([&](RewardAdResult r) { first.push_back(r); })) << "offline";
   EXPECT_FALSE(facade_->IsStartAdvertise);
   EXPECT_FALSE(facade_->advertiseResult);
   EXPECT_FALSE(platform::RewardedAds::IsShowing());
 
   platform::Application::SetInternetReachable(true);
-  facade_->ShowVideo([&](RewardAdResult r) { first.push_back(r); });
+  EXPECT_TRUE(facade_->ShowVideo([&](RewardAdResult r) { first.push_back(r); }));
   EXPECT_TRUE(platform::RewardedAds::IsShowing()) << "a ready ad shows at once";
-  facade_->ShowVideo([&](RewardAdResult r) { second.push_back(r); });
+  EXPECT_FALSE(facade_->ShowVideo([&](RewardAdResult r) { second.push_back(r); })) << "while one is requested";
   RunSeconds(platform::RewardedAds::kCountdownSec + 0.1);
   TapObject(platform::RewardedAds::kCloseButtonName);
   EXPECT_EQ(first, std::vector<RewardAdResult>{RewardAdResult::Complete});
@@ -178,7 +178,7 @@ TEST_F(ExternalFunctionsServicesTest, WithoutAReadyAdTheVideoWaitsForTheLoadAndS
   StartServices();
   UseUpTheReadyAd();
   ASSERT_FALSE(platform::RewardedAds::IsReady());
-  facade_->ShowVideo([](RewardAdResult) {});
+  EXPECT_TRUE(facade_->ShowVideo([](RewardAdResult) {})) << "the wait for the load is an accepted request";
   EXPECT_TRUE(facade_->IsStartAdvertise);
   EXPECT_FALSE(platform::RewardedAds::IsShowing());
   ASSERT_TRUE(platform::RewardedAds::IsLoading());
