@@ -48,6 +48,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (arg == "--offline") {
       o.offline = true;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
     } else if (arg == "--dump-store") {
       o.dumpStore = true;
     } else if (arg == "--frames") {

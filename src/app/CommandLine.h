@@ -22,6 +22,7 @@ struct CommandLine {
   std::optional<double> serverOffsetSec;  // server clock minus device clock
   std::string scriptFile;               // empty: no scripted input
   std::string screenshotDir;            // empty: 'shot' steps write nothing
+  bool autoplay = false;                // the built-in player plays the stage ladder
 };
 
 struct CommandLineResult {

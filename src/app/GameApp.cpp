@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/AutoPlayer.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/Application.h"
@@ -92,7 +93,7 @@ struct BackendRun {
 // The engine part of a run, from the first frame to the last; the engine and everything it
 // holds are gone when this returns, so whatever they saved is in the store.
 int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, BackendRun& backend,
-               std::ostream& err) {
+               std::ostream& out, std::ostream& err) {
   EngineConfig config;
   config.headless = options.headless;
   if (options.seed) {
@@ -137,9 +138,14 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   }
   Application::SetQuitHandler([&quit] { quit = true; });
   if (window) Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
+  // The script feeds first, so a script's taps can be mixed with the player's play; the
+  // player's pointer of the frame is the last one fed.
+  std::optional<AutoPlayer> player;
+  if (options.autoplay) player.emplace();
   engine.SetInputHook([&] {
     if (window && !window->PumpEvents()) quit = true;
     if (runner) runner->BeginFrame();
+    if (player) player->BeginFrame();
   });
   engine.SetRenderHook([&] {
     // The window may have been resized since the last frame.
@@ -159,6 +165,12 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (options.headless) backend.backend->WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
+  }
+  if (player) {
+    const AutoPlayer::Stats& played = player->GetStats();
+    out << "autoplay: " << played.runsStarted << " runs, " << played.clears << " clears, " << played.bonusVideos
+        << " bonus videos, " << played.deaths << " deaths, " << played.revives << " revives, " << played.giveUps
+        << " give-ups\n";
   }
   if (runner && !runner->Error().empty()) {
     err << "deepdrill: " << runner->Error() << "\n";
@@ -222,7 +234,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   int status = 0;
   {
     BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0));
-    status = PlayFrames(options, runner, backend, err);
+    status = PlayFrames(options, runner, backend, out, err);
   }
   if (status != 0) return status;
   if (std::string error; !store->store->CommitToFile(&error)) {

@@ -15,7 +15,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   const auto r = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d", "--clock",
                                    "2026-12-22T09:30:00", "--offline", "--lang", "Korean", "--size", "1536x2048",
                                    "--dump-store", "--server-offset", "-3600.5", "--script", "s.txt", "--screenshot",
-                                   "shots"});
+                                   "shots", "--autoplay"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -31,6 +31,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.serverOffsetSec, -3600.5);
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_FALSE(ParseCommandLine({}).options.autoplay);
 }
 
 TEST(CommandLineTest, ServerOffsetTakesAnySignedNumberOfSeconds) {
@@ -75,7 +77,6 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
       {{"--script", ""}, "--script"},
       {{"--screenshot"}, "--screenshot"},
       {{"--screenshot", ""}, "--screenshot"},
-      {{"--autoplay"}, "unknown option: --autoplay"},
   };
   for (const Case& c : cases) {
     const auto r = ParseCommandLine(c.args);

@@ -1,0 +1,204 @@
+// The game played by the built-in player, headless.
+//   BM_PlayFrame          one frame of a busy shaft while the player steers: the simulation
+//                         alone. Goal: at most 80 us.
+//   BM_PlayFrameRendered  the same frame drawn by the software renderer at 720x1280.
+//                         Goal: at most 3.3 ms.
+//   BM_GenerateRow        one row of the shaft laid out by the pattern spawner.
+//   BM_TenGameMinutes     the program playing ten minutes of game time (36000 frames) with
+//                         --autoplay, start-up included. Goal: at most 3 s of wall time.
+//
+// The in-process benchmarks run the real scenes: the boot scene, then the game scene with a
+// record that carries plenty of hit points and a few wins in a row, so the run is long, fast
+// and full of blocks. Frames outside a run (the splash, a level-clear screen, the reload)
+// are stepped through untimed.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "app/AutoPlayer.h"
+#include "game/DigGameManager.h"
+#include "game/GameData.h"
+#include "game/GameDataStore.h"
+#include "level/PatternSpawner.h"
+#include "platform/AudioSystem.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Localization.h"
+#include "platform/RenderSystem.h"
+#include "platform/SceneManager.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/Time.h"
+#include "playfield/Character.h"
+#include "playfield/HealObject.h"
+#include "playfield/LineObject.h"
+#include "playfield/Obstacle.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using namespace deepdrill;
+using platform::Engine;
+
+constexpr int kWidthPx = 720;
+constexpr int kHeightPx = 1280;
+// Game seconds into a run before its frames count as busy: the first rows are behind.
+constexpr double kBusyAfterSec = 6.0;
+// Rows laid out between two returns of every pooled object.
+constexpr int kRowsPerRefill = 8;
+constexpr long long kTenMinutesFrames = 10 * 60 * 60;
+
+// One application run in this process: store, terms, clock, audio, engine, the scenes and
+// the player at the finger.
+class PlaySession {
+ public:
+  PlaySession() {
+    store_ = platform::KeyValueStore::OpenInMemory();
+    platform::KeyValueStore::SetActive(store_.get());
+    platform::Localization::LoadDefault();
+    platform::Localization::SetCurrentLanguage("English");
+    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
+                                  [] { return platform::Time::RealtimeSinceStartup(); });
+    GameData record;
+    record.Stage = 6;
+    record.SavedHP = 400;
+    record.WinCount = 6;
+    GameDataStore::Write(*store_, record);
+
+    platform::EngineConfig config;
+    config.headless = true;
+    config.seed = 1;
+    config.screenWidthPx = kWidthPx;
+    config.screenHeightPx = kHeightPx;
+    engine_ = std::make_unique<Engine>(config);
+    platform::AudioSystem::Start(/*headless=*/true);
+    engine_->SetInputHook([this] { player_.BeginFrame(); });
+    RegisterGameScenes();
+    platform::SceneManager::LoadScene(kBootSceneIndex);
+  }
+  ~PlaySession() {
+    engine_.reset();
+    platform::AudioSystem::Stop();
+    platform::Clock::UseSystemClock();
+    platform::KeyValueStore::SetActive(nullptr);
+  }
+  PlaySession(const PlaySession&) = delete;
+  PlaySession& operator=(const PlaySession&) = delete;
+
+  Engine& GetEngine() { return *engine_; }
+
+  // A run in play for a while: the shaft below the drill is full.
+  bool Busy() {
+    const DigGameManager* manager = DigGameManager::Instance();
+    if (manager == nullptr || !manager->IsGame || !manager->character) {
+      runSinceSec_.reset();
+      return false;
+    }
+    if (!runSinceSec_) runSinceSec_ = platform::Time::TimeSec();
+    return platform::Time::TimeSec() - *runSinceSec_ >= kBusyAfterSec;
+  }
+  // Steps frames untimed until the play is busy again; false when it never gets there.
+  bool StepUntilBusy() {
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+      if (Busy()) return true;
+      engine_->RunFrame();
+    }
+    return Busy();
+  }
+
+ private:
+  std::unique_ptr<platform::KeyValueStore> store_;
+  std::unique_ptr<Engine> engine_;
+  AutoPlayer player_;
+  std::optional<double> runSinceSec_;
+};
+
+// Frames of play; renderer, when given, draws each one.
+void PlayFrames(benchmark::State& state, platform::SoftwareRenderer* renderer) {
+  PlaySession session;
+  if (!session.StepUntilBusy()) {
+    state.SkipWithError("the player never got a run going");
+    return;
+  }
+  for (auto _ : state) {
+    if (!session.Busy()) {
+      state.PauseTiming();
+      const bool busy = session.StepUntilBusy();
+      state.ResumeTiming();
+      if (!busy) {
+        state.SkipWithError("the player never got the next run going");
+        break;
+      }
+    }
+    session.GetEngine().RunFrame();
+    if (renderer != nullptr) platform::RenderSystem::DrawFrame(*renderer);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_PlayFrame(benchmark::State& state) { PlayFrames(state, nullptr); }
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFrameRendered(benchmark::State& state) {
+  platform::SoftwareRenderer renderer(kWidthPx, kHeightPx);
+  PlayFrames(state, &renderer);
+}
+BENCHMARK(BM_PlayFrameRendered)->Unit(benchmark::kMillisecond);
+
+// Every pooled block, heal and wall segment goes back to its pool.
+void ReturnPooledObjects() {
+  for (Obstacle* block : platform::FindObjectsOfType<Obstacle>()) block->GetGameObject().SetActive(false);
+  for (HealObject* heal : platform::FindObjectsOfType<HealObject>()) heal->GetGameObject().SetActive(false);
+  for (LineObject* wall : platform::FindObjectsOfType<LineObject>()) wall->GetGameObject().SetActive(false);
+}
+
+void BM_GenerateRow(benchmark::State& state) {
+  PlaySession session;
+  if (!session.StepUntilBusy()) {
+    state.SkipWithError("the player never got a run going");
+    return;
+  }
+  DigGameManager* manager = DigGameManager::Instance();
+  PatternSpawner* spawner = manager->spawner.Get();
+  const int hp = manager->character->HP;
+  // The row counter runs on past the goal's row, so the goal is never laid out.
+  spawner->createdGoal = false;
+  int rows = 0;
+  for (auto _ : state) {
+    if (rows++ % kRowsPerRefill == 0) {
+      state.PauseTiming();
+      ReturnPooledObjects();
+      spawner->createdGoal = false;
+      spawner->fullLineCreatedCount = 0;
+      state.ResumeTiming();
+    }
+    spawner->Create(hp);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_GenerateRow)->Unit(benchmark::kMicrosecond);
+
+void BM_TenGameMinutes(benchmark::State& state) {
+  const bench::TempFolder folder("deepdrill-play-");
+  const std::vector<std::string> args = {"--headless", "--autoplay", "--frames", std::to_string(kTenMinutesFrames),
+                                         "--seed", "1", "--clock", "2026-12-22T09:30:00", "--data-dir",
+                                         folder.Path().string()};
+  for (auto _ : state) {
+    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, args);
+    if (run.status != 0) {
+      state.SkipWithError("the program did not play to its last frame");
+      break;
+    }
+  }
+}
+// The child's time is wall time: the benchmark's own CPU time would only count waiting.
+BENCHMARK(BM_TenGameMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

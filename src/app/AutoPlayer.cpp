@@ -1,0 +1,384 @@
+// Index
+//   [SECTION] Frame          what the player does this frame
+//   [SECTION] Screens        start, popups, level clear, result screen, ads
+//   [SECTION] Steering       the drag toward the chosen column
+//   [SECTION] Choosing       the cheapest way down
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+#include "catalogue/MissionCV.h"
+#include "game/DigGameManager.h"
+#include "level/PatternSpawner.h"
+#include "platform/BoxCollider.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/services/RewardedAds.h"
+#include "playfield/Character.h"
+#include "playfield/HealObject.h"
+#include "playfield/LineObject.h"
+#include "playfield/Obstacle.h"
+#include "ui/Popup_Message.h"
+#include "ui/Popup_StarRate.h"
+#include "ui/ResultUI.h"
+#include "ui/UIManager.h"
+
+namespace deepdrill {
+
+namespace {
+
+constexpr int kColumns = 5;
+// A block this much below the drill's centre still counts as the row it is digging.
+constexpr float kRowToleranceRows = 0.5f;
+// How far below the next block row heals are still worth steering for, in rows.
+constexpr float kHealLookaheadRows = 4.0f;
+// A star block starts a fever that breaks blocks at once: worth a little detour.
+constexpr float kStarBlockCost = -1.0f;
+constexpr float kDeadlyCost = 1000.0f;
+// Out of reach behind a wall: worse than anything reachable.
+constexpr float kFencedCost = 100000.0f;
+// Rows looked at below the drill; the second counts this much, and moving over to its best
+// cell between the rows costs a little (walls may stand in the way).
+constexpr int kLookaheadRows = 2;
+constexpr float kNextRowWeight = 0.5f;
+constexpr float kMoveOverCost = 1.0f;
+
+}  // namespace
+
+// [SECTION] Frame
+
+void AutoPlayer::BeginFrame() {
+  if (releaseAt_) {
+    platform::Input::FeedPointer(false, *releaseAt_);
+    releaseAt_.reset();
+    return;
+  }
+  ++framesSinceTap_;
+
+  DigGameManager* manager = DigGameManager::Instance();
+  if (manager == nullptr) {
+    ReleaseFinger();
+    return;
+  }
+  if (scene_.Get() != manager) OnNewScene(*manager);
+
+  // A video covers everything; it is watched to the end, then closed.
+  if (platform::RewardedAds::IsShowing()) {
+    ReleaseFinger();
+    if (platform::RewardedAds::SecondsLeft() <= 0.0 && framesSinceTap_ >= kTapGapFrames &&
+        TapNamed(platform::RewardedAds::kCloseButtonName)) {
+      ++stats_.adsClosed;
+    }
+    return;
+  }
+
+  Character* drill = manager->character.Get();
+  if (manager->IsGame && drill != nullptr && !drill->IsGoalLineArrive) {
+    deathSeen_ = false;
+    // A run started by other means (a mission, a test's tap) is played on as well.
+    if (!runStartedThisScene_) {
+      runStartedThisScene_ = true;
+      ++stats_.runsStarted;
+    }
+    Steer(*drill);
+    return;
+  }
+  ReleaseFinger();
+  PlayScreens(*manager);
+}
+
+void AutoPlayer::OnNewScene(DigGameManager& manager) {
+  scene_ = &manager;
+  runStartedThisScene_ = false;
+  revivedThisScene_ = false;
+  bonusAskedThisScene_ = false;
+  clearCountedThisScene_ = false;
+  deathSeen_ = false;
+  fingerDown_ = false;
+  fingerJustDown_ = false;
+}
+
+void AutoPlayer::Tap(platform::Vector2 px) {
+  platform::Input::FeedPointer(true, px);
+  releaseAt_ = px;
+  framesSinceTap_ = 0;
+}
+
+bool AutoPlayer::TapNamed(std::string_view name) {
+  const std::optional<platform::Vector2> at = ScriptRunner::TapPoint(name);
+  if (!at) return false;
+  Tap(*at);
+  return true;
+}
+
+void AutoPlayer::ReleaseFinger() {
+  if (!fingerDown_) return;
+  platform::Input::FeedPointer(false, fingerPx_);
+  fingerDown_ = false;
+  fingerJustDown_ = false;
+}
+
+// [SECTION] Screens
+
+void AutoPlayer::PlayScreens(DigGameManager& manager) {
+  if (framesSinceTap_ < kTapGapFrames) return;
+  // Screens change slowly; looking at them every few frames is soon enough.
+  if (++framesSinceLook_ < kLookGapFrames) return;
+  framesSinceLook_ = 0;
+  Character* drill = manager.character.Get();
+  if (drill == nullptr) return;
+
+  if (drill->IsGoalLineArrive) {
+    if (!clearCountedThisScene_) {
+      clearCountedThisScene_ = true;
+      ++stats_.clears;
+    }
+    const bool wantBonus = stats_.clears % kBonusEvery == 0;
+    if (wantBonus && !bonusAskedThisScene_ && TapNamed("GetBonusRewardBtn")) {
+      bonusAskedThisScene_ = true;
+      ++stats_.bonusVideos;
+      return;
+    }
+    TapNamed("SceneResetAllaroundBtn");
+    return;
+  }
+
+  // The result screen of a death in the ladder.
+  const UIManager* ui = UIManager::Instance();
+  const bool resultShown = ui != nullptr && ui->retryUI && ui->retryUI->GetGameObject().ActiveInHierarchy();
+  if (resultShown && !manager.IsMissionMode) {
+    if (!deathSeen_) {
+      deathSeen_ = true;
+      ++stats_.deaths;
+    }
+    if (!revivedThisScene_ && TapNamed("Go_AdvertiseBtn")) {
+      revivedThisScene_ = true;
+      ++stats_.revives;
+      return;
+    }
+    // The screen ignores taps while its video offer holds; the next tap comes soon.
+    if (TapNamed("GoFirstScene")) {
+      if (!giveUpTapped_) ++stats_.giveUps;
+      giveUpTapped_ = true;
+    }
+    return;
+  }
+
+  if (!runStartedThisScene_) {
+    if (drill->WaitToStartAnim || manager.IsGame) {
+      runStartedThisScene_ = true;
+      ++stats_.runsStarted;
+      return;
+    }
+    // A popup over the start screen (the rating request, the clock warning) is answered
+    // first, or it would take the press.
+    const auto* rating = platform::FindObjectOfType<Popup_StarRate>();
+    if (rating != nullptr && TapNamed("Exit")) return;
+    const auto* message = platform::FindObjectOfType<Popup_Message>();
+    if (message != nullptr && TapNamed("Ok")) return;
+    TapNamed("GameStart");
+  }
+}
+
+// [SECTION] Steering
+
+void AutoPlayer::Steer(Character& drill) {
+  giveUpTapped_ = false;
+  platform::Camera* camera = drill.InputCamera ? drill.InputCamera.Get() : platform::Camera::Main();
+  if (camera == nullptr) return;
+  const float widthPx = static_cast<float>(camera->PixelWidth());
+  const float heightPx = static_cast<float>(camera->PixelHeight());
+
+  if (!fingerDown_) {
+    // Each press anchors the drag at the drill's position of the next frame. The finger
+    // goes down on the side away from the move, so the whole move fits on the screen.
+    const float movePx = (ChooseTargetX(drill) - drill.GetTransform().Position().x) * camera->PixelsPerUnit();
+    fingerPx_ = {std::clamp(widthPx * 0.5f - movePx * 0.5f, 2.0f, widthPx - 3.0f), heightPx * kFingerHeightRate};
+    platform::Input::FeedPointer(true, fingerPx_);
+    fingerDown_ = true;
+    fingerJustDown_ = true;
+    return;
+  }
+  if (fingerJustDown_) {
+    fingerJustDown_ = false;
+    if (!drill.IsTouch) {
+      // The press went unseen (a frame without a run step): press again.
+      ReleaseFinger();
+      return;
+    }
+  }
+
+  const float targetX = ChooseTargetX(drill);
+  // The drag is relative: the drill goes where its anchor moves by the finger's movement.
+  const platform::Vector3 wanted{drill.firstTouchPos.x + (targetX - drill.firstCharPos.x), drill.firstTouchPos.y,
+                                 drill.firstTouchPos.z};
+  const float px = camera->WorldToScreenPoint(wanted).x;
+  if (!(px >= 1.0f && px <= widthPx - 2.0f)) {
+    // The finger would leave the screen: lift it, and the next press re-anchors.
+    ReleaseFinger();
+    return;
+  }
+  fingerPx_.x = px;
+  platform::Input::FeedPointer(true, fingerPx_);
+}
+
+// [SECTION] Choosing
+
+float AutoPlayer::ChooseTargetX(const Character& drill) const {
+  const platform::Vector3 at = drill.GetTransform().Position();
+  const DigGameManager* manager = scene_.Get();
+  const PatternSpawner* spawner = manager != nullptr ? manager->spawner.Get() : nullptr;
+  const platform::Camera* camera = drill.InputCamera ? drill.InputCamera.Get() : platform::Camera::Main();
+  if (spawner == nullptr || camera == nullptr) return at.x;
+
+  // The shaft is the screen's width in five columns; rows are one block high.
+  const float rowHeight = spawner->decreaseYValue > 0.0f ? spawner->decreaseYValue : 1.0f;
+  const float leftX = camera->ScreenToWorldPoint({0.0f, 0.0f, 0.0f}).x;
+  const float rightX = camera->ScreenToWorldPoint({static_cast<float>(camera->PixelWidth()), 0.0f, 0.0f}).x;
+  const float cell = (rightX - leftX) / static_cast<float>(kColumns);
+  if (!(cell > 0.0f)) return at.x;
+  auto columnOf = [&](float x) {
+    return std::clamp(static_cast<int>(std::floor((x - leftX) / cell)), 0, kColumns - 1);
+  };
+  auto columnX = [&](int column) { return leftX + cell * (static_cast<float>(column) + 0.5f); };
+
+  // The next two block rows below the drill's centre, highest first.
+  std::vector<const Obstacle*> below;
+  float rowY[kLookaheadRows];
+  std::fill(std::begin(rowY), std::end(rowY), -std::numeric_limits<float>::infinity());
+  // Every block, heal and wall segment of the shaft comes from the spawner's pools; the
+  // active ones are in play.
+  for (const platform::Ref<Obstacle>& pooled : spawner->obstacles) {
+    const Obstacle* block = pooled.Get();
+    if (block == nullptr || !block->GetGameObject().ActiveInHierarchy()) continue;
+    if (block->curHP <= 0 || block->GetTransform().Position().y >= at.y) continue;
+    below.push_back(block);
+  }
+  for (int row = 0; row < kLookaheadRows; ++row) {
+    for (const Obstacle* block : below) {
+      const float y = block->GetTransform().Position().y;
+      if (row > 0 && y > rowY[row - 1] - rowHeight * kRowToleranceRows) continue;
+      rowY[row] = std::max(rowY[row], y);
+    }
+  }
+  auto rowOf = [&](float y) {
+    for (int row = 0; row < kLookaheadRows; ++row) {
+      if (std::abs(y - rowY[row]) < rowHeight * kRowToleranceRows) return row;
+    }
+    return -1;
+  };
+
+  float rowCost[kLookaheadRows][kColumns] = {};
+  for (const Obstacle* block : below) {
+    const platform::Vector3 p = block->GetTransform().Position();
+    const int row = rowOf(p.y);
+    if (row < 0) continue;
+    float blockCost = block->IsStarBlock ? kStarBlockCost : static_cast<float>(block->curHP);
+    // A block that takes every hit point left ends the run: anything else first.
+    if (!block->IsStarBlock && !drill.isFeverMode && block->curHP >= drill.HP) blockCost += kDeadlyCost;
+    rowCost[row][columnOf(p.x)] += blockCost;
+  }
+  // Wall pieces standing in the shaft, as vertical spans at their x.
+  struct WallSpan {
+    float x, bottom, top;
+  };
+  std::vector<WallSpan> walls;
+  for (const platform::Ref<LineObject>& pooled : spawner->lines) {
+    const LineObject* segment = pooled.Get();
+    if (segment == nullptr || !segment->GetGameObject().ActiveInHierarchy()) continue;
+    for (const platform::GameObject* shown : {segment->line.Get(), segment->line_short.Get()}) {
+      const platform::BoxCollider* piece = shown != nullptr && shown->ActiveInHierarchy()
+                                               ? shown->GetComponent<platform::BoxCollider>()
+                                               : nullptr;
+      if (piece == nullptr) continue;
+      const platform::Transform& tf = piece->GetTransform();
+      const platform::Vector3 scale = tf.LossyScale();
+      const float halfHeight = std::abs(piece->size.y * scale.y) * 0.5f;
+      const float x = tf.Position().x + piece->center.x * scale.x;
+      const float y = tf.Position().y + piece->center.y * scale.y;
+      walls.push_back({x, y - halfHeight, y + halfHeight});
+    }
+  }
+  // True when walls between x1 and x2 cover every height from lo to hi, so the drill
+  // cannot cross over there.
+  auto fencedOff = [&](float x1, float x2, float lo, float hi) {
+    if (!(hi > lo)) return true;
+    std::vector<std::pair<float, float>> spans;
+    for (const WallSpan& wall : walls) {
+      if (wall.x > std::min(x1, x2) && wall.x < std::max(x1, x2) && wall.top > lo && wall.bottom < hi) {
+        spans.emplace_back(wall.bottom, wall.top);
+      }
+    }
+    std::sort(spans.begin(), spans.end());
+    float reached = lo;
+    for (const auto& [bottom, top] : spans) {
+      if (bottom > reached) return false;
+      reached = std::max(reached, top);
+    }
+    return reached >= hi;
+  };
+
+  // Between two rows the drill can still move over where no wall stands in the way, so a
+  // column is as good as its own cell in the next row plus the best cell it can reach in
+  // the row after.
+  // The drill stops as soon as its downward reach (its width below its bottom) touches the
+  // lower row, so the way over ends that high.
+  const float radius = drill.charWidthPixel * 0.5f;
+  const float gapLo = rowY[1] + rowHeight * 0.5f + radius + drill.charWidthPixel;
+  const float gapHi = rowY[0] - rowHeight * 0.5f - radius;
+  float cost[kColumns] = {};
+  for (int column = 0; column < kColumns; ++column) {
+    float next = rowCost[1][column];
+    if (std::isfinite(rowY[1])) {
+      for (int other = 0; other < kColumns; ++other) {
+        if (other == column || fencedOff(columnX(column), columnX(other), gapLo, gapHi)) continue;
+        next = std::min(next, rowCost[1][other] + kMoveOverCost * static_cast<float>(std::abs(other - column)));
+      }
+    }
+    cost[column] = rowCost[0][column] + kNextRowWeight * next;
+  }
+  const float healFloorY = (std::isfinite(rowY[0]) ? rowY[0] : at.y) - rowHeight * kHealLookaheadRows;
+  for (const platform::Ref<HealObject>& pooled : spawner->heals) {
+    const HealObject* heal = pooled.Get();
+    if (heal == nullptr || !heal->GetGameObject().ActiveInHierarchy() || heal->IsProcessedHeal) continue;
+    const platform::Vector3 p = heal->GetTransform().Position();
+    if (p.y >= at.y || p.y < healFloorY) continue;
+    cost[columnOf(p.x)] -= static_cast<float>(heal->myValue);
+  }
+  // Walls and blocks beside the drill fence it in at its height: columns past them cannot
+  // be reached before the row.
+  const float leftLimit = drill.leftEnd ? drill.leftEnd->GetTransform().Position().x : leftX;
+  const float rightLimit = drill.rightEnd ? drill.rightEnd->GetTransform().Position().x : rightX;
+  for (int column = 0; column < kColumns; ++column) {
+    if (columnX(column) < leftLimit || columnX(column) > rightLimit) cost[column] += kFencedCost;
+  }
+
+  // A drill that cannot be hurt scores by every hit, and a mission won by dying wants its
+  // hit points gone: both take the dearest way down instead.
+  const bool seekBlocks = manager->gameMode == GameMode::Invincible ||
+                          (manager->IsMissionMode && MissionCV::IsDyingClear(manager->SelectedMissionIndex + 1));
+  if (seekBlocks) {
+    for (int column = 0; column < kColumns; ++column) {
+      const bool fenced = columnX(column) < leftLimit || columnX(column) > rightLimit;
+      cost[column] = fenced ? cost[column] : -cost[column];
+    }
+  }
+
+  // The cheapest column; among equals the nearest, so the drill does not wander.
+  const int here = columnOf(at.x);
+  int best = here;
+  for (int column = 0; column < kColumns; ++column) {
+    const int distance = std::abs(column - here);
+    const int bestDistance = std::abs(best - here);
+    if (cost[column] < cost[best] || (cost[column] == cost[best] && distance < bestDistance)) best = column;
+  }
+  return columnX(best);
+}
+
+}  // namespace deepdrill

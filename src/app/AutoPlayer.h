@@ -1,0 +1,75 @@
+#pragma once
+// AutoPlayer: a built-in player of the stage ladder for headless runs, soak tests and
+// benchmarks. It plays through the real input, as a finger would: it taps the start
+// button, steers the drill by dragging toward the cheapest way down, taps through the
+// level-clear screen (watching the bonus video every second clear), revives once a run by
+// video and gives up at the next death. A mission started by other means is steered toward
+// its goal as well (the dearest way down when dying wins it). Everything it decides follows
+// from the scene, so a seeded run replays the same way.
+
+#include <optional>
+#include <string_view>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace deepdrill {
+
+class Character;
+class DigGameManager;
+
+class AutoPlayer {
+ public:
+  /// What the player has done so far.
+  struct Stats {
+    int runsStarted = 0;
+    int clears = 0;        // level-clear screens tapped through
+    int bonusVideos = 0;   // bonus videos asked for on the level-clear screen
+    int deaths = 0;        // result screens seen
+    int revives = 0;       // revive videos asked for
+    int giveUps = 0;
+    int adsClosed = 0;
+  };
+
+  /// Frames between two taps on screens, so each tap's effect shows before the next.
+  static constexpr int kTapGapFrames = 20;
+  /// Frames between two looks at the screens while no run is in play.
+  static constexpr int kLookGapFrames = 4;
+  /// A clear whose number (1-based) is a multiple of this takes the bonus video.
+  static constexpr int kBonusEvery = 2;
+  /// Height of the steering finger, as a share of the screen height from the bottom.
+  static constexpr float kFingerHeightRate = 0.3f;
+
+  /// Call at every frame's input step: feeds this frame's pointer.
+  void BeginFrame();
+
+  const Stats& GetStats() const { return stats_; }
+
+ private:
+  // One press now and its release in the next frame.
+  void Tap(platform::Vector2 px);
+  bool TapNamed(std::string_view name);
+  void ReleaseFinger();
+  void OnNewScene(DigGameManager& manager);
+  void PlayScreens(DigGameManager& manager);
+  void Steer(Character& drill);
+  // World x of the column the drill should dig down next.
+  float ChooseTargetX(const Character& drill) const;
+
+  Stats stats_;
+  platform::Ref<DigGameManager> scene_;  // the controller of the scene being played
+  bool runStartedThisScene_ = false;
+  bool revivedThisScene_ = false;
+  bool bonusAskedThisScene_ = false;
+  bool clearCountedThisScene_ = false;
+  bool deathSeen_ = false;              // the result screen of the current death was counted
+  bool giveUpTapped_ = false;           // the give-up tap of the current death was counted
+  std::optional<platform::Vector2> releaseAt_;  // a tap's release due this frame
+  int framesSinceTap_ = kTapGapFrames;
+  int framesSinceLook_ = 0;
+  bool fingerDown_ = false;             // the steering finger is on the screen
+  bool fingerJustDown_ = false;         // pressed this frame; the drill anchors the drag next
+  platform::Vector2 fingerPx_;
+};
+
+}  // namespace deepdrill

@@ -1,0 +1,53 @@
+// The program's built-in player, switched on from the command line: it takes the start
+// screen and plays, and says what it did when the run ends.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#ifdef DEEPDRILL_PROGRAM
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+ProgramRun RunProgram(const std::string& args) {
+  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(DEEPDRILL_PROGRAM) +
+                              "' " + args + " 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
+  std::random_device rd;
+  const fs::path dir = fs::temp_directory_path() / ("deepdrill-autoplay-" + std::to_string(rd()));
+  // The splash takes some 200 frames; the rest is play.
+  const ProgramRun played = RunProgram("--headless --autoplay --frames 400 --seed 3 --clock 2026-12-22T09:30:00 "
+                                       "--data-dir '" + dir.string() + "'");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  ASSERT_EQ(played.status, 0) << played.output;
+  EXPECT_NE(played.output.find("autoplay: 1 runs, 0 clears"), std::string::npos) << played.output;
+}
+
+}  // namespace
+
+#endif

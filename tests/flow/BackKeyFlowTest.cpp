@@ -1,0 +1,91 @@
+// The back key through the real scenes: it closes the top popup first and the one under
+// it next, then asks whether to quit and closes that question again, and it does nothing
+// at all during a run.
+
+#include <string>
+#include <vector>
+
+#include "flow/FlowFixture.h"
+#include "game/CV.h"
+#include "game/Setting.h"
+#include "platform/Clock.h"
+#include "platform/Text.h"
+#include "ui/BackButtonManager.h"
+#include "ui/Popup_Message.h"
+#include "ui/Popup_StarRate.h"
+
+namespace deepdrill {
+namespace {
+
+class BackKeyFlowTest : public test::FlowFixture {
+ protected:
+  // Titles of the open message popups, oldest first.
+  static std::vector<std::string> MessageTitles() {
+    std::vector<std::string> titles;
+    for (Popup_Message* popup : platform::FindObjectsOfType<Popup_Message>()) {
+      titles.push_back(popup->Text_Title ? popup->Text_Title->text : std::string());
+    }
+    return titles;
+  }
+  static bool RatingOpen() { return platform::FindObjectOfType<Popup_StarRate>() != nullptr; }
+  // One accepted press: the manager takes one press in each of its waits.
+  void PressBackOnce() {
+    RunSeconds(BackButtonManager::Instance()->delay + 0.05);
+    PressBack();
+    RunFrames(2);
+  }
+};
+
+TEST_F(BackKeyFlowTest, BackClosesTheTopPopupThenTheOneUnderItThenAsksToQuit) {
+  // The start-up opens two popups: the clock warning, and above it the rating request of
+  // the third play. The gap is the one the online sign-in measures during the splash.
+  UseBackend(DigGameManager::kDeviceTimeToleranceSec + 60.0);
+  Setting::GameContinuousPlayingCount = CV::ShowAppRateGamePlayCount;
+  Boot();
+  ASSERT_TRUE(RatingOpen());
+  ASSERT_EQ(MessageTitles(), std::vector<std::string>{"Check Your Clock"});
+
+  PressBackOnce();
+  EXPECT_FALSE(RatingOpen()) << "the top one goes first";
+  EXPECT_EQ(MessageTitles(), std::vector<std::string>{"Check Your Clock"});
+
+  PressBackOnce();
+  EXPECT_TRUE(MessageTitles().empty());
+  BackButtonManager* back = BackButtonManager::Instance();
+  EXPECT_TRUE(back->DIC_BACKBTN.empty());
+
+  PressBackOnce();
+  EXPECT_EQ(MessageTitles(), std::vector<std::string>{"Quit Game"}) << "nothing left to close: quit?";
+  EXPECT_TRUE(back->IsQuitMessage);
+
+  PressBackOnce();
+  EXPECT_TRUE(MessageTitles().empty()) << "a second press closes the question";
+  EXPECT_FALSE(back->IsQuitMessage);
+  EXPECT_NE(Manager(), nullptr) << "and the game goes on";
+}
+
+TEST_F(BackKeyFlowTest, TwoPressesWithinTheDelayActOnce) {
+  Boot();
+  RunSeconds(BackButtonManager::Instance()->delay);
+  PressBack();
+  PressBack();
+  RunFrames(2);
+  EXPECT_EQ(MessageTitles(), std::vector<std::string>{"Quit Game"}) << "the second press did not close it";
+}
+
+TEST_F(BackKeyFlowTest, BackDoesNothingDuringARun) {
+  Boot();
+  ASSERT_TRUE(Tap("GameStart"));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 5.0));
+  const float depth = Drill()->GetTransform().Position().y;
+  PressBackOnce();
+  PressBackOnce();
+  EXPECT_TRUE(MessageTitles().empty());
+  EXPECT_FALSE(BackButtonManager::Instance()->IsQuitMessage);
+  EXPECT_TRUE(Manager()->IsGame);
+  EXPECT_FALSE(Manager()->IsPause);
+  EXPECT_LT(Drill()->GetTransform().Position().y, depth) << "the drill kept digging";
+}
+
+}  // namespace
+}  // namespace deepdrill

@@ -1,0 +1,184 @@
+#pragma once
+// Whole plays through the real scenes: the record fixture (in-memory store, simulated
+// clock), the authored terms in English, a device that is online with a rewarded video
+// loading as the services start, an online service to sign in to, the boot scene with its
+// splash and then the game scene, and the built-in player or taps of the test as the finger.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/AutoPlayer.h"
+#include "boot/SplashScene.h"
+#include "app/ScriptRunner.h"
+#include "game/DigGameManager.h"
+#include "game/GameDataStore.h"
+#include "game/RecordFixture.h"
+#include "platform/Application.h"
+#include "platform/AudioSystem.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Localization.h"
+#include "platform/SceneManager.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/BackendClient.h"
+#include "platform/services/DeviceIdentifier.h"
+#include "platform/services/EmbeddedBackend.h"
+#include "playfield/Character.h"
+#include "scenes/GameScenes.h"
+#include "ui/UIManager.h"
+
+namespace deepdrill::test {
+
+class FlowFixture : public RecordFixture {
+ protected:
+  /// Game seconds the boot scene takes before the game scene's start screen can be used.
+  static constexpr double kBootSec = 4.0;
+  /// Upper bound on the game seconds any one step of a flow may take.
+  static constexpr double kStepLimitSec = 240.0;
+
+  void SetUp() override {
+    RecordFixture::SetUp();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("deepdrill-flow-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    platform::DeviceIdentifier::SetDataFolder(folder_);
+    UseBackend(0.0);
+    DigGameManager::IsShowDeviceTimeErrorMsg = false;
+    platform::Application::SetInternetReachable(true);
+    platform::AudioSystem::Start(/*headless=*/true);
+    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
+    GetEngine().SetInputHook([this] {
+      // As the program does headless: what the online service was asked in the last frame
+      // is answered before the next, so a run replays the same way.
+      if (backend_) backend_->WaitIdle();
+      if (player_) player_->BeginFrame();
+    });
+  }
+  void TearDown() override {
+    player_.reset();
+    if (backend_) backend_->WaitIdle();
+    RecordFixture::TearDown();
+    platform::BackendClient::SetDefault(nullptr);
+    backend_.reset();
+    platform::DeviceIdentifier::SetDataFolder({});
+    platform::AudioSystem::Stop();
+    platform::Application::SetInternetReachable(true);
+    std::filesystem::remove_all(folder_);
+  }
+
+  /// The online service the game signs in to, its clock serverOffsetSec ahead of the device's.
+  void UseBackend(double serverOffsetSec) {
+    if (backend_) backend_->WaitIdle();
+    platform::EmbeddedBackend::Options options;
+    options.file = folder_ / platform::EmbeddedBackend::kFileName;
+    options.serverOffsetSec = serverOffsetSec;
+    options.passwordIterations = kPasswordIterations;
+    backend_ = std::make_shared<platform::EmbeddedBackend>(std::move(options));
+    platform::BackendClient::SetDefault(backend_);
+  }
+
+  /// Stores data as the record the game finds at its start.
+  void StoreRecord(const GameData& data) { GameDataStore::Write(Store(), data); }
+  GameData StoredRecord() { return GameDataStore::Read(Store(), platform::Clock::CorrectedNow()).value(); }
+
+  /// Boots the application: splash, then the game scene's start screen. duringSplash runs
+  /// once the boot scene stands, before the game scene exists.
+  void Boot(const std::function<void()>& duringSplash = {}) {
+    RegisterGameScenes();
+    platform::SceneManager::LoadScene(kBootSceneIndex);
+    // The boot scene's objects have started after its second frame.
+    RunFrames(2);
+    if (duringSplash) duringSplash();
+    ASSERT_TRUE(RunUntil([] { return Manager() != nullptr && ScriptRunner::TapPoint("GameStart"); }, kBootSec + 2.0))
+        << "the start screen never came";
+    ASSERT_TRUE(RunUntil(Uncovered, 5.0)) << "the start screen stayed covered";
+  }
+  /// No splash and no fade lies over the screen, so a tap reaches what it aims at.
+  static bool Uncovered() {
+    if (platform::FindObjectOfType<SplashScene>() != nullptr) return false;
+    UIManager* ui = UIManager::Instance();
+    return ui != nullptr && !(ui->black && ui->black->GetGameObject().ActiveInHierarchy());
+  }
+  /// Waits for a reload of the game scene to finish: a new controller, its picture clear.
+  bool WaitForNewScene(const DigGameManager* old, double limitSec = 10.0) {
+    platform::Ref<DigGameManager> before(const_cast<DigGameManager*>(old));
+    if (!RunUntil([&] { return Manager() != nullptr && !before; }, limitSec)) return false;
+    // The new scene starts with its next frame, fading in from black.
+    RunFrames(1);
+    return RunUntil(Uncovered, 2.0);
+  }
+
+  /// The built-in player takes the finger from the next frame on.
+  void StartPlayer() { player_.emplace(); }
+  const AutoPlayer::Stats& Played() const { return player_->GetStats(); }
+
+  static DigGameManager* Manager() { return DigGameManager::Instance(); }
+  static Character* Drill() {
+    DigGameManager* manager = Manager();
+    return manager != nullptr ? manager->character.Get() : nullptr;
+  }
+
+  /// Frames until done() holds, at most limitSec of game time; true when it held.
+  bool RunUntil(const std::function<bool()>& done, double limitSec = kStepLimitSec) {
+    const int frames = static_cast<int>(limitSec * 60.0);
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      RunFrames(1);
+    }
+    return done();
+  }
+
+  /// Press and release on the top-most visible object of that name; false when none shows.
+  bool Tap(const std::string& name) {
+    const std::optional<platform::Vector2> at = ScriptRunner::TapPoint(name);
+    if (!at) return false;
+    platform::Input::FeedPointer(true, *at);
+    RunFrames(1);
+    platform::Input::FeedPointer(false, *at);
+    RunFrames(1);
+    return true;
+  }
+  /// Taps name as soon as it shows (within limitSec); false when it never did.
+  bool TapWhenShown(const std::string& name, double limitSec = 10.0) {
+    return RunUntil([&] { return ScriptRunner::TapPoint(name).has_value(); }, limitSec) && Tap(name);
+  }
+  /// One press of the back key, and frames enough for a fixed step to see it.
+  void PressBack() {
+    platform::Input::FeedBackKey();
+    RunFrames(2);
+  }
+
+  static std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
+      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
+    }
+    return names;
+  }
+  static int Logged(const std::string& name) {
+    const std::vector<std::string> names = EventNames();
+    return static_cast<int>(std::count(names.begin(), names.end(), name));
+  }
+
+  std::optional<AutoPlayer> player_;
+
+ private:
+  // Few rounds of password hashing: the sign-in is part of every flow, its strength is not.
+  static constexpr int kPasswordIterations = 20;
+  std::filesystem::path folder_;
+  std::shared_ptr<platform::EmbeddedBackend> backend_;
+};
+
+}  // namespace deepdrill::test
