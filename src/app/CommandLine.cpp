@@ -44,7 +44,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (arg == "--headless") {
+    if (arg == "--help") {
+      o.help = true;
+    } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--offline") {
       o.offline = true;
@@ -94,6 +96,24 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return result;
+}
+
+std::string CommandLineHelp() {
+  return "usage: deepdrill [options]\n"
+         "  --headless             no window: simulated clock, exactly 1/60 s of game time a frame\n"
+         "  --frames N             stop after N frames\n"
+         "  --seed S               seed of the game-wide random generator\n"
+         "  --data-dir DIR         where the store and the logs live\n"
+         "  --clock ISO-8601       the device clock at start, e.g. 2026-12-22T09:30:00 (headless)\n"
+         "  --offline              the device reports no internet\n"
+         "  --lang English|Korean  starting language (otherwise from the system locale)\n"
+         "  --size WxH             screen size in pixels (default 720x1280 headless, a 450x800 window)\n"
+         "  --server-offset SEC    server clock minus device clock, in seconds\n"
+         "  --script FILE          scripted input\n"
+         "  --screenshot DIR       write a PNG into DIR at each 'shot' step of the script\n"
+         "  --autoplay             a built-in player plays the stage ladder\n"
+         "  --dump-store           print every stored key and value as one JSON object, then exit\n"
+         "  --help                 print this list, then exit\n";
 }
 
 }  // namespace deepdrill

@@ -23,6 +23,7 @@ struct CommandLine {
   std::string scriptFile;               // empty: no scripted input
   std::string screenshotDir;            // empty: 'shot' steps write nothing
   bool autoplay = false;                // the built-in player plays the stage ladder
+  bool help = false;                    // print the option list and exit
 };
 
 struct CommandLineResult {
@@ -32,5 +33,8 @@ struct CommandLineResult {
 
 /// Parses argv[1..]; an unknown option, a missing or malformed value gives an error line.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+/// The usage line and one line per option, as --help prints them.
+std::string CommandLineHelp();
 
 }  // namespace deepdrill

@@ -186,6 +186,10 @@ std::string StartingLanguage(const CommandLine& options) {
 }
 
 int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
+  if (options.help) {
+    out << CommandLineHelp();
+    return 0;
+  }
   // The whole script is read first: a bad line stops the run before anything plays.
   std::optional<ScriptRunner> runner;
   if (!options.scriptFile.empty()) {

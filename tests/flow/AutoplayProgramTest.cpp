@@ -1,5 +1,6 @@
 // The program's built-in player, switched on from the command line: it takes the start
-// screen and plays, and says what it did when the run ends.
+// screen and plays, and says what it did when the run ends. And the option list the
+// program prints when asked.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
 #ifdef DEEPDRILL_PROGRAM
 
@@ -46,6 +50,25 @@ TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   fs::remove_all(dir, ec);
   ASSERT_EQ(played.status, 0) << played.output;
   EXPECT_NE(played.output.find("autoplay: 1 runs, 0 clears"), std::string::npos) << played.output;
+}
+
+TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
+  // The README's option table is the list a player reads; the program must not drift from it.
+  std::ifstream readme(fs::path(DEEPDRILL_SOURCE_DATA_DIR).parent_path() / "README.md");
+  ASSERT_TRUE(readme.good());
+  const std::regex row(R"(^\| `(--[a-z-]+))");
+  std::vector<std::string> options;
+  for (std::string line; std::getline(readme, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, row)) options.push_back(match[1]);
+  }
+  ASSERT_GE(options.size(), 10u) << "the README's option table was not found";
+
+  const ProgramRun help = RunProgram("--help");
+  ASSERT_EQ(help.status, 0) << help.output;
+  for (const std::string& option : options) {
+    EXPECT_NE(help.output.find("  " + option + " "), std::string::npos) << option << " missing from:\n" << help.output;
+  }
 }
 
 }  // namespace

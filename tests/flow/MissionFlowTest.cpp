@@ -9,6 +9,7 @@
 
 #include "catalogue/MissionCV.h"
 #include "flow/FlowFixture.h"
+#include "game/StoredKeys.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -20,6 +21,7 @@ struct MissionCase {
   int number;
   bool played;  // the built-in player steers; otherwise the drill falls where it starts
   bool won;
+  int hpOnceRunning = 0;  // above 0: the drill's hit points once the run goes
 };
 void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -42,7 +44,14 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
   Boot();
 
   DigGameManager* scene = Manager();
+  // Coins play no part in a mission: a mark that shows which save reached the store.
+  constexpr int kJudgedMark = 7;
+  scene->data.Coin = kJudgedMark;
   scene->GameStart(MissionCV::GetMission(c.number));
+  if (c.hpOnceRunning > 0) {
+    ASSERT_TRUE(RunUntil([scene] { return scene->IsGame; }, 5.0));
+    Drill()->HP = c.hpOnceRunning;
+  }
   if (c.played) StartPlayer();
   platform::Time::SetTimeScale(kHurryTimeScale);
   const bool ended = RunUntil([scene] { return scene->IsMissionEnd; });
@@ -52,9 +61,27 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
 
   const std::string number = std::to_string(c.number);
   EXPECT_EQ(EventNames(), std::vector<std::string>{(c.won ? "Mission_Success_" : "Mission_Fail_") + number});
-  EXPECT_EQ(StoredRecord().Missions->at(c.number - 1).IsClear, c.won);
+  const GameData judged = StoredRecord();
+  EXPECT_EQ(judged.Coin, kJudgedMark) << "the judgement is saved at once";
+  EXPECT_EQ(judged.Missions->at(c.number - 1).IsClear, c.won);
   EXPECT_EQ(UIManager::Instance()->Text_GameClear->text, c.won ? "Mission Complete!" : "Mission Failed");
   EXPECT_FALSE(ScriptRunner::TapPoint("Go_AdvertiseBtn").has_value()) << "a mission has no revive";
+
+  // Until the message gives way to the fade, nothing is judged, shown or saved again.
+  const std::string judgedJson = Store().GetString(StoredKeys::kData);
+  scene->data.Coin = kJudgedMark + 1;
+  platform::GameObject& message = UIManager::Instance()->Text_GameClear->GetGameObject();
+  int shows = 1;
+  bool shown = message.ActiveInHierarchy();
+  ASSERT_TRUE(RunUntil([&] {
+    if (!shown && message.ActiveInHierarchy()) ++shows;
+    shown = message.ActiveInHierarchy();
+    return !shown && UIManager::Instance()->black->GetGameObject().ActiveInHierarchy();
+  }, DigGameManager::kMissionMessageSec + 1.0));
+  EXPECT_EQ(shows, 1) << "one message";
+  EXPECT_EQ(Store().GetString(StoredKeys::kData), judgedJson) << "one save";
+  EXPECT_EQ(EventNames().size(), 1u) << "one event";
+  scene->data.Coin = kJudgedMark;
 
   ASSERT_TRUE(WaitForNewScene(scene, DigGameManager::kMissionMessageSec + 2.0));
   EXPECT_EQ(Setting::MissionFailNumber, c.won ? -1 : c.number);
@@ -62,6 +89,9 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
   EXPECT_EQ(after.Stage, 0);
   EXPECT_EQ(after.SavedHP, 33);
   EXPECT_EQ(after.SavedScore, 900);
+  EXPECT_EQ(after.Coin, kJudgedMark) << "the way out saves the same record";
+  EXPECT_EQ(after.Missions->at(c.number - 1).IsClear, c.won) << "the new scene keeps the outcome";
+  EXPECT_EQ(Manager()->IsClearedMission(c.number), c.won);
   EXPECT_EQ(Logged("GameStart"), 0) << "a mission is no run of the ladder";
 }
 
@@ -75,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MissionCase{"SurvivalWon", 3, true, true}, MissionCase{"SurvivalLost", 3, false, false},
                       MissionCase{"InvincibleScoreWon", 5, true, true},
                       MissionCase{"InvincibleScoreLost", 5, false, false},
+                      // One hit point left once the run goes: the first block kills, and that wins.
+                      MissionCase{"DyingWon", 4, false, true, 1},
                       // Digging the dearest blocks does not use up 100 hit points in 15 s.
                       MissionCase{"DyingLostToTheClock", 4, true, false},
                       MissionCase{"SpeedFollowingHitPointsLostToTheClock", 8, true, false}),
