@@ -15,30 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
+
 #ifdef DEEPDRILL_PROGRAM
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-ProgramRun RunProgram(const std::string& args) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(DEEPDRILL_PROGRAM) +
-                              "' " + args + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using deepdrill::test::ProgramRun;
+using deepdrill::test::RunProgram;
 
 TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   std::random_device rd;
