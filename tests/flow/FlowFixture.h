@@ -160,13 +160,6 @@ class FlowFixture : public RecordFixture {
     RunFrames(2);
   }
 
-  static std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
-      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
-    }
-    return names;
-  }
   static int Logged(const std::string& name) {
     const std::vector<std::string> names = EventNames();
     return static_cast<int>(std::count(names.begin(), names.end(), name));

@@ -104,13 +104,6 @@ class DigGameManagerFlowTest : public test::PlayfieldFixture {
     for (PopupMark* mark : platform::FindObjectsOfType<PopupMark>()) count += mark->kind == kind ? 1 : 0;
     return count;
   }
-  static std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
-      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
-    }
-    return names;
-  }
   static int Logged(const std::string& name) {
     const std::vector<std::string> names = EventNames();
     return static_cast<int>(std::count(names.begin(), names.end(), name));

@@ -4,8 +4,11 @@
 // start values. Everything global is put back afterwards.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "EngineFixture.h"
 #include "game/DigGameManager.h"
@@ -49,6 +52,15 @@ class RecordFixture : public test::EngineFixture {
     Setting::ResetRunValues();
     MapColorManager::PastIndex = -1;
     DigGameManager::IsShowDeviceTimeErrorMsg = false;
+  }
+
+  /// Names of the analytics events logged so far, oldest first.
+  static std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
+      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
+    }
+    return names;
   }
 
   /// Moves the device clock to when (the server gap stays as set).

@@ -51,13 +51,6 @@ class PopupFixture : public RecordFixture {
     CreateServices();
   }
 
-  static std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
-      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
-    }
-    return names;
-  }
 
   BackButtonManager* CreateBackManager() { return Make("BackButtonManager")->AddComponent<BackButtonManager>(); }
 

@@ -98,14 +98,6 @@ class ScreensFixture : public RecordFixture {
     platform::Input::FeedPointer(false, at);
     RunFrames(1);
   }
-  /// Names of the analytics events logged so far, oldest first.
-  static std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
-      names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
-    }
-    return names;
-  }
   static bool Logged(const std::string& name) {
     const std::vector<std::string> names = EventNames();
     return std::find(names.begin(), names.end(), name) != names.end();
