@@ -7,6 +7,7 @@
 
 #include "flow/FlowFixture.h"
 #include "game/CV.h"
+#include "level/PatternSpawner.h"
 #include "platform/Time.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/StoreKit.h"
@@ -83,6 +84,15 @@ TEST_F(StageFlowTest, AClearedStageIsCarriedIntoTheNext) {
   EXPECT_EQ(Drill()->score, cleared.SavedScore);
   EXPECT_NEAR(Drill()->speed, firstSpeed + CV::IncreaseSpeedForWinCount * std::atan(1.0f), 1e-4)
       << "one stage won in a row speeds the drill up";
+
+  // One stage won in a row makes the stage one full line longer: the goal comes at row 64.
+  PatternSpawner* spawner = Manager()->spawner.Get();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_EQ(spawner->fullPatternCreatedCount, 3);
+  EXPECT_FLOAT_EQ(spawner->PatternFullDistance(), (20 * 3 - 2) * spawner->decreaseYValue + 2);
+  for (int row = 0; row < 100 && !spawner->createdGoal; ++row) spawner->Create(Drill()->HP);
+  EXPECT_TRUE(spawner->createdGoal);
+  EXPECT_EQ(spawner->patternCounter, 64);
 }
 
 TEST_F(StageFlowTest, TheLevelClearScreenOffersTheBonusVideoAndPaysTwoCoins) {
