@@ -15,7 +15,7 @@ Component::~Component() {
   // its object while the engine shuts down.
   if (Engine* engine = Engine::CurrentOrNull()) {
     engine->coroutines_->StopAll(*this);
-    engine->CancelScheduled(*this, {}, true);
+    engine->ForgetScheduled(*this);
   }
 }
 

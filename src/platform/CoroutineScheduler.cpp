@@ -24,6 +24,7 @@ std::uint64_t CoroutineScheduler::Start(Component& owner, Coroutine coroutine, c
   task->waiting = root;
   root.promise().task = task.get();
   CoroutineTask& started = *task;
+  tasksByOwner_[&owner].push_back(task.get());
   tasks_.push_back(std::move(task));
 
   const SchedulerClock outer = clock_;
@@ -39,8 +40,10 @@ std::uint64_t CoroutineScheduler::Start(Component& owner, Coroutine coroutine, c
 
 void CoroutineScheduler::Stop(const Component& owner, std::uint64_t id) {
   if (id == 0) return;
-  for (auto& task : tasks_) {
-    if (task->id == id && task->owner == &owner && !task->finished) {
+  const auto found = tasksByOwner_.find(&owner);
+  if (found == tasksByOwner_.end()) return;
+  for (CoroutineTask* task : found->second) {
+    if (task->id == id && !task->finished) {
       Finish(*task);
       return;
     }
@@ -48,9 +51,16 @@ void CoroutineScheduler::Stop(const Component& owner, std::uint64_t id) {
 }
 
 void CoroutineScheduler::StopAll(const Component& owner) {
-  for (std::size_t i = 0; i < tasks_.size(); ++i) {
-    if (tasks_[i]->owner == &owner && !tasks_[i]->finished) Finish(*tasks_[i]);
+  // Finishing destroys frames, whose locals may start or stop sequences: look the owner up
+  // afresh each step, and hold compaction off so the positions stay put.
+  ++passDepth_;
+  for (std::size_t i = 0;; ++i) {
+    const auto found = tasksByOwner_.find(&owner);
+    if (found == tasksByOwner_.end() || i >= found->second.size()) break;
+    CoroutineTask& task = *found->second[i];
+    if (!task.finished) Finish(task);
   }
+  --passDepth_;
 }
 
 void CoroutineScheduler::StopEverything() {
@@ -61,8 +71,10 @@ void CoroutineScheduler::StopEverything() {
 }
 
 bool CoroutineScheduler::HasRunning(const Component& owner) const {
-  return std::any_of(tasks_.begin(), tasks_.end(),
-                     [&](const auto& task) { return task->owner == &owner && !task->finished; });
+  const auto found = tasksByOwner_.find(&owner);
+  if (found == tasksByOwner_.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [](const CoroutineTask* task) { return !task->finished; });
 }
 
 void CoroutineScheduler::Suspend(Coroutine::Handle waiting, const WaitInstruction& wait) {
@@ -157,7 +169,15 @@ void CoroutineScheduler::Finish(CoroutineTask& task) {
 }
 
 void CoroutineScheduler::Compact() {
-  std::erase_if(tasks_, [](const auto& task) { return task->finished && !task->running && !task->root; });
+  std::erase_if(tasks_, [this](const auto& task) {
+    if (!task->finished || task->running || task->root) return false;
+    const auto found = tasksByOwner_.find(task->owner);
+    if (found != tasksByOwner_.end()) {
+      std::erase(found->second, task.get());
+      if (found->second.empty()) tasksByOwner_.erase(found);
+    }
+    return true;
+  });
 }
 
 }  // namespace deepdrill::platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Coroutine.h"
@@ -78,6 +79,9 @@ class CoroutineScheduler {
   void Compact();
 
   std::vector<std::unique_ptr<CoroutineTask>> tasks_;
+  // The entries of tasks_ per owner, in start order: switching a pooled object off must
+  // not walk every sequence of the game.
+  std::unordered_map<const Component*, std::vector<CoroutineTask*>> tasksByOwner_;
   std::uint64_t nextId_ = 1;
   std::uint64_t waitSeq_ = 0;
   int passDepth_ = 0;      // nesting of resume passes and starts; compaction waits for 0

@@ -34,6 +34,9 @@ namespace {
 constexpr double kTimeEpsilonSec = 1e-9;
 // Objects made by OnDestroy while the engine shuts down are destroyed again, a few rounds at most.
 constexpr int kShutdownRounds = 8;
+// Cancelled calls wait in the list for the next pass; past this many (and half the list),
+// the next Schedule outside a pass clears them so idle stretches without frames stay lean.
+constexpr std::size_t kCancelledCallsBeforeCompaction = 64;
 
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
@@ -167,7 +170,14 @@ void Engine::SyncComponent(Component& c) {
 }
 
 void Engine::RefreshHierarchy(GameObject& root) {
+  // The tree as it stands now: callbacks below may re-parent or switch objects, and may
+  // refresh other trees meanwhile, each with a buffer of its own.
   std::vector<GameObject*> tree;
+  if (!treeScratch_.empty()) {
+    tree = std::move(treeScratch_.back());
+    treeScratch_.pop_back();
+  }
+  tree.clear();
   CollectTree(root, tree);
   for (GameObject* go : tree) {
     if (!go->IsAlive()) continue;
@@ -182,6 +192,8 @@ void Engine::RefreshHierarchy(GameObject& root) {
       SyncComponent(c);
     }
   }
+  tree.clear();
+  treeScratch_.push_back(std::move(tree));
 }
 
 void Engine::DontDestroyOnLoad(GameObject* gameObject) {
@@ -273,7 +285,7 @@ void Engine::DeliverDestroyCallbacks(GameObject& root) {
 
 void Engine::SweepRemoved() {
   std::erase_if(components_, [](const Component* c) { return !c->IsAlive(); });
-  if (callPassDepth_ == 0) std::erase_if(scheduled_, [](const auto& call) { return call->cancelled; });
+  if (callPassDepth_ == 0) CompactScheduled();
   std::erase_if(pendingStart_, [](const Ref<Component>& ref) { return !ref; });
   for (const auto& go : objects_) {
     if (go->IsAlive()) {
@@ -302,6 +314,8 @@ void Engine::DestroyEverything() {
   components_.clear();
   objects_.clear();
   scheduled_.clear();
+  liveCallsByOwner_.clear();
+  cancelledCallCount_ = 0;
   pendingStart_.clear();
   buildQueue_.clear();
   sceneLoadedListeners_.clear();
@@ -442,6 +456,11 @@ void Engine::Schedule(Component& owner, std::string name, double firstSec, doubl
   call->repeating = repeating;
   call->scheduledFrame = frameCount_;
   call->fn = std::move(fn);
+  if (callPassDepth_ == 0 && cancelledCallCount_ >= kCancelledCallsBeforeCompaction &&
+      cancelledCallCount_ * 2 >= scheduled_.size()) {
+    CompactScheduled();
+  }
+  liveCallsByOwner_[&owner].push_back(call.get());
   scheduled_.push_back(std::move(call));
 }
 
@@ -454,6 +473,8 @@ void Engine::RunScheduledCalls() {
     while (!call.cancelled && call.scheduledFrame < frameCount_ && timeSec_ + kTimeEpsilonSec >= call.dueSec) {
       if (!call.repeating) {
         call.cancelled = true;  // before the call: IsInvoking reads false inside it
+        ++cancelledCallCount_;
+        DropFromOwnerIndex(call);
       } else if (call.everySec > 0.0) {
         call.dueSec += call.everySec;
       } else {
@@ -464,19 +485,48 @@ void Engine::RunScheduledCalls() {
     }
   }
   --callPassDepth_;
-  if (callPassDepth_ == 0) std::erase_if(scheduled_, [](const auto& c) { return c->cancelled; });
+  if (callPassDepth_ == 0) CompactScheduled();
+}
+
+void Engine::CompactScheduled() {
+  std::erase_if(scheduled_, [](const auto& call) { return call->cancelled; });
+  cancelledCallCount_ = 0;
 }
 
 void Engine::CancelScheduled(const Component& owner, std::string_view name, bool allNames) {
-  for (const auto& call : scheduled_) {
-    if (call->owner == &owner && (allNames || call->name == name)) call->cancelled = true;
-  }
+  const auto found = liveCallsByOwner_.find(&owner);
+  if (found == liveCallsByOwner_.end()) return;
+  std::vector<ScheduledCall*>& calls = found->second;
+  const std::size_t before = calls.size();
+  std::erase_if(calls, [&](ScheduledCall* call) {
+    if (!allNames && call->name != name) return false;
+    call->cancelled = true;
+    return true;
+  });
+  cancelledCallCount_ += before - calls.size();
+  // A live owner keeps its (empty) entry: a pooled object schedules again on its next use.
+  if (calls.empty() && !owner.IsAlive()) liveCallsByOwner_.erase(found);
+}
+
+void Engine::ForgetScheduled(const Component& owner) {
+  CancelScheduled(owner, {}, true);
+  liveCallsByOwner_.erase(&owner);
+}
+
+void Engine::DropFromOwnerIndex(const ScheduledCall& call) {
+  const auto found = liveCallsByOwner_.find(call.owner);
+  if (found == liveCallsByOwner_.end()) return;
+  std::vector<ScheduledCall*>& calls = found->second;
+  calls.erase(std::remove(calls.begin(), calls.end(), &call), calls.end());
+  if (calls.empty() && !call.owner->IsAlive()) liveCallsByOwner_.erase(found);
 }
 
 bool Engine::IsScheduled(const Component& owner, std::string_view name) const {
-  return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const auto& call) {
-    return call->owner == &owner && !call->cancelled && call->name == name;
-  });
+  const auto found = liveCallsByOwner_.find(&owner);
+  if (found == liveCallsByOwner_.end()) return false;
+  // Every call in the index is still due some time: none is cancelled.
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [&](const ScheduledCall* call) { return call->name == name; });
 }
 
 // [SECTION] Scenes

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/AsyncLoad.h"
@@ -216,6 +217,9 @@ class Engine {
                 std::function<void()> fn);
   void CancelScheduled(const Component& owner, std::string_view name, bool allNames);
   bool IsScheduled(const Component& owner, std::string_view name) const;
+  void ForgetScheduled(const Component& owner);
+  void DropFromOwnerIndex(const ScheduledCall& call);
+  void CompactScheduled();
   SchedulerClock Clock() const;
 
   static Engine* current_;
@@ -231,7 +235,13 @@ class Engine {
   std::vector<Ref<Component>> buildQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  std::vector<std::unique_ptr<ScheduledCall>> scheduled_;
+  std::vector<std::unique_ptr<ScheduledCall>> scheduled_;  // start order; cancelled ones linger
+  // The calls not yet cancelled, per owner: pooled objects switch often, and each switch
+  // must not walk every call of the game.
+  std::unordered_map<const Component*, std::vector<ScheduledCall*>> liveCallsByOwner_;
+  std::size_t cancelledCallCount_ = 0;  // cancelled entries still in scheduled_
+  // Spare buffers for RefreshHierarchy's tree snapshots; callbacks may nest refreshes.
+  std::vector<std::vector<GameObject*>> treeScratch_;
   int buildDepth_ = 0;
   int buildingScene_ = -1;
   bool leavingScene_ = false;  // a load is destroying the scene's objects
