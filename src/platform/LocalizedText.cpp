@@ -11,21 +11,34 @@ namespace deepdrill::platform {
 void LocalizedText::SetTerm(std::string key) {
   term = std::move(key);
   Refresh();
+  // Screens are built hidden: a caption that waited for its first showing to listen would
+  // keep the old language meanwhile.
+  StartListening();
 }
 
 void LocalizedText::Refresh() {
   if (term.empty() || !IsAlive()) return;
-  if (Text* label = GetGameObject().GetComponent<Text>()) label->SetText(Localization::Term(term));
+  if (Text* label = GetGameObject().GetComponent<Text>()) {
+    label->SetText(Localization::Term(term));
+    written_ = true;
+  }
 }
 
 void LocalizedText::Awake() {
+  // A label that has followed every change since SetTerm is current; writing again would
+  // undo what the game wrote into it before the screen was first shown.
+  if (listenerId_ != 0 && written_) return;
   Refresh();
-  if (listenerId_ == 0) listenerId_ = Localization::AddLanguageChangedListener([this] { Refresh(); });
+  StartListening();
 }
 
 void LocalizedText::OnDestroy() { StopListening(); }
 
 LocalizedText::~LocalizedText() { StopListening(); }
+
+void LocalizedText::StartListening() {
+  if (listenerId_ == 0) listenerId_ = Localization::AddLanguageChangedListener([this] { Refresh(); });
+}
 
 void LocalizedText::StopListening() {
   if (listenerId_ == 0) return;

@@ -10,29 +10,33 @@
 namespace deepdrill::platform {
 
 /// Writes the term's text into the object's Text when bound, when it wakes (its object first
-/// shown) and, from then on for as long as it lives, on every language change or table
-/// reload, shown or hidden; so a screen always opens in the current language. Text the game
-/// writes into the label stays until the next change.
+/// shown) unless it has followed the language since SetTerm, and, from SetTerm or waking on
+/// for as long as it lives, on every language change or table reload, shown or hidden (even
+/// under a screen never shown yet); so a screen always opens in the current language. Text
+/// the game writes into the label stays until the next change.
 class LocalizedText final : public Component {
  public:
   /// Key of the term shown; empty shows nothing and writes nothing.
   std::string term;
 
-  /// Binds the label to key and shows it at once.
+  /// Binds the label to key, shows it at once and follows language changes from now on.
   void SetTerm(std::string key);
   /// Writes the term's current text into the object's Text (when both exist).
   void Refresh();
 
-  /// Shows the term and starts following language changes.
+  /// Shows the term and starts following language changes, unless SetTerm already did.
   void Awake() override;
   /// Stops following language changes.
   void OnDestroy() override;
+  /// Stops following language changes (a label never shown gets no OnDestroy).
   ~LocalizedText() override;
 
  private:
+  void StartListening();
   void StopListening();
 
   int listenerId_ = 0;
+  bool written_ = false;  // the label has shown the term at least once
 };
 
 }  // namespace deepdrill::platform

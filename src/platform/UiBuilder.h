@@ -53,13 +53,17 @@ class UiBuilder {
   struct LabelStyle {
     /// Height of a line's em, canvas units.
     float fontSize = 36.0f;
+    /// The bold face.
     bool bold = false;
+    /// Colour of the glyphs.
     Color color = Color::White();
+    /// Where the lines sit in the rectangle.
     TextAnchor alignment = TextAnchor::MiddleCenter;
     /// Breaks lines to fit the rectangle's width.
     bool wrap = false;
     /// An outline of this width (canvas units) around the glyphs; 0 for none.
     float outlineWidth = 0.0f;
+    /// Colour of the outline.
     Color outlineColor = Color::Black();
   };
 

@@ -11,6 +11,7 @@
 #include "platform/Localization.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "platform/UiBuilder.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -32,6 +33,8 @@ class LocalizedTextTest : public test::EngineFixture {
   void TearDown() override {
     test::EngineFixture::TearDown();
     Localization::LoadDefault();
+    // The table keeps the language across loads; the tests after this one start in English.
+    Localization::SetCurrentLanguage("English");
   }
   Text* Bound(const char* name, const char* term) {
     GameObject* go = Make(name);
@@ -63,6 +66,30 @@ TEST_F(LocalizedTextTest, ShownAndHiddenLabelsFollowTheLanguage) {
   ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
   EXPECT_EQ(shown->text, "Hello");
   EXPECT_EQ(hidden->text, "Bye");
+
+  // A screen closed and opened again shows what changed while it was away.
+  shown->GetGameObject().SetActive(false);
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(shown->text, "안녕") << "while hidden";
+  shown->GetGameObject().SetActive(true);
+  EXPECT_EQ(shown->text, "안녕") << "shown again";
+}
+
+TEST_F(LocalizedTextTest, ACaptionOfAScreenNeverShownFollowsTheLanguageAndKeepsWhatTheGameWrote) {
+  GameObject* screen = Make("Screen");
+  screen->SetActive(false);
+  Text* caption =
+      UiBuilder::MakeCaption(*screen, "Caption", "Greeting", UiBuilder::Layout::Centered({}, {300, 60}), {});
+  EXPECT_EQ(caption->text, "Hello");
+
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(caption->text, "안녕") << "before the screen is first shown";
+
+  caption->SetText("Use");
+  screen->SetActive(true);
+  EXPECT_EQ(caption->text, "Use") << "first showing";
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+  EXPECT_EQ(caption->text, "Hello");
 }
 
 TEST_F(LocalizedTextTest, TextTheGameWritesStaysUntilTheNextChange) {
