@@ -10,14 +10,16 @@
 #include "platform/Format.h"
 #include "platform/Math.h"
 #include "screen/ObjectResolutionUI.h"
+#include "ui/UiActions.h"
 
 namespace deepdrill {
 
 namespace {
 
-void SetShown(platform::GameObject* go, bool shown) {
-  if (go != nullptr) go->SetActive(shown);
-}
+using ui::PlayClick;
+using ui::PlaySound;
+using ui::SetShown;
+
 
 template <class T>
 platform::GameObject* ObjectOf(const platform::Ref<T>& ref) {

@@ -12,10 +12,15 @@
 #include "services/Utilities.h"
 #include "ui/BackButtonManager.h"
 #include "ui/PopupParent.h"
+#include "ui/UiActions.h"
 
 namespace deepdrill {
 
 namespace {
+
+using ui::PlayClick;
+using ui::PlaySound;
+using ui::SetShown;
 
 // Where the option buttons sit inside the popup, canvas units.
 constexpr platform::Vector3 kOtherBtnsLocalPosition{0.0f, -50.0f, 0.0f};
@@ -23,9 +28,6 @@ constexpr platform::Vector3 kOtherBtnsLocalPosition{0.0f, -50.0f, 0.0f};
 constexpr std::string_view kEnglish = "English";
 constexpr std::string_view kKorean = "Korean";
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
-}
 
 void LogEvent(std::string_view name) {
   if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);

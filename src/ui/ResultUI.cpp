@@ -10,22 +10,21 @@
 #include "platform/Screen.h"
 #include "services/ExternalFunctions.h"
 #include "ui/BackButtonManager.h"
+#include "ui/UiActions.h"
 
 namespace deepdrill {
 
 namespace {
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
-}
+using ui::PlayClick;
+using ui::PlaySound;
+using ui::SetShown;
+
 
 void SetMusicMuted(bool muted) {
   if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMMute(muted);
 }
 
-void SetShown(const platform::Ref<platform::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
 
 void LogEvent(std::string_view name) {
   if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);

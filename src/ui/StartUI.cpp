@@ -8,18 +8,17 @@
 #include "online/GamecenterLeaderboardUI.h"
 #include "platform/Format.h"
 #include "ui/UIManager.h"
+#include "ui/UiActions.h"
 
 namespace deepdrill {
 
 namespace {
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
-}
+using ui::PlayClick;
+using ui::PlaySound;
+using ui::SetShown;
 
-void SetShown(const platform::Ref<platform::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
+
 
 }  // namespace
 

@@ -25,23 +25,18 @@
 #include "ui/BackButtonManager.h"
 #include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
+#include "ui/UiActions.h"
 
 namespace deepdrill {
 
 namespace {
 
-void PlaySound(std::string_view key) {
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play(key);
-}
+using ui::PlayClick;
+using ui::PlaySound;
+using ui::SetShown;
 
-template <class T>
-void SetShown(const platform::Ref<T>& ref, bool shown) {
-  if (ref) ref->GetGameObject().SetActive(shown);
-}
 
-void SetShown(const platform::Ref<platform::GameObject>& go, bool shown) {
-  if (go) go->SetActive(shown);
-}
+
 
 }  // namespace
 
