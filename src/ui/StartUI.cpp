@@ -18,8 +18,6 @@ using ui::PlayClick;
 using ui::PlaySound;
 using ui::SetShown;
 
-
-
 }  // namespace
 
 void StartUI::Initialize(int bestScore) {
@@ -74,6 +72,17 @@ void StartUI::GameStart() {
   PlayClick();
   if (DigGameManager* manager = DigGameManager::Instance()) manager->GameStart();
   GetGameObject().SetActive(false);
+}
+
+void StartUI::GoMissionModeUI() {
+  PlayClick();
+  if (UIManager* ui = UIManager::Instance()) ui->CreateMissionUI();
+}
+
+void StartUI::GoSkinSelectUI() {
+  PlayClick();
+  if (UIManager* ui = UIManager::Instance()) ui->CreateSkinUI();
+  SetShown(Go_NewSkinAlert, false);
 }
 
 void StartUI::OpenOptions() {

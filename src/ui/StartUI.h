@@ -37,6 +37,10 @@ class StartUI : public platform::Component {
   void SetBGSkin(int bgIndex, platform::Color color);
   // Start button: a stage-ladder run.
   void GameStart();
+  // Missions button.
+  void GoMissionModeUI();
+  // Skins button: the shop, and the skin badge goes away for the rest of this load.
+  void GoSkinSelectUI();
   // Options button.
   void OpenOptions();
 };

@@ -72,13 +72,36 @@ void UIManager::InitializeUI(int bestScore) {
 
   SetShown(gameUI, false);
 
-  // The mission screen and the skin shop are not part of this build; a failed mission
-  // lands on the start screen.
+  if (Setting::MissionFailNumber >= 0) {
+    // The player lost a mission just now: straight back to its confirmation for another try.
+    CreateMissionUI();
+    if (missionUI) missionUI->OpenMissionStartUI(Setting::MissionFailNumber);
+  } else {
+    SetShown(missionUI, false);
+  }
+
+  SetShown(skinUI, false);
 
   SetBannerItemValue(true);
 }
 
 void UIManager::OpenStartUI() { SetShown(startUI, true); }
+
+void UIManager::CreateMissionUI() {
+  SetShown(missionUI, true);
+  SetShown(startUI, false);
+  if (missionUI) missionUI->Initialize(true);
+}
+
+void UIManager::CloseMissionUI() { SetShown(missionUI, false); }
+
+void UIManager::CreateSkinUI() {
+  SetShown(skinUI, true);
+  SetShown(startUI, false);
+  if (skinUI) skinUI->Initialize();
+}
+
+void UIManager::CloseSkinUI() { SetShown(skinUI, false); }
 
 void UIManager::OpenGameUI(bool missionMode, int startHP, int curLevel, float fullMoveYDistance, int limitSecond,
                            CurMissionUIType missionUIType, std::string missionMarkText) {

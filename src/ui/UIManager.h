@@ -1,7 +1,8 @@
 #pragma once
-// The owner of the game scene's screens (start screen, HUD, result screen) and of every
-// overlay that is no screen of its own: popups made from templates under one parent, the
-// level-clear and mission messages, the celebration burst and the fade to and from black.
+// The owner of the game scene's screens (start screen, HUD, result screen, mission screen,
+// skin shop) and of every overlay that is no screen of its own: popups made from templates
+// under one parent, the level-clear and mission messages, the celebration burst and the
+// fade to and from black.
 // Rebuilt with the scene on every return to the start screen.
 
 #include <functional>
@@ -19,7 +20,9 @@
 #include "platform/Template.h"
 #include "platform/Text.h"
 #include "ui/GameUI.h"
+#include "ui/MissionUI.h"
 #include "ui/ResultUI.h"
+#include "ui/SkinUI.h"
 #include "ui/StartUI.h"
 
 namespace deepdrill {
@@ -43,6 +46,8 @@ class UIManager : public platform::Component {
   platform::Ref<ResultUI> retryUI;
   platform::Ref<StartUI> startUI;
   platform::Ref<GameUI> gameUI;
+  platform::Ref<MissionUI> missionUI;
+  platform::Ref<SkinUI> skinUI;
   platform::Ref<platform::Text> Text_GameClear;
   platform::Ref<platform::Button> SceneResetAllaroundBtn;  // tap-anywhere catcher of level clear
   platform::Ref<platform::Button> GetBonusRewardBtn;
@@ -62,9 +67,16 @@ class UIManager : public platform::Component {
 
   // [screens]
   // Once per load of the game scene: messages hidden, start screen shown and filled, the
-  // HUD hidden.
+  // HUD and the skin shop hidden, and the mission screen hidden unless the scene was
+  // reloaded after a failed mission, which lands on that mission's confirmation.
   void InitializeUI(int bestScore);
   void OpenStartUI();
+  // The mission screen in place of the start screen, sliding in.
+  void CreateMissionUI();
+  void CloseMissionUI();
+  // The skin shop in place of the start screen.
+  void CreateSkinUI();
+  void CloseSkinUI();
   void OpenGameUI(bool missionMode, int startHP, int curLevel, float fullMoveYDistance, int limitSecond,
                   CurMissionUIType missionUIType, std::string missionMarkText);
   // Hides the HUD when state is true, shows it when false.

@@ -136,6 +136,16 @@ TEST_F(StartUITest, TheMissionBadgeShowsWhileAnUnlockedMissionIsNotCleared) {
   }
 }
 
+TEST_F(StartUITest, VisitingTheShopTakesTheSkinBadgeAwayForTheRestOfTheLoad) {
+  manager_->data.Coin = manager_->BestCheapSkinPrice();
+  ui_->Initialize(0);
+  ASSERT_TRUE(ui_->Go_NewSkinAlert->ActiveSelf());
+  ui_->GoSkinSelectUI();
+  EXPECT_FALSE(ui_->Go_NewSkinAlert->ActiveSelf());
+  ui_->GetGameObject().SetActive(true);  // back from the shop: shown again, not re-initialised
+  EXPECT_FALSE(ui_->Go_NewSkinAlert->ActiveSelf());
+}
+
 TEST_F(StartUITest, TheBackgroundShowsItsTitleAloneAndTintsTheScoreLabels) {
   const platform::Color tint{0.9f, 0.3f, 0.1f, 1.0f};
   ui_->SetBGSkin(1, tint);

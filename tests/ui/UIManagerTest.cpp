@@ -65,6 +65,9 @@ class UIManagerTest : public test::ScreensFixture {
     ui_->gameUI = hud->AddComponent<GameUI>();
     ui_->gameUI->Text_CurLevel = MakeText("Text_CurLevel", hud, {0.0f, 560.0f});
 
+    ui_->missionUI = MakeRect("MissionUI", canvas)->AddComponent<MissionUI>();
+    ui_->skinUI = MakeRect("SkinUI", canvas)->AddComponent<SkinUI>();
+
     platform::GameObject* result = MakeRect("ResultUI", canvas);
     ui_->retryUI = result->AddComponent<ResultUI>();
     ui_->retryUI->Text_CurScore = MakeText("Text_CurScore", result, {0.0f, -560.0f});
@@ -153,6 +156,29 @@ TEST_F(UIManagerTest, TheSceneStartShowsTheFilledStartScreenAndNothingOfARun) {
   EXPECT_FALSE(Shown(ui_->SceneResetAllaroundBtn));
   EXPECT_FALSE(Shown(ui_->Text_GameClear));
   EXPECT_FALSE(Shown(ui_->Tf_BannerBack));
+}
+
+TEST_F(UIManagerTest, TheMissionScreenAndTheShopEachTakeThePlaceOfTheStartScreen) {
+  ui_->missionUI->GetGameObject().SetActive(true);
+  ui_->skinUI->GetGameObject().SetActive(true);
+  ui_->InitializeUI(0);
+  EXPECT_FALSE(Shown(ui_->missionUI));
+  EXPECT_FALSE(Shown(ui_->skinUI));
+
+  ui_->CreateMissionUI();
+  EXPECT_TRUE(Shown(ui_->missionUI));
+  EXPECT_FALSE(Shown(ui_->startUI));
+  ui_->OpenStartUI();
+  ui_->CloseMissionUI();
+  EXPECT_FALSE(Shown(ui_->missionUI));
+  EXPECT_TRUE(Shown(ui_->startUI));
+
+  ui_->CreateSkinUI();
+  EXPECT_TRUE(Shown(ui_->skinUI));
+  EXPECT_FALSE(Shown(ui_->startUI));
+  EXPECT_TRUE(ui_->skinUI->DoProcessing) << "the shop was not initialised";
+  ui_->CloseSkinUI();
+  EXPECT_FALSE(Shown(ui_->skinUI));
 }
 
 TEST_F(UIManagerTest, TheHudAndResultScreenOpenFilledAndTheHudHidesAndComesBack) {
