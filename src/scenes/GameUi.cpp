@@ -5,8 +5,10 @@
 #include "platform/UiBuilder.h"
 #include "scenes/UiHud.h"
 #include "scenes/UiLevelClear.h"
+#include "scenes/UiMissionScreen.h"
 #include "scenes/UiPopupTemplates.h"
 #include "scenes/UiResultScreen.h"
+#include "scenes/UiSkinShop.h"
 #include "scenes/UiStartScreen.h"
 #include "ui/UIManager.h"
 
@@ -33,6 +35,8 @@ UIManager* BuildGameUi() {
   manager->startUI = BuildStartScreen(*canvas);
   manager->gameUI = BuildHud(*canvas, canvasRect);
   manager->retryUI = BuildResultScreen(*canvas, canvasRect);
+  manager->missionUI = BuildMissionScreen(*canvas);
+  manager->skinUI = BuildSkinShop(*canvas);
   BuildLevelClear(*canvas, canvasRect, *manager);
 
   // The strip a banner ad would sit on; the game shows none, so it stays hidden.

@@ -1,7 +1,8 @@
 #pragma once
 // The user interface of the game scene: the root canvas with the start screen, the HUD,
-// the result screen, the level-clear overlay, the popup parent with the popup templates and
-// the black cover above everything, each wired to the components that drive it.
+// the result screen, the mission screen, the skin shop, the level-clear overlay, the popup
+// parent with the popup templates and the black cover above everything, each wired to the
+// components that drive it.
 
 namespace deepdrill {
 

@@ -1,12 +1,15 @@
 #include "scenes/UiStartScreen.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "online/GamecenterLeaderboardUI.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "scenes/UiIcons.h"
 #include "scenes/UiStyle.h"
 #include "screen/PadScaler.h"
 #include "screen/SafeAreaController.h"
@@ -23,6 +26,13 @@ using platform::TextAnchor;
 using platform::UiBuilder;
 using platform::Vector2;
 using ui::Layout;
+
+// The play button stands between the missions and the skins buttons, all on one row.
+constexpr float kButtonRowY = 250.0f;
+constexpr Vector2 kPlaySize{300.0f, 130.0f};
+constexpr Vector2 kSideButtonSize{160.0f, 130.0f};
+constexpr float kSideButtonX = 260.0f;
+constexpr Vector2 kBadgeSize{46.0f, 46.0f};
 
 // The two groups of the screen, and how much they shrink on a pad.
 constexpr float kTopGroupHeight = 480.0f;
@@ -101,6 +111,38 @@ GameObject* BuildMedal(GameObject& parent, int index, Vector2 at) {
     ui::StarIcon(*medal, "Star", Layout::Centered({0.0f, 8.0f}, {34.0f, 34.0f}), look.rim);
   }
   return medal;
+}
+
+// Face colours of the side buttons and the icon each carries.
+struct SideLook {
+  Color bottom;
+  Color top;
+  bool flag;  // the missions' flag, else the skins' shirt
+};
+constexpr SideLook kMissionsLook{Color::FromHex(0x2F7CF6), Color::FromHex(0x62A0FF), true};
+constexpr SideLook kSkinsLook{Color::FromHex(0xA24FE8), Color::FromHex(0xC58AFF), false};
+
+// A square button beside the play button: its icon over its caption, and a badge on its
+// top right corner that the screen shows when there is news behind the button. Returns
+// the badge.
+GameObject* BuildSideButton(GameObject& parent, const char* name, float x, const SideLook& look, const char* captionTerm,
+                            std::function<void()> onClick, const char* badgeName) {
+  platform::Button* button = ui::RaisedButton(parent, name, Layout::Pinned({0.5f, 0.0f}, {x, kButtonRowY}, kSideButtonSize),
+                                              look.bottom, look.top, "", 0.0f, std::move(onClick));
+  GameObject& face = button->GetGameObject();
+  const Layout icon = Layout::Centered({0.0f, 22.0f}, {64.0f, 58.0f});
+  if (look.flag) {
+    ui::FlagIcon(face, "Icon", icon, ui::kGold, Color::White());
+  } else {
+    ui::ShirtIcon(face, "Icon", icon, Color::White());
+  }
+  ui::LabelStyle caption = ui::Type(28.0f, true, Color::White());
+  caption.outlineWidth = 2.0f;
+  caption.outlineColor = Color{look.bottom.r * 0.6f, look.bottom.g * 0.6f, look.bottom.b * 0.6f, 0.6f};
+  UiBuilder::MakeCaption(face, "Caption", captionTerm, Layout::Pinned({0.5f, 0.0f}, {0.0f, 10.0f}, {kSideButtonSize.x - 12.0f, 40.0f}),
+                         caption);
+  // Half over the corner, so it reads as sitting on the button.
+  return ui::AlertBadge(face, badgeName, Layout::Pinned({1.0f, 1.0f}, {kBadgeSize.x * 0.3f, kBadgeSize.y * 0.3f}, kBadgeSize));
 }
 
 GamecenterLeaderboardUI* BuildLeaderboard(GameObject& parent) {
@@ -191,7 +233,7 @@ StartUI* BuildStartScreen(GameObject& parent) {
                                                     ui::Calls(start, &StartUI::OpenOptions));
   ui::GearIcon(options->GetGameObject(), "Gear", Layout::Centered({}, {56.0f, 56.0f}), ui::kInk, ui::kPanel);
 
-  platform::Button* play = ui::RaisedButton(*bottom, "GameStart", Layout::Pinned({0.5f, 0.0f}, {0.0f, 250.0f}, {440.0f, 130.0f}),
+  platform::Button* play = ui::RaisedButton(*bottom, "GameStart", Layout::Pinned({0.5f, 0.0f}, {0.0f, kButtonRowY}, kPlaySize),
                                             ui::kPrimary, ui::kPrimaryTop, "UI_Label_Start", 60.0f,
                                             ui::Calls(start, &StartUI::GameStart));
   // A gentle beat now and then draws the eye to the one thing to press.
@@ -202,6 +244,12 @@ StartUI* BuildStartScreen(GameObject& parent) {
   beat->punch = {0.08f, 0.08f, 0.0f};
   beat->duration = 0.6f;
   beat->vibrato = 4;
+
+  start->Go_NotClearMissionAlert = BuildSideButton(*bottom, "GoMissionModeUI", -kSideButtonX, kMissionsLook,
+                                                   "UI_Label_Missions", ui::Calls(start, &StartUI::GoMissionModeUI),
+                                                   "Go_NotClearMissionAlert");
+  start->Go_NewSkinAlert = BuildSideButton(*bottom, "GoSkinSelectUI", kSideButtonX, kSkinsLook, "UI_Label_Skins",
+                                           ui::Calls(start, &StartUI::GoSkinSelectUI), "Go_NewSkinAlert");
 
   start->leaderboardUI = BuildLeaderboard(*bottom);
   return start;

@@ -1,6 +1,7 @@
 #pragma once
 // The start screen of the game scene: the title of each background, the level label, the
-// best score, the start and options buttons and the ranking panel.
+// best score, the start button between the missions and skins buttons (each with its news
+// badge), the options button and the ranking panel.
 
 #include "platform/GameObject.h"
 
