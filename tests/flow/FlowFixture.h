@@ -26,15 +26,20 @@
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
+#include "platform/EventSystem.h"
+#include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
+#include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
+#include "platform/Time.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/EmbeddedBackend.h"
 #include "playfield/Character.h"
 #include "scenes/GameScenes.h"
+#include "ui/BackButtonManager.h"
 #include "ui/UIManager.h"
 
 namespace deepdrill::test {
@@ -154,10 +159,64 @@ class FlowFixture : public RecordFixture {
   bool TapWhenShown(const std::string& name, double limitSec = 10.0) {
     return RunUntil([&] { return ScriptRunner::TapPoint(name).has_value(); }, limitSec) && Tap(name);
   }
+  /// Where a press lands on target itself (or on a graphic inside it): the centre of its
+  /// rectangle, when that is on the screen and neither a mask nor anything drawn above takes it.
+  static std::optional<platform::Vector2> TapPointOf(const platform::GameObject* target) {
+    if (target == nullptr || !target->IsAlive() || !target->ActiveInHierarchy()) return std::nullopt;
+    const auto* rect = target->GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return std::nullopt;
+    const platform::Vector2 centre = rect->ScreenRect().Center();
+    const platform::GameObject* hit = platform::EventSystem::TopmostAt(centre);
+    if (hit == nullptr) return std::nullopt;
+    if (hit != target && !hit->GetTransform().IsChildOf(target->GetTransform())) return std::nullopt;
+    return centre;
+  }
+  /// Press and release on target as a finger would; false when the press would miss it.
+  bool TapObject(const platform::GameObject* target) {
+    const std::optional<platform::Vector2> at = TapPointOf(target);
+    if (!at) return false;
+    platform::Input::FeedPointer(true, *at);
+    RunFrames(1);
+    platform::Input::FeedPointer(false, *at);
+    RunFrames(1);
+    return true;
+  }
+  /// A finger put down at from, moved to to over frames frames, held still there for
+  /// holdFrames (a slow drag ends without a fling) and lifted.
+  void Drag(platform::Vector2 from, platform::Vector2 to, int frames, int holdFrames = 0) {
+    platform::Input::FeedPointer(true, from);
+    RunFrames(1);
+    for (int i = 1; i <= frames; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(frames);
+      platform::Input::FeedPointer(true, from + (to - from) * t);
+      RunFrames(1);
+    }
+    for (int i = 0; i < holdFrames; ++i) {
+      platform::Input::FeedPointer(true, to);
+      RunFrames(1);
+    }
+    platform::Input::FeedPointer(false, to);
+    RunFrames(1);
+  }
+  /// True when object exists and is active with all its parents.
+  static bool Shown(const platform::GameObject* object) { return object != nullptr && object->ActiveInHierarchy(); }
+
   /// One press of the back key, and frames enough for a fixed step to see it.
   void PressBack() {
     platform::Input::FeedBackKey();
     RunFrames(2);
+  }
+  /// Frames until the back key has rested since its last accepted press or push, so the
+  /// manager would take the next press.
+  void WaitBackKeyRest() {
+    if (BackButtonManager* back = BackButtonManager::Instance()) {
+      RunUntil([back] { return platform::Time::TimeSec() >= back->time + back->delay + 0.05; }, 2.0);
+    }
+  }
+  /// One press of the back key once the key has rested.
+  void PressBackAfterRest() {
+    WaitBackKeyRest();
+    PressBack();
   }
 
   static int Logged(const std::string& name) {
