@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <string>
 
 #include "platform/Log.h"
@@ -122,7 +123,20 @@ void SdlRenderer::SetClip(std::optional<PixelRect> clip) {
     clippedAway_ = true;
     return;
   }
-  const SDL_Rect rect{clip->x, HeightPx() - (clip->y + clip->height), clip->width, clip->height};
+  // Cut to the picture here rather than trusting each SDL back end to cut a scissor to
+  // the viewport; wide integers, so a rectangle far off the picture cannot overflow.
+  const std::int64_t width = WidthPx(), height = HeightPx();
+  const std::int64_t left = std::clamp<std::int64_t>(clip->x, 0, width);
+  const std::int64_t right = std::clamp<std::int64_t>(static_cast<std::int64_t>(clip->x) + clip->width, 0, width);
+  const std::int64_t bottom = std::clamp<std::int64_t>(clip->y, 0, height);
+  const std::int64_t top = std::clamp<std::int64_t>(static_cast<std::int64_t>(clip->y) + clip->height, 0, height);
+  if (left >= right || bottom >= top) {
+    clippedAway_ = true;
+    return;
+  }
+  // SDL counts rows from the top of the picture.
+  const SDL_Rect rect{static_cast<int>(left), static_cast<int>(height - top), static_cast<int>(right - left),
+                      static_cast<int>(top - bottom)};
   SDL_RenderSetClipRect(native_, &rect);
 }
 

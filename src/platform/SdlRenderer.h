@@ -37,7 +37,7 @@ class SdlRenderer final : public Renderer {
   /// triangle with an index out of range asserts in debug builds and is skipped.
   void DrawTriangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, TextureId texture,
                      BlendMode mode) override;
-  /// Clips within the picture; an empty rectangle draws nothing until the next clip.
+  /// Clips to the rectangle cut to the picture; an empty cut draws nothing until the next clip.
   void SetClip(std::optional<PixelRect> clip) override;
   /// Shows the frame (SDL_RenderPresent).
   void EndFrame() override;

@@ -669,7 +669,14 @@ class ShapeRows {
   RowPlan Plan() const {
     RowPlan p;
     p.reach = Columns(job_.outer.Reach(line_), -kRunSlack);
-    if (p.reach.begin >= p.reach.end) return p;
+    if (p.reach.begin >= p.reach.end) {
+      // A row wholly beside the clip: every run must be empty where the reach is, or the
+      // edge runs (core.end to reach.end) would stretch from column 0 up to the clip.
+      const int at = p.reach.begin;
+      p.reach = p.core = p.innerReach = {at, at};
+      p.a = p.b = p.c = p.d = at;
+      return p;
+    }
     p.core = Columns(job_.outer.Solid(line_), kRunSlack);
     p.core.begin = std::clamp(p.core.begin, p.reach.begin, p.reach.end);
     p.core.end = std::clamp(p.core.end, p.core.begin, p.reach.end);
@@ -767,6 +774,7 @@ class ShapeRows {
 
   void RecordStraightEdges(const RowPlan& p) {
     plan_ = &p;
+    if (p.reach.begin >= p.reach.end) return;
     const auto record = [&](int begin, int end, bool outerEdge) {
       for (int column = begin; column < end; ++column) {
         const float u = line_.u0 + line_.du * XAt(column);

@@ -5,12 +5,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Affine2D.h"
 #include "platform/Painter.h"
+#include "platform/Shape.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SoftwareRenderer.h"
 
@@ -139,6 +142,58 @@ TEST_F(SdlRendererTest, LetterboxedPictureSitsInItsViewportWithBlackBars) {
 
   r.SetViewport(std::nullopt);
   EXPECT_EQ(r.WidthPx(), kWidth);
+}
+
+// Masks may reach past the picture (a pager wider than the screen, a page beside it):
+// a clip is cut to the picture, so shapes past its edges never reach the bars, and a clip
+// wholly off the picture draws nothing.
+TEST_F(SdlRendererTest, ClipsPastThePictureEdgesStayInsideThePicture) {
+  SdlRenderer r(native_);
+  const PixelRect viewport{20, 10, 40, 50};  // bars of 20 left, 36 right, 10 below, 20 above
+  r.SetViewport(viewport);
+  ShapeStyle green;
+  green.fill = {0, 1, 0, 1};
+  ShapeStyle rounded = green;
+  rounded.kind = ShapeKind::RoundedRectangle;
+  rounded.cornerRadius = 4;
+  struct Case {
+    const char* name;
+    PixelRect clip;
+  };
+  const Case cases[] = {
+      {"past the left and bottom edges", {-15, -8, 30, 30}},
+      {"past the right and top edges", {25, 30, 40, 40}},
+      {"over the whole picture and beyond", {-1000000000, -1000000000, 2000000000, 2000000000}},
+      {"wholly left of the picture", {-18, 10, 12, 20}},
+      {"wholly above the picture", {5, 55, 20, 30}},
+      {"far above, its top past the integer range", {0, 1000000000, 40, 2000000000}},
+  };
+  for (const Case& c : cases) {
+    r.BeginFrame(Color::White());
+    r.SetClip(c.clip);
+    Painter painter(r);
+    // Shapes straddling every edge of the picture, and one over the whole output.
+    painter.FillShape(Affine2D::Identity(), {-12, 15, 20, 20}, rounded);
+    painter.FillShape(Affine2D::Identity(), {32, 30, 20, 30}, rounded);
+    painter.FillShape(Affine2D::Identity(), {10, -6, 20, 12}, green);
+    painter.FillShape(Affine2D::Identity(), {-30, -30, 160, 160}, green);
+    r.SetClip(std::nullopt);
+    const int cx0 = std::max(c.clip.x, 0), cy0 = std::max(c.clip.y, 0);
+    const int cx1 = static_cast<int>(std::min<long long>(static_cast<long long>(c.clip.x) + c.clip.width, viewport.width));
+    const int cy1 = static_cast<int>(std::min<long long>(static_cast<long long>(c.clip.y) + c.clip.height, viewport.height));
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int px = x - viewport.x, py = y - viewport.y;
+        const bool inPicture = px >= 0 && px < viewport.width && py >= 0 && py < viewport.height;
+        const bool inClip = px >= cx0 && px < cx1 && py >= cy0 && py < cy1;
+        const std::array<std::uint8_t, 4> want = !inPicture ? std::array<std::uint8_t, 4>{0, 0, 0, 255}
+                                                 : inClip   ? std::array<std::uint8_t, 4>{0, 255, 0, 255}
+                                                            : std::array<std::uint8_t, 4>{255, 255, 255, 255};
+        ASSERT_EQ(SurfacePixel(x, y), want) << c.name << ": output pixel " << x << "," << y
+                                            << (inPicture ? (inClip ? " in the clip" : " outside the clip") : " in a bar");
+      }
+    }
+  }
 }
 
 TEST_F(SdlRendererTest, TexturesAreMadeFromCompletePicturesAndFreedById) {

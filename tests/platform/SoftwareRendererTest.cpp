@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "platform/Affine2D.h"
 #include "platform/Renderer.h"
+#include "platform/Shape.h"
 #include "platform/SoftwareRenderer.h"
 
 namespace deepdrill::platform {
@@ -231,6 +233,96 @@ TEST(SoftwareRendererTest, ClipLimitsDrawingUntilLiftedOrTheNextFrame) {
   r.BeginFrame(Color::Black());
   FillRect(r, 0, 0, 20, 20, Color::White());
   EXPECT_EQ(Red(r, 19, 19), 255) << "a new frame drops the clip";
+}
+
+// A clip is a pixel mask: inside it a shape paints exactly what it paints unclipped, and
+// outside it nothing changes, wherever the shape lies against the clip and against the
+// picture's edges. Upright boxes wholly beside the clip are the trap: their straight rows
+// must not paint from column 0 up to the clip (slivers down the picture's left side).
+TEST(SoftwareRendererTest, ClippedShapesPaintTheirUnclippedPixelsInsideTheClipAndNothingElse) {
+  constexpr int kWidth = 48, kHeight = 40;
+  struct Clip {
+    const char* name;
+    PixelRect rect;
+  };
+  const Clip clips[] = {
+      {"clip inside the picture", {12, 10, 24, 20}},
+      {"clip over the left and bottom edges", {-6, -4, 24, 30}},
+      {"clip over the right and top edges", {30, 18, 40, 40}},
+  };
+  struct Look {
+    const char* name;
+    ShapeStyle style;
+  };
+  std::vector<Look> looks;
+  looks.push_back({"rectangle", ShapeStyle{}});
+  ShapeStyle rounded;
+  rounded.kind = ShapeKind::RoundedRectangle;
+  rounded.cornerRadius = 0.2f;
+  looks.push_back({"rounded rectangle", rounded});
+  ShapeStyle framed = rounded;
+  framed.outlineWidth = 0.15f;
+  framed.outline = {0, 1, 0, 1};
+  framed.gradient = true;
+  framed.gradientTop = {0, 0, 1, 0.6f};
+  looks.push_back({"outlined gradient rounded rectangle", framed});
+  ShapeStyle disc;
+  disc.kind = ShapeKind::Circle;
+  looks.push_back({"circle", disc});
+  ShapeStyle wedge;
+  wedge.kind = ShapeKind::Polygon;
+  wedge.points = {{0, 0}, {1, 0.3f}, {0.4f, 1}};
+  looks.push_back({"polygon", wedge});
+  struct Place {
+    const char* name;
+    Vector2 centre;
+    Vector2 size;
+    float turnDeg;
+  };
+  const Place places[] = {
+      {"over the picture's left edge", {-2, 20}, {12, 16}, 0},
+      {"over the picture's right edge", {kWidth + 2, 20}, {12, 16}, 0},
+      {"over the picture's top edge", {24, kHeight + 2}, {16, 12}, 0},
+      {"over the picture's bottom edge", {24, -2}, {16, 12}, 0},
+      {"wholly left of the clip, in the picture", {6, 20}, {6, 16}, 0},
+      {"wholly right of the clip, in the picture", {42, 20}, {6, 16}, 0},
+      {"across the clip's left edge", {12, 20}, {10, 14}, 0},
+      {"across the clip's right edge", {36, 20}, {10, 14}, 0},
+      {"across the clip's top and bottom", {24, 20}, {8, 36}, 0},
+      {"turned over the picture's left edge", {0, 20}, {14, 18}, 30},
+      {"over the picture's bottom left corner", {-1, -1}, {14, 12}, 0},
+  };
+  SoftwareRenderer unclipped(kWidth, kHeight);
+  SoftwareRenderer clipped(kWidth, kHeight);
+  const auto draw = [](SoftwareRenderer& r, const ShapeStyle& style, const Place& place) {
+    const Affine2D toScreen = Affine2D::Translate(place.centre) * Affine2D::Rotate(place.turnDeg * Mathf::kDeg2Rad) *
+                              Affine2D::Scale(place.size);
+    r.FillShape(toScreen, {-0.5f, -0.5f, 1, 1}, style, 1.0f);
+  };
+  long paintedInside = 0;
+  for (const Clip& clip : clips) {
+    for (const Look& look : looks) {
+      for (const Place& place : places) {
+        unclipped.BeginFrame(Color::Black());
+        draw(unclipped, look.style, place);
+        clipped.BeginFrame(Color::Black());
+        clipped.SetClip(clip.rect);
+        draw(clipped, look.style, place);
+        for (int y = 0; y < kHeight; ++y) {
+          for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= clip.rect.x && x < clip.rect.x + clip.rect.width && y >= clip.rect.y &&
+                                y < clip.rect.y + clip.rect.height;
+            const auto want = inside ? unclipped.PixelAt(x, y) : std::array<std::uint8_t, 4>{0, 0, 0, 255};
+            ASSERT_EQ(clipped.PixelAt(x, y), want)
+                << clip.name << ", " << look.name << " " << place.name << ": pixel " << x << "," << y
+                << (inside ? " inside" : " outside") << " the clip";
+            if (inside && want[0] + want[1] + want[2] > 0) ++paintedInside;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(paintedInside, 0) << "the shapes meeting the clips paint inside them";
 }
 
 // [SECTION] Textures

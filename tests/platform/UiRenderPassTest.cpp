@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "platform/Drawable.h"
 #include "platform/Painter.h"
 #include "platform/RectMask.h"
+#include "platform/Screen.h"
+#include "platform/SoftwareRenderer.h"
 #include "platform/UiRenderPass.h"
 
 namespace deepdrill::platform {
@@ -151,6 +155,56 @@ TEST_F(UiRenderPassTest, MasksClipTheirChildrenIntersectAndEndWithTheirSubtree) 
   inner->GetTransform().SetLocalPosition({500, 0, 0});
   DrawUi();
   EXPECT_EQ(Names(), (std::vector<std::string>{"outer", "inner", "afterInner", "afterOuter"}));
+}
+
+// On a pad the pager's mask sits inside the screen while the pages two steps aside reach
+// past the screen's left and right edges: in the picture read back, nothing they paint
+// lies outside the mask.
+TEST_F(UiRenderPassTest, MaskedPagesPastTheScreenEdgesPaintNothingOutsideTheMask) {
+  constexpr int kWidthPx = 1536, kHeightPx = 2048;
+  Screen::SetSize(kWidthPx, kHeightPx);
+  SoftwareRenderer picture(kWidthPx, kHeightPx);
+  Painter painter(picture);
+  GameObject* canvas = MakeCanvas();
+  GameObject* middle = MakeRect("Middle", canvas, {0, 0}, {720, 900});
+  middle->GetTransform().SetLocalScale({0.75f, 0.75f, 1});
+  GameObject* pager = MakeRect("Pager", middle, {0, 200}, {720, 480});
+  pager->AddComponent<RectMask>();
+  std::vector<GameObject*> pages;
+  for (int step = -2; step <= 2; ++step) {
+    Image* page = MakeImage("Page" + std::to_string(step), pager, {250.0f * static_cast<float>(step), 0}, {120, 300});
+    if (step % 2 != 0) {
+      page->shape.kind = ShapeKind::RoundedRectangle;
+      page->shape.cornerRadius = 20;
+    }
+    pages.push_back(&page->GetGameObject());
+  }
+  picture.BeginFrame(Color::Black());
+  DrawContext context{picture, painter, Affine2D::Identity(), 1.0f};
+  UiRenderPass::Draw(context);
+
+  const Rect mask = pager->GetComponent<RectTransform>()->ScreenRect();
+  ASSERT_GT(mask.x, 0.0f);
+  ASSERT_LT(mask.XMax(), static_cast<float>(kWidthPx));
+  ASSERT_LT(pages.front()->GetComponent<RectTransform>()->ScreenRect().x, 0.0f) << "past the left edge";
+  ASSERT_GT(pages.back()->GetComponent<RectTransform>()->ScreenRect().XMax(), static_cast<float>(kWidthPx))
+      << "past the right edge";
+  const int x0 = static_cast<int>(std::lround(mask.x)), x1 = static_cast<int>(std::lround(mask.XMax()));
+  const int y0 = static_cast<int>(std::lround(mask.y)), y1 = static_cast<int>(std::lround(mask.YMax()));
+  const PixelImage read = picture.ReadPixels();
+  for (int y = 0; y < kHeightPx; ++y) {
+    // Picture rows run top to bottom.
+    const std::uint8_t* row = read.rgba.data() + static_cast<std::size_t>(kHeightPx - 1 - y) * kWidthPx * 4;
+    for (int x = 0; x < kWidthPx; ++x) {
+      if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+      const std::uint8_t* pixel = row + static_cast<std::size_t>(x) * 4;
+      if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0) {
+        FAIL() << "pixel " << x << "," << y << " outside the mask is painted";
+      }
+    }
+  }
+  const Vector2 centre = CentreOf(pages[2]);
+  EXPECT_EQ(picture.PixelAt(static_cast<int>(centre.x), static_cast<int>(centre.y))[0], 255) << "the middle page";
 }
 
 TEST_F(UiRenderPassTest, ObjectsOutsideCanvasesAreNotUi) {
