@@ -60,6 +60,8 @@ constexpr float kPagerY = 200.0f;
 // page's scale of 2 it is about 270 units tall.
 constexpr float kPreviewScale = 112.0f;
 constexpr float kDrillMiddleBelowOrigin = 0.3f;
+constexpr float kBackingSize = 130.0f;
+constexpr Color kBacking = Color::FromHex(0xDCE3F5, 0.9f);
 
 constexpr float kNameY = -80.0f;
 constexpr float kActionY = -200.0f;
@@ -130,6 +132,9 @@ void BuildPager(GameObject& middle, SkinUI& shop) {
     auto* container = page->AddComponent<SkUIContainer>();
     GameObject* item = UiBuilder::MakeRect(*page, "Tf_Item", Layout::Centered({0.0f, container->defaultItemY}, {160.0f, 160.0f}));
     container->Tf_Item = item;
+    // A pale disc behind each drill, growing with it: the dimmed drills of skins not owned
+    // then read as greyed out rather than as drills lost in the night sky.
+    UiBuilder::MakeImage(*item, "Backing", Layout::Centered({}, {kBackingSize, kBackingSize}), UiBuilder::Circle(kBacking));
     GameObject* drill = UiBuilder::MakeRect(*item, "Preview", Layout::Centered({0.0f, kDrillMiddleBelowOrigin * kPreviewScale},
                                                                                 {120.0f, 120.0f}));
     drill->GetTransform().SetLocalScale({kPreviewScale, kPreviewScale, 1.0f});

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/RectMask.h"
 #include "platform/ScrollSnap.h"
 #include "platform/SkeletonAnimation.h"
+#include "platform/SoftwareRenderer.h"
 #include "scenes/CoinEffectRig.h"
 #include "scenes/UiSkinShop.h"
 #include "ui/Popup_GetSkin.h"
@@ -113,6 +117,38 @@ TEST_F(SkinShopTest, OnePagePerSkinInSkinOrderEachWithItsPreview) {
             ScreenRectOf(Pager().content->GetTransform().GetChild(3)->GetGameObject()).Center().x);
 }
 
+// Lightness of a drawn pixel, 0 to 255.
+float Lightness(const std::array<std::uint8_t, 4>& p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+TEST_F(SkinShopTest, ASkinNotOwnedReadsGreyedAgainstAPaleBacking) {
+  // Skin 1 is not owned on a fresh record: its drill is drawn at half brightness, which on
+  // the night sky alone reads as a drill in the dark rather than one greyed out.
+  ASSERT_FALSE(manager_->IsExistSkin(1));
+  Open();
+  Pager().GoToScreen(1);
+  RunFrames(4);
+  platform::SoftwareRenderer picture(platform::Screen::Width(), platform::Screen::Height());
+  platform::RenderSystem::DrawFrame(picture);
+  const auto* page = Pager().content->GetTransform().GetChild(1)->GetGameObject().GetComponent<SkUIContainer>();
+  const Rect item = ScreenRectOf(*page->Tf_Item);
+  const int cx = static_cast<int>(item.Center().x);
+  const int cy = static_cast<int>(item.Center().y);
+
+  // Beside the narrowing cone, below the drill's middle, what stands behind it shows.
+  float backing = 255.0f;
+  for (const int dx : {-1, 1}) {
+    const std::array<std::uint8_t, 4> behind =
+        picture.PixelAt(cx + dx * static_cast<int>(item.width * 0.3f), cy - static_cast<int>(item.height * 0.15f));
+    EXPECT_GT(static_cast<int>(std::min({behind[0], behind[1], behind[2]})), 170) << "side " << dx << ": no pale backing";
+    backing = std::min(backing, Lightness(behind));
+  }
+  // The drill itself, down its middle, stands out darker than that.
+  float sum = 0.0f;
+  const int rows = static_cast<int>(item.height * 0.6f);
+  for (int dy = -rows / 2; dy < rows / 2; ++dy) sum += Lightness(picture.PixelAt(cx, cy + dy));
+  EXPECT_LT(sum / static_cast<float>(rows), backing * 0.7f) << "the greyed drill does not stand out from its backing";
+}
+
 // [SECTION] Presses
 
 TEST_F(SkinShopTest, StepButtonsBuyEquipAndBack) {
@@ -139,10 +175,10 @@ TEST_F(SkinShopTest, StepButtonsBuyEquipAndBack) {
   RunFrames(1);
   EXPECT_TRUE(manager_->IsExistSkin(forSale));
   EXPECT_EQ(manager_->data.Coin, 1000 - SkinCV::GetPrice(forSale));
-  if (platform::FindObjectOfType<Popup_GetSkin>() != nullptr) {
-    TapObject("Done");
-    RunFrames(1);
-  }
+  // Buying hands the skin over with its popup.
+  ASSERT_NE(platform::FindObjectOfType<Popup_GetSkin>(), nullptr);
+  TapObject("Done");
+  RunFrames(1);
   EXPECT_TRUE(shop_->Go_EquiedUI->ActiveInHierarchy());
 
   // Back to the first skin, owned but no longer worn.
