@@ -7,16 +7,13 @@
 
 #include "scenes/UiMissionScreen.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "platform/Button.h"
-#include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/RectMask.h"
 #include "platform/RectTransform.h"
-#include "platform/Screen.h"
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "scenes/UiIcons.h"
@@ -40,34 +37,14 @@ using ui::Layout;
 
 // [SECTION] Measures and colours
 
-// The screen places the title and sizes the list for the safe area each time it opens;
-// the list is authored in that place for the screen of the build too, so its rows start
-// at the top of the view it opens with (the view keeps its content where it was put).
-constexpr float kTitleBelowSafeTopHalfScreens = 1.25f;
+// The screen places the title and sizes the list for the safe area each time it opens, and
+// the rows hang from the view's top edge, so the authored place is only where it waits.
 constexpr Vector2 kTitleSize{480.0f, 104.0f};
+constexpr float kAuthoredTitleY = 520.0f;
+constexpr float kAuthoredListHeight = 800.0f;
 constexpr float kBackX = -300.0f;  // from the title's centre, clear of its pill
 constexpr float kBackSize = 92.0f;
 constexpr float kListWidth = 680.0f;
-
-struct ListPlace {
-  float titleY = 0.0f;
-  float listY = 0.0f;
-  float listHeight = 0.0f;
-};
-
-ListPlace PlaceForScreen() {
-  const float heightPx = static_cast<float>(platform::Screen::Height());
-  const float halfPx = heightPx * 0.5f;
-  const float unitsPerPx = heightPx > 0.0f ? platform::Canvas::ReferenceSize().y / heightPx : 1.0f;
-  const platform::Rect safe = platform::Screen::SafeArea();
-  ListPlace place;
-  place.titleY = unitsPerPx * (safe.YMax() - kTitleBelowSafeTopHalfScreens * halfPx);
-  const float top = place.titleY - MissionUI::kListBelowTitle;
-  const float bottom = unitsPerPx * (safe.y - halfPx);
-  place.listHeight = std::max(0.0f, top - bottom);
-  place.listY = top - place.listHeight * 0.5f;
-  return place;
-}
 
 constexpr float kTile = 196.0f;
 constexpr float kTileGap = 22.0f;
@@ -148,11 +125,10 @@ MissionUIContainer* BuildRow(GameObject& content, int rowIndex) {
 // [SECTION] List
 
 void BuildList(GameObject& screen, MissionUI& mission) {
-  const ListPlace place = PlaceForScreen();
   GameObject* list = UiBuilder::MakeRect(screen, "Go_ListItem", Layout::Filling());
   mission.Go_ListItem = list;
 
-  GameObject* title = UiBuilder::MakeRect(*list, "Tf_Title", Layout::Centered({0.0f, place.titleY}, kTitleSize));
+  GameObject* title = UiBuilder::MakeRect(*list, "Tf_Title", Layout::Centered({0.0f, kAuthoredTitleY}, kTitleSize));
   mission.Tf_Title = title;
   UiBuilder::MakeImage(*title, "Pill", Layout::Filling(), UiBuilder::Rounded(ui::kGlass, kTitleSize.y * 0.5f));
   UiBuilder::MakeCaption(*title, "Caption", "UI_Label_MissionListTitle", Layout::Filling(24.0f, 6.0f, 24.0f, 6.0f),
@@ -166,7 +142,9 @@ void BuildList(GameObject& screen, MissionUI& mission) {
   ui::BackArrowIcon(back->GetGameObject(), "Arrow", Layout::Centered({-2.0f, 0.0f}, {50.0f, 44.0f}), ui::kInk);
   mission.Go_BackBtn = &back->GetGameObject();
 
-  GameObject* view = UiBuilder::MakeRect(*list, "scrollView", Layout::Centered({0.0f, place.listY}, {kListWidth, place.listHeight}));
+  const float authoredListY = kAuthoredTitleY - MissionUI::kListBelowTitle - kAuthoredListHeight * 0.5f;
+  GameObject* view =
+      UiBuilder::MakeRect(*list, "scrollView", Layout::Centered({0.0f, authoredListY}, {kListWidth, kAuthoredListHeight}));
   view->AddComponent<platform::RectMask>();
   mission.scrollView = view;
   // The glass under the tiles also takes the presses between them, so a drag that starts
@@ -184,10 +162,15 @@ void BuildList(GameObject& screen, MissionUI& mission) {
 void BuildStartPanel(GameObject& screen, MissionUI& mission) {
   GameObject* panel = UiBuilder::MakeRect(screen, "Go_StartItem", Layout::Filling());
   mission.Go_StartItem = panel;
-  // A press anywhere starts the run; the drill stays in sight between the two groups.
-  platform::Button* catcher = UiBuilder::MakeButton(*panel, "MissionStart", Layout::Filling(), UiBuilder::Box(Color::Clear()),
-                                                    ui::Calls(&mission, &MissionUI::MissionStart));
-  catcher->transition = false;
+  // The panel itself carries the press, so whatever part of it the finger lands on (the
+  // clear catcher over the whole screen, the card, the button) starts the run; the drill
+  // stays in sight between the two groups.
+  platform::Image* catcher = UiBuilder::MakeImage(*panel, "MissionStart", Layout::Filling(), UiBuilder::Box(Color::Clear()));
+  catcher->raycastTarget = true;
+  auto* press = panel->AddComponent<platform::Button>();
+  press->targetGraphic = catcher;
+  press->transition = false;
+  press->onClick = ui::Calls(&mission, &MissionUI::MissionStart);
 
   GameObject* safe = UiBuilder::MakeRect(*panel, "SafeArea", Layout::Filling());
   safe->AddComponent<SafeAreaController>();

@@ -108,6 +108,13 @@ float MissionUI::CanvasHeight() const {
   return root != nullptr ? RectHeight(*root) : platform::Canvas::ReferenceSize().y;
 }
 
+float MissionUI::OffScreenY() const {
+  // The screen's height in pixels, taken as canvas units, clears the canvas on every screen
+  // of at least 720 pixels across; a smaller one has fewer pixels than units, and the list
+  // would start and end its slides half in sight.
+  return -std::max(static_cast<float>(platform::Screen::Height()), CanvasHeight());
+}
+
 void MissionUI::LayOutAndSlideIn() {
   const float screenHeightPx = static_cast<float>(platform::Screen::Height());
   const float halfHeightPx = screenHeightPx * 0.5f;
@@ -125,13 +132,16 @@ void MissionUI::LayOutAndSlideIn() {
   if (scrollView) {
     scrollView->GetTransform().SetLocalPosition({0.0f, listTop - listHeight * 0.5f, 0.0f});
     if (auto* rect = scrollView->GetComponent<platform::RectTransform>()) {
-      // Adding the difference keeps a rectangle stretched with its parent stretched.
-      rect->sizeDelta.y += listHeight - rect->Size().y;
+      // Adding the difference keeps a rectangle stretched with its parent stretched; the
+      // content hangs from the view's top edge, so it has to follow the new edge.
+      const platform::Vector2 oldSize = rect->Size();
+      rect->sizeDelta.y += listHeight - oldSize.y;
+      rect->PropagateResize(oldSize);
     }
   }
 
   slide_.Kill();
-  if (Go_ListItem) Go_ListItem->GetTransform().SetLocalPosition({0.0f, -screenHeightPx, 0.0f});
+  if (Go_ListItem) Go_ListItem->GetTransform().SetLocalPosition({0.0f, OffScreenY(), 0.0f});
   SetShown(Go_BackBtn, true);
   SetShown(Go_ListItem, true);
   SetShown(Go_StartItem, false);
@@ -168,6 +178,9 @@ void MissionUI::PanCameraUp() {
 // [SECTION] Confirmation and start
 
 void MissionUI::OpenMissionStartUI(int number) {
+  // The tiles still take presses while the list slides out; a confirmation opened then
+  // would outlive the screen and its Ok would hold the back key over the start screen.
+  if (exiting_) return;
   PlayClick();
   LogEvent(platform::Format("Mission_Select_{0}", number));
   UIManager* ui = UIManager::Instance();
@@ -239,8 +252,7 @@ void MissionUI::ExitToMain() {
     leave();
     return;
   }
-  const float screenHeightPx = static_cast<float>(platform::Screen::Height());
-  slide_ = platform::Tweens::DOLocalMoveY(Go_ListItem->GetTransform(), -screenHeightPx, kSlideSec)
+  slide_ = platform::Tweens::DOLocalMoveY(Go_ListItem->GetTransform(), OffScreenY(), kSlideSec)
                .SetEase(platform::Ease::OutQuint)
                .OnComplete(std::move(leave));
 }

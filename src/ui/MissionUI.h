@@ -55,6 +55,8 @@ class MissionUI : public platform::Component {
  private:
   // Canvas units of the root canvas's height.
   float CanvasHeight() const;
+  // Local y of the list wholly below the screen, where its slides start and end.
+  float OffScreenY() const;
   void LayOutAndSlideIn();
   void PanCameraUp();
   void OnMissionConfirmed(int number);

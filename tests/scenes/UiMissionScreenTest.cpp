@@ -15,6 +15,7 @@
 #include "catalogue/MissionCV.h"
 #include "platform/Button.h"
 #include "platform/EventSystem.h"
+#include "platform/Graphic.h"
 #include "platform/LocalizedText.h"
 #include "platform/RectMask.h"
 #include "platform/ScrollRect.h"
@@ -167,7 +168,8 @@ TEST_F(MissionScreenTest, ATilePressConfirmsAndThePanelPressStartsTheRun) {
   EXPECT_FALSE(mission_->Go_ListItem->ActiveInHierarchy());
   ExpectShows(mission_->Text_StartMessage, MissionCV::Description(2), "start message");
 
-  TapObject("MissionStart");
+  // The description card is part of the panel: a press on it starts the run.
+  TapObject("Text_StartMessage");
   EXPECT_FALSE(mission_->GetGameObject().ActiveInHierarchy()) << "the run takes the screen's place";
   EXPECT_TRUE(manager_->IsMissionMode);
 }
@@ -262,15 +264,22 @@ TEST_P(MissionScreenLayoutTest, TheStartPanelHoldsTheLongestDescription) {
   ExpectShows(mission_->Text_StartMessage, MissionCV::Description(longest), "description");
   const platform::Text* caption = platform::Find("StartButton")->GetComponentInChildren<platform::Text>();
   ExpectShows(caption, Localization::Term("UI_Label_MissionStart"), "start caption");
-  // The press lands on the panel wherever the player taps.
+  // The panel itself takes the press, wherever the player taps and whatever part of it is
+  // drawn there.
+  const platform::Button* press = mission_->Go_StartItem->GetComponent<platform::Button>();
+  ASSERT_NE(press, nullptr);
   const Rect screen{0.0f, 0.0f, static_cast<float>(platform::Screen::Width()), static_cast<float>(platform::Screen::Height())};
+  const Rect card = mission_->Text_StartMessage->GetTransform().Parent()->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
   for (const platform::Vector2 at : {screen.Center(), caption->Rect().ScreenRect().Center(),
-                                     mission_->Text_StartMessage->Rect().ScreenRect().Center()}) {
+                                     mission_->Text_StartMessage->Rect().ScreenRect().Center(),
+                                     platform::Vector2{card.x + 4.0f, card.YMax() - 4.0f}, platform::Vector2{2.0f, 2.0f},
+                                     platform::Vector2{screen.XMax() - 2.0f, screen.YMax() - 2.0f}}) {
     const platform::GameObject* hit = platform::EventSystem::TopmostAt(at);
-    ASSERT_NE(hit, nullptr);
-    const platform::Button* button = hit->GetComponentInParent<platform::Button>();
-    ASSERT_NE(button, nullptr) << hit->Name();
-    EXPECT_EQ(button->GetGameObject().Name(), "MissionStart");
+    ASSERT_NE(hit, nullptr) << at.x << "," << at.y;
+    EXPECT_EQ(hit->GetComponentInParent<platform::Button>(), press) << hit->Name();
+  }
+  for (const platform::Graphic* part : mission_->Go_StartItem->GetComponentsInChildren<platform::Graphic>(true)) {
+    EXPECT_EQ(part->GetGameObject().GetComponentInParent<platform::Button>(), press) << part->GetGameObject().Name();
   }
   test::ExpectLaidOut(*mission_->Go_StartItem, "start panel");
 }

@@ -46,6 +46,7 @@ constexpr int kRows = 9;
 constexpr int kTiles = kRows * 3;
 constexpr platform::Vector3 kCameraStart{0.5f, 5.0f, -10.0f};
 constexpr platform::Vector3 kDrillAt{0.0f, -2.0f, 0.0f};
+constexpr float kScrolledDown = 120.0f;  // how far the list is scrolled when the screen opens
 const std::array<platform::Color, 4> kBands = {
     platform::Color{1.0f, 0.0f, 0.0f, 1.0f}, platform::Color{0.0f, 1.0f, 0.0f, 1.0f},
     platform::Color{0.0f, 0.0f, 1.0f, 1.0f}, platform::Color{1.0f, 1.0f, 0.0f, 1.0f}};
@@ -123,7 +124,11 @@ class MissionUITest : public test::ScreensFixture {
     screen_->Go_BackBtn = MakeRect("Go_BackBtn", list, {-300.0f, 550.0f});
     platform::GameObject* view = MakeRect("scrollView", list, {}, {600.0f, 500.0f});
     screen_->scrollView = view;
+    // The rows hang from the view's top edge, scrolled a little way down the list.
     platform::GameObject* content = MakeRect("Content", view, {}, {600.0f, 1800.0f});
+    auto* contentRect = content->GetComponent<platform::RectTransform>();
+    contentRect->SetAnchorsAndPivot({0.5f, 1.0f});
+    contentRect->SetAnchoredPosition({0.0f, kScrolledDown});
     platform::GameObject* start = MakeRect("Go_StartItem", screenObject);
     screen_->Go_StartItem = start;
     screen_->Text_StartMessage = MakeText("Text_StartMessage", start);
@@ -534,6 +539,10 @@ TEST_F(MissionUITest, TheEntryLaysOutForTheSafeAreaSlidesInAndPansTheCamera) {
   const platform::Vector2 viewSize = screen_->scrollView->GetComponent<platform::RectTransform>()->Size();
   EXPECT_NEAR(viewSize.y, listHeight, 0.01f);
   EXPECT_FLOAT_EQ(viewSize.x, 600.0f);
+  // The content follows the view's new top edge and keeps its scroll.
+  const platform::GameObject& content = screen_->scrollView->GetTransform().GetChild(0)->GetGameObject();
+  EXPECT_NEAR(content.GetComponent<platform::RectTransform>()->AnchoredPosition().y, kScrolledDown, 0.01f);
+  EXPECT_NEAR(content.GetTransform().LocalPosition().y, listHeight / 2.0f + kScrolledDown, 0.01f);
 
   EXPECT_FLOAT_EQ(screen_->Go_ListItem->GetTransform().LocalPosition().y, -kHeightPx);
   EXPECT_TRUE(ListShown());
@@ -559,6 +568,38 @@ TEST_F(MissionUITest, TheEntryLaysOutForTheSafeAreaSlidesInAndPansTheCamera) {
   EXPECT_NEAR(cameraAfter.z, -10.0f, 1e-4f);
 }
 
+TEST_F(MissionUITest, TheSlidesStartAndEndWithTheListWhollyBelowTheScreen) {
+  struct Case {
+    const char* name;
+    int widthPx;
+    int heightPx;
+  };
+  // Fewer pixels than canvas units, as many, and more.
+  for (const Case c : {Case{"small window", 450, 800}, Case{"phone", 720, 1280}, Case{"big phone", 1080, 1920}}) {
+    SCOPED_TRACE(c.name);
+    platform::Screen::SetSize(c.widthPx, c.heightPx);
+    platform::Screen::SetSafeArea({0.0f, 0.0f, static_cast<float>(c.widthPx), static_cast<float>(c.heightPx)});
+    RunFrames(1);
+    const auto listBelowScreen = [this] {
+      return screen_->Go_ListItem->GetComponent<platform::RectTransform>()->ScreenRect().YMax() <= 0.5f;
+    };
+    OpenScreen();
+    EXPECT_TRUE(listBelowScreen()) << "entry";
+    Settle();
+    EXPECT_FALSE(listBelowScreen());
+    screen_->ExitToMain();
+    RunSeconds(MissionUI::kSlideSec - 0.05);
+    EXPECT_TRUE(screen_->GetGameObject().ActiveSelf());
+    EXPECT_LT(screen_->Go_ListItem->GetComponent<platform::RectTransform>()->ScreenRect().YMax(),
+              static_cast<float>(c.heightPx) * 0.01f)
+        << "the list is all but gone just before the screen hides";
+    Settle();
+    EXPECT_FALSE(screen_->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(listBelowScreen()) << "exit";
+    back_->Clear();
+  }
+}
+
 TEST_F(MissionUITest, ExitToMainSlidesOutThenShowsTheStartScreen) {
   back_->Add(ui_->startUI.Get(), "Underneath");
   OpenScreen();
@@ -575,9 +616,13 @@ TEST_F(MissionUITest, ExitToMainSlidesOutThenShowsTheStartScreen) {
   EXPECT_TRUE(back_->IsBlockButton);
   EXPECT_EQ(StackMethods(), std::vector<std::string>{"Underneath"});
 
-  // A second press during the slide leaves the stack alone.
+  // A second press during the slide leaves the stack alone, and a tile pressed on the
+  // leaving list opens nothing.
   screen_->ExitToMain();
   EXPECT_EQ(StackMethods(), std::vector<std::string>{"Underneath"});
+  Tile(2).OpenMission();
+  EXPECT_EQ(PopupCount(), 0);
+  EXPECT_EQ(TimesLogged("Mission_Select_2"), 0);
 
   RunSeconds(0.4);
   EXPECT_FALSE(screen_->GetGameObject().ActiveSelf());
