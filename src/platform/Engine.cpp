@@ -138,6 +138,7 @@ void Engine::OnComponentAttached(Component& component) {
   components_.push_back(&component);
   if (!component.owner_->IsAlive()) {
     component.MarkDead();  // added to a destroyed object: it never runs
+    removalPending_ = true;
     return;
   }
   if (buildDepth_ > 0) {
@@ -229,6 +230,7 @@ void Engine::Destroy(Component* component) {
 void Engine::MarkDestroyed(GameObject& gameObject) {
   if (!gameObject.IsAlive()) return;
   gameObject.MarkDead();
+  removalPending_ = true;
   for (const auto& c : gameObject.components_) MarkDestroyed(*c);
   for (Transform* child : gameObject.transform_.Children()) MarkDestroyed(child->GetGameObject());
 }
@@ -236,6 +238,7 @@ void Engine::MarkDestroyed(GameObject& gameObject) {
 void Engine::MarkDestroyed(Component& component) {
   if (!component.IsAlive()) return;
   component.MarkDead();
+  removalPending_ = true;
   coroutines_->StopAll(component);
   CancelScheduled(component, {}, true);
 }
@@ -284,8 +287,11 @@ void Engine::DeliverDestroyCallbacks(GameObject& root) {
 }
 
 void Engine::SweepRemoved() {
-  std::erase_if(components_, [](const Component* c) { return !c->IsAlive(); });
   if (callPassDepth_ == 0) CompactScheduled();
+  // Runs every frame over every object; most frames nothing was destroyed.
+  if (!removalPending_) return;
+  removalPending_ = false;
+  std::erase_if(components_, [](const Component* c) { return !c->IsAlive(); });
   std::erase_if(pendingStart_, [](const Ref<Component>& ref) { return !ref; });
   for (const auto& go : objects_) {
     if (go->IsAlive()) {
@@ -412,7 +418,7 @@ void Engine::RunFixedSteps() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
-      if (c->IsAlive() && c->started_ && c->enabledCalled_) c->FixedUpdate();
+      if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->FixedUpdate();
     }
     coroutines_->ResumeFixedStep(Clock());
   }
@@ -432,7 +438,7 @@ void Engine::RunStartsAndUpdates() {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->IsAlive() && c->started_ && c->enabledCalled_) c->Update();
+    if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->Update();
   }
 }
 
@@ -440,7 +446,7 @@ void Engine::RunLateUpdates() {
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->IsAlive() && c->started_ && c->enabledCalled_) c->LateUpdate();
+    if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->LateUpdate();
   }
 }
 
@@ -489,6 +495,8 @@ void Engine::RunScheduledCalls() {
 }
 
 void Engine::CompactScheduled() {
+  // Every cancel is counted, so with none there is nothing to drop (this runs every frame).
+  if (cancelledCallCount_ == 0) return;
   std::erase_if(scheduled_, [](const auto& call) { return call->cancelled; });
   cancelledCallCount_ = 0;
 }

@@ -240,6 +240,7 @@ class Engine {
   // must not walk every call of the game.
   std::unordered_map<const Component*, std::vector<ScheduledCall*>> liveCallsByOwner_;
   std::size_t cancelledCallCount_ = 0;  // cancelled entries still in scheduled_
+  bool removalPending_ = false;         // something was destroyed since the last sweep
   // Spare buffers for RefreshHierarchy's tree snapshots; callbacks may nest refreshes.
   std::vector<std::vector<GameObject*>> treeScratch_;
   int buildDepth_ = 0;
