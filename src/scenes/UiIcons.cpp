@@ -14,12 +14,6 @@ using platform::Image;
 using platform::UiBuilder;
 using platform::Vector2;
 
-namespace {
-
-Color Darker(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
-
-}  // namespace
-
 Image* BackArrowIcon(GameObject& parent, std::string name, const Layout& layout, Color color) {
   const std::vector<Vector2> points = {{0.0f, 0.5f},  {0.46f, 0.04f}, {0.46f, 0.33f}, {1.0f, 0.33f},
                                        {1.0f, 0.67f}, {0.46f, 0.67f}, {0.46f, 0.96f}};

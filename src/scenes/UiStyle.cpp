@@ -16,12 +16,6 @@ using platform::Image;
 using platform::UiBuilder;
 using platform::Vector2;
 
-namespace {
-
-Color Darker(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
-
-}  // namespace
-
 LabelStyle Type(float fontSize, bool bold, Color color, platform::TextAnchor alignment) {
   LabelStyle style;
   style.fontSize = fontSize;

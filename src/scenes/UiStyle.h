@@ -43,6 +43,11 @@ inline constexpr platform::Color kTextOutline = platform::Color::FromHex(0x12182
 inline constexpr platform::Color kDim = platform::Color::FromHex(0x0A0E13, 0.62f);        // behind popups
 inline constexpr platform::Color kGlass = platform::Color::FromHex(0x0E131A, 0.5f);       // pills over the shaft
 
+/// c with its colour channels scaled by factor (a rim or a shade of the same hue).
+inline constexpr platform::Color Darker(platform::Color c, float factor) {
+  return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+
 // [measures] canvas units
 inline constexpr float kPanelRadius = 36.0f;
 inline constexpr float kButtonRadius = 30.0f;
