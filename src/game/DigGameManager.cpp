@@ -43,10 +43,6 @@ constexpr int kGameSceneIndex = 1;
 constexpr int kStageClearEventMaxStage = 500;
 constexpr int kStageClearEventEvery = 10;
 
-void LogEvent(std::string_view name) {
-  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
-}
-
 }  // namespace
 
 DigGameManager* DigGameManager::Instance() { return platform::FindInstance(_instance); }
@@ -102,7 +98,7 @@ void DigGameManager::SetHP_ToMapUI(int val) {
 void DigGameManager::GameStart() {
   Setting::MissionFailNumber = -1;
   GameStart(false, GameMode::Normal, data.SavedHP, 1.0f, true, 0, 0, false, CurMissionUIType::none, -1);
-  LogEvent("GameStart");
+  Zembra::ExternalFunctions::LogEventIfPresent("GameStart");
 }
 
 void DigGameManager::GameStart(const MissionInformation& info) {
@@ -157,11 +153,13 @@ void DigGameManager::GameClear(int curHP, int score, std::function<void()> callb
     ContinousClearCount = Setting::ContinousClearCount;
     if (score >= data.BestScore) data.BestScore = score;
     DataSave(false);
-    LogEvent("GameSuccess");
+    Zembra::ExternalFunctions::LogEventIfPresent("GameSuccess");
     if (data.Stage <= kStageClearEventMaxStage && data.Stage % kStageClearEventEvery == 0) {
-      LogEvent(platform::Format("StageClear{0}", data.Stage));
+      Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("StageClear{0}", data.Stage));
     }
-    if (ContinousClearCount >= 2) LogEvent(platform::Format("ContinousSuccess{0}", ContinousClearCount));
+    if (ContinousClearCount >= 2) {
+      Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("ContinousSuccess{0}", ContinousClearCount));
+    }
   }
   if (callback) callback();
 }
@@ -202,7 +200,7 @@ void DigGameManager::EndStageRun(int curScore, std::function<void()> reviveCallb
     manager->data.WinCount = 0;
     manager->data.BestScore = bestScore;
     manager->GoFirstScene(true);
-    LogEvent("GameFail");
+    Zembra::ExternalFunctions::LogEventIfPresent("GameFail");
     Setting::ContinousClearCount = 0;
     manager->ContinousClearCount = 0;
   });
@@ -244,14 +242,14 @@ void DigGameManager::EndMissionRun(GameEndType endType) {
       }, kMissionMessageSec);
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->Play("firecracker", 0.0f, false);
-    LogEvent(platform::Format("Mission_Success_{0}", number));
+    Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Success_{0}", number));
   } else {
     if (ui != nullptr) {
       ui->MissionClearMessageEffect(platform::Localization::Term("FailMission"), [self]() {
         if (DigGameManager* manager = self.Get()) manager->MissionFail_GoFirstScene();
       }, kMissionMessageSec);
     }
-    LogEvent(platform::Format("Mission_Fail_{0}", number));
+    Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Fail_{0}", number));
   }
   if (SoundManager* sound = SoundManager::Instance()) sound->CancelLoopSounds();
   DataSave(false);

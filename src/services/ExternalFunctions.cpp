@@ -185,6 +185,10 @@ void ExternalFunctions::PrintSubscriptionInfo() const {
 
 void ExternalFunctions::LogEvent(std::string_view name) { LogEvent(name, std::span<const AnalyticsParam::Parameter>{}); }
 
+void ExternalFunctions::LogEventIfPresent(std::string_view name) {
+  if (ExternalFunctions* services = Instance()) services->LogEvent(name);
+}
+
 void ExternalFunctions::LogEvent(const AnalyticsParam& data) { LogEvent(data._name, data._parameters); }
 
 void ExternalFunctions::LogEvent(std::string_view name, std::span<const AnalyticsParam::Parameter> parameters) {

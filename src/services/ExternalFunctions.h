@@ -100,6 +100,8 @@ class ExternalFunctions : public deepdrill::platform::Component {
   // One event per call (the forms taking several names log one event per name, in order).
   // Events logged before analytics has started are lost, not queued; unnamed ones are dropped.
   void LogEvent(std::string_view name);
+  // LogEvent(name) on the facade of the loaded scene; nothing when there is none.
+  static void LogEventIfPresent(std::string_view name);
   void LogEvent(const AnalyticsParam& data);
   void LogEvent(std::string_view name, std::span<const AnalyticsParam::Parameter> parameters);
   void LogEvent(std::string_view name, std::string_view parameterName, float value);

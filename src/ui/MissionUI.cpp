@@ -42,10 +42,6 @@ constexpr float kTitleBelowSafeTopHalves = 1.25f;
 constexpr float kEntryCamLiftWorld = 3.44f;
 constexpr float kEntryCamZ = -10.0f;
 
-void LogEvent(std::string_view name) {
-  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
-}
-
 void BlockBackKey(bool blocked) {
   if (BackButtonManager* back = BackButtonManager::Instance()) back->BlockBackButton(blocked);
 }
@@ -82,7 +78,7 @@ void MissionUI::Initialize(bool isAnimation) {
     exiting_ = false;
     LayOutAndSlideIn();
     PanCameraUp();
-    LogEvent("Mission_Enter");
+    Zembra::ExternalFunctions::LogEventIfPresent("Mission_Enter");
   }
 
   // A mission due today unlocks before the tiles read the record.
@@ -182,7 +178,7 @@ void MissionUI::OpenMissionStartUI(int number) {
   // would outlive the screen and its Ok would hold the back key over the start screen.
   if (exiting_) return;
   PlayClick();
-  LogEvent(platform::Format("Mission_Select_{0}", number));
+  Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Select_{0}", number));
   UIManager* ui = UIManager::Instance();
   if (ui == nullptr) return;
   platform::Ref<MissionUI> self(this);
@@ -191,7 +187,7 @@ void MissionUI::OpenMissionStartUI(int number) {
       platform::Localization::Term("UI_Cancel"),
       [self, number](bool ok) {
         if (!ok) {
-          LogEvent(platform::Format("Mission_Cancel_{0}", number));
+          Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Cancel_{0}", number));
           return;
         }
         if (MissionUI* screen = self.Get()) screen->OnMissionConfirmed(number);
@@ -215,7 +211,7 @@ void MissionUI::OnMissionConfirmed(int number) {
   SetShown(Go_StartItem, true);
   SelectedMissionNumber = number;
   if (Text_StartMessage) Text_StartMessage->SetText(MissionCV::Description(number));
-  LogEvent(platform::Format("Mission_Start_{0}", number));
+  Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Start_{0}", number));
 }
 
 void MissionUI::MissionStart() {

@@ -28,11 +28,6 @@ constexpr platform::Vector3 kOtherBtnsLocalPosition{0.0f, -50.0f, 0.0f};
 constexpr std::string_view kEnglish = "English";
 constexpr std::string_view kKorean = "Korean";
 
-
-void LogEvent(std::string_view name) {
-  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
-}
-
 }  // namespace
 
 void Popup_Option::Start() {
@@ -40,7 +35,7 @@ void Popup_Option::Start() {
   ShowPair(Go_OnSoundBtn, Go_OffSoundBtn, Setting::IsSound());
   ShowPair(Go_OnAlertBtn, Go_OffAlertBtn, Setting::IsLowHPAlert());
   ShowPair(Go_OnVibrateBtn, Go_OffVibrateBtn, Setting::IsVibrate());
-  LogEvent("Option_Enter");
+  Zembra::ExternalFunctions::LogEventIfPresent("Option_Enter");
   if (Text_Version) Text_Version->SetText(platform::Format("v{0}", platform::Application::Version()));
   if (BackButtonManager* back = BackButtonManager::Instance()) {
     back->Add(this, "Exit");
@@ -74,7 +69,9 @@ void Popup_Option::SetLanguage(bool left) {
   (void)left;
   const std::string_view next = platform::Localization::CurrentLanguage() == kEnglish ? kKorean : kEnglish;
   // A table that lacks the language keeps the current one, and nothing changed to report.
-  if (platform::Localization::SetCurrentLanguage(next)) LogEvent(platform::Format("Option_Language_{0}", next));
+  if (platform::Localization::SetCurrentLanguage(next)) {
+    Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Option_Language_{0}", next));
+  }
 }
 
 void Popup_Option::Exit() {

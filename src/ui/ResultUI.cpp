@@ -20,14 +20,8 @@ using ui::PlayClick;
 using ui::PlaySound;
 using ui::SetShown;
 
-
 void SetMusicMuted(bool muted) {
   if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMMute(muted);
-}
-
-
-void LogEvent(std::string_view name) {
-  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
 }
 
 }  // namespace
@@ -134,7 +128,7 @@ void ResultUI::OnPurchaseResult(Zembra::PurchaseResult result) {
     if (Text_ReviveItemCount) Text_ReviveItemCount->SetText(platform::FormatNumber(manager->data.ReviveItemCount, "N0"));
   }
   if (Text_Buy) Text_Buy->SetText("Use");
-  LogEvent("Success_PurchaseReviveItem");
+  Zembra::ExternalFunctions::LogEventIfPresent("Success_PurchaseReviveItem");
 }
 
 void ResultUI::ShowVideo() {

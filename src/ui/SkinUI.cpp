@@ -31,10 +31,6 @@ constexpr int kCoinEffectTrack = 0;
 // Skins the player does not own yet are shown greyed.
 constexpr platform::Color kNotOwnedTint{0.5f, 0.5f, 0.5f, 1.0f};
 
-void LogEvent(std::string_view name) {
-  if (Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance()) services->LogEvent(name);
-}
-
 void SetLabel(const platform::Ref<platform::Text>& label, std::string text) {
   if (label) label->SetText(std::move(text));
 }
@@ -71,7 +67,7 @@ void SkinUI::Initialize() {
   }
 
   DoProcessing = true;
-  LogEvent("Skin_Enter");
+  Zembra::ExternalFunctions::LogEventIfPresent("Skin_Enter");
 
   // Opening the shop again while it is open must not stack a second handler, which the one
   // way out would leave behind.
