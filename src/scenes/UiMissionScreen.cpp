@@ -17,9 +17,8 @@
 #include "platform/ScrollRect.h"
 #include "platform/Text.h"
 #include "scenes/UiIcons.h"
+#include "scenes/UiStartScreen.h"
 #include "scenes/UiStyle.h"
-#include "screen/PadScaler.h"
-#include "screen/SafeAreaController.h"
 #include "ui/MissionUI.h"
 #include "ui/MissionUIContainer.h"
 #include "ui/MissionUIItem.h"
@@ -62,12 +61,6 @@ constexpr Color kDayCaption = Color::White();
 constexpr Color kNumber = ui::kInk;
 // Nearly opaque, so the tiles stand on one calm colour whatever the sky shows.
 constexpr Color kListBack = Color::FromHex(0x1E2736, 0.88f);
-
-// The start panel uses the start screen's two groups, so the drill stays in view between.
-constexpr float kTopGroupHeight = 480.0f;
-constexpr float kBottomGroupHeight = 400.0f;
-constexpr float kPadTopScale = 0.64f;
-constexpr float kPadBottomScale = 0.8f;
 
 // [SECTION] Tiles and rows
 
@@ -172,12 +165,10 @@ void BuildStartPanel(GameObject& screen, MissionUI& mission) {
   press->transition = false;
   press->onClick = ui::Calls(&mission, &MissionUI::MissionStart);
 
-  GameObject* safe = UiBuilder::MakeRect(*panel, "SafeArea", Layout::Filling());
-  safe->AddComponent<SafeAreaController>();
-  GameObject* top = UiBuilder::MakeRect(*safe, "TopGroup", Layout::Pinned({0.5f, 1.0f}, {}, {720.0f, kTopGroupHeight}));
-  top->AddComponent<PadScaler>()->scale = kPadTopScale;
-  GameObject* bottom = UiBuilder::MakeRect(*safe, "BottomGroup", Layout::Pinned({0.5f, 0.0f}, {}, {720.0f, kBottomGroupHeight}));
-  bottom->AddComponent<PadScaler>()->scale = kPadBottomScale;
+  // The start screen's frame, so the drill stays in view between the card and the button.
+  const StartScreenFrame frame = BuildStartScreenFrame(*panel);
+  GameObject* top = frame.top;
+  GameObject* bottom = frame.bottom;
 
   GameObject* card = ui::Panel(*top, "Card", Layout::Pinned({0.5f, 1.0f}, {0.0f, -70.0f}, {640.0f, 290.0f}));
   ui::FlagIcon(*card, "Flag", Layout::Pinned({0.5f, 1.0f}, {0.0f, -22.0f}, {70.0f, 64.0f}), ui::kPrimary, ui::kInkSoft);

@@ -198,18 +198,27 @@ GamecenterLeaderboardUI* BuildLeaderboard(GameObject& parent) {
 
 }  // namespace
 
+StartScreenFrame BuildStartScreenFrame(GameObject& parent) {
+  StartScreenFrame frame;
+  frame.safe = UiBuilder::MakeRect(parent, "SafeArea", Layout::Filling());
+  frame.safe->AddComponent<SafeAreaController>();
+  frame.top = UiBuilder::MakeRect(*frame.safe, "TopGroup", Layout::Pinned({0.5f, 1.0f}, {}, {720.0f, kTopGroupHeight}));
+  frame.top->AddComponent<PadScaler>()->scale = kPadTopScale;
+  frame.bottom =
+      UiBuilder::MakeRect(*frame.safe, "BottomGroup", Layout::Pinned({0.5f, 0.0f}, {}, {720.0f, kBottomGroupHeight}));
+  frame.bottom->AddComponent<PadScaler>()->scale = kPadBottomScale;
+  return frame;
+}
+
 StartUI* BuildStartScreen(GameObject& parent) {
   GameObject* screen = UiBuilder::MakeRect(parent, "StartUI", Layout::Filling());
   auto* start = screen->AddComponent<StartUI>();
-  GameObject* safe = UiBuilder::MakeRect(*screen, "SafeArea", Layout::Filling());
-  safe->AddComponent<SafeAreaController>();
-
   // The titles and the scores hang from the top, the buttons and the ranking stand on the
-  // bottom; on a pad's shorter canvas each group shrinks towards its own edge.
-  GameObject* top = UiBuilder::MakeRect(*safe, "TopGroup", Layout::Pinned({0.5f, 1.0f}, {}, {720.0f, kTopGroupHeight}));
-  top->AddComponent<PadScaler>()->scale = kPadTopScale;
-  GameObject* bottom = UiBuilder::MakeRect(*safe, "BottomGroup", Layout::Pinned({0.5f, 0.0f}, {}, {720.0f, kBottomGroupHeight}));
-  bottom->AddComponent<PadScaler>()->scale = kPadBottomScale;
+  // bottom.
+  const StartScreenFrame frame = BuildStartScreenFrame(*screen);
+  GameObject* safe = frame.safe;
+  GameObject* top = frame.top;
+  GameObject* bottom = frame.bottom;
 
   for (int i = 0; i < kStartTitleCount; ++i) {
     GameObject* title = BuildTitle(*top, i);

@@ -93,14 +93,7 @@ void MissionUI::Initialize(bool isAnimation) {
 }
 
 float MissionUI::CanvasHeight() const {
-  if (const UIManager* ui = UIManager::Instance(); ui != nullptr && ui->Tf_Canvas) {
-    return RectHeight(*ui->Tf_Canvas);
-  }
-  // Without a manager the topmost canvas above the screen is the root one.
-  const platform::GameObject* root = nullptr;
-  for (const platform::Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
-    if (t->GetGameObject().GetComponent<platform::Canvas>() != nullptr) root = &t->GetGameObject();
-  }
+  const platform::GameObject* root = UIManager::RootCanvasOf(GetGameObject());
   return root != nullptr ? RectHeight(*root) : platform::Canvas::ReferenceSize().y;
 }
 

@@ -16,16 +16,13 @@ namespace deepdrill {
 
 namespace {
 
+using ui::SetLabel;
 using ui::SetShown;
 
 constexpr double kCountdownStepSec = 1.0;
 
 platform::Color Tinted(platform::Color c, platform::Color tint) {
   return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-}
-
-void SetLabel(const platform::Ref<platform::Text>& label, std::string text) {
-  if (platform::Text* t = label.Get()) t->SetText(std::move(text));
 }
 
 platform::DateTime CorrectedNow() {
@@ -69,11 +66,13 @@ void MissionUIItem::Initialize(int index, platform::Color c, platform::Color tex
 
 void MissionUIItem::OpenMission() {
   if (!IsExist) return;
-  MissionUI* screen = GetGameObject().GetComponentInParent<MissionUI>();
-  if (screen == nullptr) {
-    if (UIManager* ui = UIManager::Instance()) screen = ui->missionUI.Get();
-  }
-  if (screen != nullptr) screen->OpenMissionStartUI(MyIndex + 1);
+  if (MissionUI* screen = Screen()) screen->OpenMissionStartUI(MyIndex + 1);
+}
+
+MissionUI* MissionUIItem::Screen() const {
+  if (MissionUI* screen = GetGameObject().GetComponentInParent<MissionUI>()) return screen;
+  UIManager* ui = UIManager::Instance();
+  return ui != nullptr ? ui->missionUI.Get() : nullptr;
 }
 
 void MissionUIItem::OnDisable() {
@@ -90,8 +89,7 @@ void MissionUIItem::OnApplicationPause(bool paused) {
   // midnight would keep it locked a whole day, so the list refreshes and unlocks it now.
   const DigGameManager* manager = DigGameManager::Instance();
   if (manager != nullptr && manager->IsGetNewMission()) {
-    MissionUI* screen = GetGameObject().GetComponentInParent<MissionUI>();
-    if (screen != nullptr) {
+    if (MissionUI* screen = Screen()) {
       screen->Initialize(false);
       return;
     }
@@ -124,7 +122,7 @@ platform::Coroutine MissionUIItem::Countdown() {
   for (;;) {
     if (remaining <= 0 && waited) {
       countdown_ = 0;
-      if (MissionUI* screen = GetGameObject().GetComponentInParent<MissionUI>()) screen->Initialize(false);
+      if (MissionUI* screen = Screen()) screen->Initialize(false);
       co_return;
     }
     SetLabel(Text_NextOpenTimeCounter, Zembra::Utilities::ConvertToTime(remaining > 0 ? remaining : 0));

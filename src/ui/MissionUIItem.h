@@ -46,6 +46,8 @@ class MissionUIItem : public platform::Component {
   void StartCountdown();
   platform::Coroutine Countdown();
   bool IsNextToOpen() const;
+  // The screen above this tile, else the scene's mission screen; nullptr when none.
+  MissionUI* Screen() const;
 
   platform::CoroutineId countdown_ = 0;
   bool initialized_ = false;  // Initialize ran: MyIndex names a real mission

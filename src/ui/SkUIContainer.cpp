@@ -14,21 +14,10 @@ namespace {
 constexpr float kFarCutLineRate = 0.5f;
 constexpr float kNearCutLineRate = 0.2f;
 
-// The root canvas the shop lies on: the UI manager's when the scene has one, else the
-// outermost canvas above this page.
-const platform::GameObject* RootCanvas(const platform::GameObject& page) {
-  if (const UIManager* ui = UIManager::Instance(); ui != nullptr && ui->Tf_Canvas) return ui->Tf_Canvas.Get();
-  const platform::GameObject* root = nullptr;
-  for (const platform::Transform* t = &page.GetTransform(); t != nullptr; t = t->Parent()) {
-    if (t->GetGameObject().GetComponent<platform::Canvas>() != nullptr) root = &t->GetGameObject();
-  }
-  return root;
-}
-
 }  // namespace
 
 void SkUIContainer::Start() {
-  const platform::GameObject* canvas = RootCanvas(GetGameObject());
+  const platform::GameObject* canvas = UIManager::RootCanvasOf(GetGameObject());
   if (canvas == nullptr) return;
   const auto* rect = canvas->GetComponent<platform::RectTransform>();
   const float widthUnits = rect != nullptr ? rect->Size().x : platform::Canvas::ReferenceSize().x;

@@ -24,16 +24,13 @@ namespace {
 using platform::Localization;
 using ui::PlayClick;
 using ui::PlaySound;
+using ui::SetLabel;
 using ui::SetShown;
 
 constexpr std::string_view kCoinEffectAnimation = "coin_start_ui";
 constexpr int kCoinEffectTrack = 0;
 // Skins the player does not own yet are shown greyed.
 constexpr platform::Color kNotOwnedTint{0.5f, 0.5f, 0.5f, 1.0f};
-
-void SetLabel(const platform::Ref<platform::Text>& label, std::string text) {
-  if (label) label->SetText(std::move(text));
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "game/CV.h"
 #include "game/DigGameManager.h"
 #include "game/Setting.h"
+#include "platform/Canvas.h"
 #include "platform/Format.h"
 #include "platform/Instance.h"
 #include "platform/RectTransform.h"
@@ -43,6 +44,15 @@ using ui::SetShown;
 // [SECTION] Access and start-up
 
 UIManager* UIManager::Instance() { return platform::FindInstance(_instance); }
+
+const platform::GameObject* UIManager::RootCanvasOf(const platform::GameObject& element) {
+  if (const UIManager* ui = Instance(); ui != nullptr && ui->Tf_Canvas) return ui->Tf_Canvas.Get();
+  const platform::GameObject* root = nullptr;
+  for (const platform::Transform* t = &element.GetTransform(); t != nullptr; t = t->Parent()) {
+    if (t->GetGameObject().GetComponent<platform::Canvas>() != nullptr) root = &t->GetGameObject();
+  }
+  return root;
+}
 
 void UIManager::Awake() {
   if (Text_GameClear) Text_GameClear->SetText({});

@@ -40,6 +40,9 @@ class UIManager : public platform::Component {
 
   /// The manager of the loaded scene, or nullptr when none exists.
   static UIManager* Instance();
+  /// The root canvas a screen element lies on: the manager's Tf_Canvas when the scene has a
+  /// manager, else the outermost canvas above element (nullptr when there is none).
+  static const platform::GameObject* RootCanvasOf(const platform::GameObject& element);
 
   platform::Ref<platform::Image> black;  // full-screen cover of the fade
   platform::Ref<platform::GameObject> Tf_BannerBack;

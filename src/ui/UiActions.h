@@ -1,12 +1,16 @@
 #pragma once
-// The small steps every screen takes: show or hide one of its elements, play a sound. A
+// The small steps every screen takes: show or hide one of its elements, fill a label,
+// play a sound. A
 // missing element or sound manager is a silent no-op, as everywhere in the game.
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "audio/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/Text.h"
 
 namespace deepdrill::ui {
 
@@ -18,6 +22,10 @@ inline void SetShown(const platform::Ref<platform::GameObject>& go, bool shown) 
 template <class T>
 void SetShown(const platform::Ref<T>& component, bool shown) {
   if (component) component->GetGameObject().SetActive(shown);
+}
+
+inline void SetLabel(const platform::Ref<platform::Text>& label, std::string text) {
+  if (platform::Text* t = label.Get()) t->SetText(std::move(text));
 }
 
 inline void PlaySound(std::string_view key) {
