@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/DateTime.h"
+#include "platform/QuotedInput.h"
 
 namespace deepdrill {
 namespace {
@@ -92,7 +93,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a folder");
       o.screenshotDir = v;
     } else {
-      return fail("unknown option: " + arg);
+      return fail("unknown option: " + platform::QuotedInput(arg));
     }
   }
   return result;

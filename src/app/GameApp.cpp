@@ -15,6 +15,7 @@
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "platform/QuotedInput.h"
 #include "platform/Localization.h"
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
@@ -206,7 +207,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   const fs::path dataDir = options.dataDir.empty() ? DefaultDataFolder() : fs::path(options.dataDir);
   fs::create_directories(dataDir, ec);
   if (ec) {
-    err << "deepdrill: cannot create the data folder " << dataDir.string() << ": " << ec.message() << "\n";
+    err << "deepdrill: cannot create the data folder " << QuotedInput(dataDir.string()) << ": " << ec.message() << "\n";
     return 1;
   }
 

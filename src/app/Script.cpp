@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/QuotedInput.h"
+
 namespace deepdrill {
 namespace {
 
@@ -31,13 +33,6 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 constexpr double kFarOffScreenPx = 1e6;
-
-// A script text in quotes for an error line; control bytes show as '?' so the line stays one line.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-  return out + "\"";
-}
 
 // Reads one line's arguments into a step. Every check does nothing once one has failed,
 // so the first problem of the line is the one reported.
@@ -69,19 +64,19 @@ class LineParser {
     } else if (command_ == "key") {
       step_.command = ScriptCommand::KeyEscape;
       if (Count(1, "escape") && args_[0] != "escape") {
-        Fail("key: unknown key " + Quoted(args_[0]) + " (the one key is escape)");
+        Fail("key: unknown key " + platform::QuotedInput(args_[0]) + " (the one key is escape)");
       }
     } else if (command_ == "shot") {
       step_.command = ScriptCommand::Shot;
       if (Count(1, "NAME") && !Script::IsPlainFileName(args_[0])) {
-        Fail("shot: " + Quoted(args_[0]) + " is not a plain file name (letters, digits, '-', '_', '.' only)");
+        Fail("shot: " + platform::QuotedInput(args_[0]) + " is not a plain file name (letters, digits, '-', '_', '.' only)");
       }
       if (problem_.empty()) step_.name = std::string(args_[0]);
     } else if (command_ == "quit") {
       step_.command = ScriptCommand::Quit;
       Count(0, "");
     } else {
-      Fail("unknown command " + Quoted(command_));
+      Fail("unknown command " + platform::QuotedInput(command_));
     }
     return problem_;
   }
@@ -104,7 +99,7 @@ class LineParser {
     const std::string_view text = args_[index];
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(out)) {
-      return Fail(std::string(command_) + ": " + Quoted(text) + " is not a number");
+      return Fail(std::string(command_) + ": " + platform::QuotedInput(text) + " is not a number");
     }
     return true;
   }
@@ -113,7 +108,7 @@ class LineParser {
     const std::string_view text = args_[index];
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec != std::errc() || ptr != text.data() + text.size() || out < 0) {
-      return Fail(std::string(command_) + ": " + Quoted(text) + " is not a whole number of frames (0 or more)");
+      return Fail(std::string(command_) + ": " + platform::QuotedInput(text) + " is not a whole number of frames (0 or more)");
     }
     return true;
   }
@@ -122,7 +117,7 @@ class LineParser {
     double value = 0.0;
     if (!Number(index, value)) return false;
     // Far beyond any screen a number is a typo, and it would not fit the pointer's floats.
-    if (std::abs(value) > kFarOffScreenPx) return Fail(std::string(command_) + ": " + Quoted(args_[index]) + " is far off the screen");
+    if (std::abs(value) > kFarOffScreenPx) return Fail(std::string(command_) + ": " + platform::QuotedInput(args_[index]) + " is far off the screen");
     out = static_cast<float>(value);
     return true;
   }
@@ -184,7 +179,7 @@ std::optional<Script> Script::Parse(std::string_view text, std::string* error) {
 
 std::optional<Script> Script::Load(const std::filesystem::path& file, std::string* error) {
   auto cannotRead = [&] {
-    if (error) *error = "cannot read the script " + file.string();
+    if (error) *error = "cannot read the script " + platform::QuotedInput(file.string());
     return std::nullopt;
   };
   std::error_code ec;

@@ -8,6 +8,7 @@
 #include "platform/Drawable.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/QuotedInput.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
 #include "platform/Screen.h"
@@ -132,7 +133,7 @@ bool ScriptRunner::FeedCurrentStep() {
         if (step.command == ScriptCommand::Tap) {
           const std::optional<Vector2> point = TapPoint(step.name);
           if (!point) {
-            Fail("tap: no visible object named \"" + step.name + "\"");
+            Fail("tap: no visible object named " + platform::QuotedInput(step.name));
             return true;
           }
           tapPx_ = *point;
@@ -184,9 +185,9 @@ void ScriptRunner::FrameDrawn(platform::Renderer& renderer) {
   std::error_code ec;
   std::filesystem::create_directories(screenshotDir_, ec);
   if (ec) {
-    Fail("shot: cannot create the folder " + screenshotDir_.string() + ": " + ec.message());
+    Fail("shot: cannot create the folder " + platform::QuotedInput(screenshotDir_.string()) + ": " + ec.message());
   } else if (!renderer.SavePng(file)) {
-    Fail("shot: cannot write " + file.string());
+    Fail("shot: cannot write " + platform::QuotedInput(file.string()));
   }
 }
 

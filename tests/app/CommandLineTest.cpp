@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "platform/QuotedInput.h"
 
 namespace deepdrill {
 namespace {
@@ -55,7 +56,7 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
     std::string mentions;
   };
   const Case cases[] = {
-      {{"--fast"}, "unknown option: --fast"},
+      {{"--fast"}, "unknown option: \"--fast\""},
       {{"--frames"}, "--frames"},
       {{"--frames", "ten"}, "--frames"},
       {{"--frames", "-1"}, "--frames"},
@@ -82,6 +83,12 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
     const auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << r.error;
   }
+}
+
+TEST(CommandLineTest, AnUnknownOptionIsEchoedEscapedAndCut) {
+  EXPECT_EQ(ParseCommandLine({"--\x1b[2Jx\n"}).error, "unknown option: \"--\\x1b[2Jx\\x0a\"");
+  const std::string error = ParseCommandLine({std::string(1 << 20, '-')}).error;
+  EXPECT_EQ(error, "unknown option: \"" + std::string(platform::kMaxQuotedCharacters, '-') + "...\"");
 }
 
 TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheSystemLocale) {

@@ -19,6 +19,7 @@
 #include "platform/CanvasGroup.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/QuotedInput.h"
 #include "platform/RectMask.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
@@ -181,6 +182,13 @@ TEST_F(ScriptRunnerTest, TapOnAMissingNameFailsAtItsLineWithoutPressing) {
   for (const InputSample& s : seen) EXPECT_FALSE(s.down || s.held);
 }
 
+TEST_F(ScriptRunnerTest, TapOfAHugeOrHostileNameFailsWithOneShortSafeLine) {
+  Play("tap \x1b[31m" + std::string(10 * 1024 * 1024, 'x') + "\n");
+  // The escape byte and "[31m" are the first five characters of the name.
+  const std::string prefix = "script line 1: tap: no visible object named \"\\x1b[31m";
+  EXPECT_EQ(runner_->Error(), prefix + std::string(platform::kMaxQuotedCharacters - 5, 'x') + "...\"");
+}
+
 TEST_F(ScriptRunnerTest, TapPressesTheTopMostButtonOfThatNameBeforeAnyWorldObject) {
   platform::GameObject* cameraObject = Make("Main Camera");
   cameraObject->SetTag(platform::Camera::kMainCameraTag);
@@ -294,7 +302,7 @@ TEST_F(ScriptShotTest, AShotThatCannotBeSavedFailsAtItsLine) {
   GetEngine().SetRenderHook([&] { runner_->FrameDrawn(renderer); });
   std::filesystem::create_directories(folder_ / "taken.png");  // a folder where the picture goes
   Play("frames 1\nshot taken\nframes 3\n", folder_);
-  EXPECT_EQ(runner_->Error(), "script line 2: shot: cannot write " + (folder_ / "taken.png").string());
+  EXPECT_EQ(runner_->Error(), "script line 2: shot: cannot write \"" + (folder_ / "taken.png").string() + "\"");
 
   // No one draws the frame: said so rather than passed over.
   GetEngine().SetRenderHook(nullptr);

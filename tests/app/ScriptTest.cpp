@@ -90,12 +90,17 @@ TEST(ScriptTest, BadLinesNameTheirLineAndProblem) {
       {"shot ../escape", "script line 1: shot: \"../escape\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
       {"shot /tmp/x", "script line 1: shot: \"/tmp/x\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
       {"shot ..", "script line 1: shot: \"..\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
-      {"shot a\x01" "b", "script line 1: shot: \"a?b\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
+      {"shot a\x01" "b", "script line 1: shot: \"a\\x01b\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
       {"quit now", "script line 1: quit takes 0 arguments, not 1"},
       {"Wait 1", "script line 1: unknown command \"Wait\""},
       {"wait 1 # a second", "script line 1: wait takes 1 argument, not 4 (wait SECONDS)"},
       {"frames 1\nframes 2\n\n  \nshot\n", "script line 5: shot takes 1 argument, not 0 (shot NAME)"},
       {"frames 1\r\nframes x\r\n", "script line 2: frames: \"x\" is not a whole number of frames (0 or more)"},
+      // What the file holds reaches the terminal escaped, never as a control sequence.
+      {"\x1b]0;owned\x07 1", "script line 1: unknown command \"\\x1b]0;owned\\x07\""},
+      {"wait 1\x1b[2J", "script line 1: wait: \"1\\x1b[2J\" is not a number"},
+      {"wait -1\x08\x08", "script line 1: wait: \"-1\\x08\\x08\" is not a number"},
+      {"key \xff\xfe", "script line 1: key: unknown key \"\\xff\\xfe\" (the one key is escape)"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -117,7 +122,7 @@ TEST(ScriptTest, LoadReadsAFileAndNamesOneItCannotRead) {
 
   for (const std::filesystem::path& bad : {folder / "missing.txt", folder}) {
     EXPECT_FALSE(Script::Load(bad, &error)) << bad;
-    EXPECT_EQ(error, "cannot read the script " + bad.string());
+    EXPECT_EQ(error, "cannot read the script \"" + bad.string() + "\"");
   }
   std::filesystem::remove_all(folder);
 }
