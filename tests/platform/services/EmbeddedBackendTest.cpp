@@ -179,6 +179,23 @@ TEST_F(EmbeddedBackendTest, NicknamesAreCheckedAndUnique) {
       {std::string(21, 'a'), 400},
       {std::string(20, 'a'), 204},
       {"한글닉네임", 204},
+      {std::string(20, 'a') + "\xed\x95\x9c", 400},  // twenty-one characters, one of them Hangul
+      {"\xea\xb0\x80\xea\xb0\x80", 204},
+      // Broken UTF-8: a stray continuation byte, a cut sequence, an overlong form, a surrogate.
+      {"bad\x80", 400},
+      {"cut\xe2\x82", 400},
+      {"over\xc1\xbf", 400},
+      {"sur\xed\xa0\x80", 400},
+      // Bidirectional overrides and isolates, zero-width and other invisible format characters.
+      {"abc\xe2\x80\xae" "cba", 400},  // U+202E right-to-left override
+      {"abc\xe2\x81\xa6x", 400},  // U+2066 left-to-right isolate
+      {"Tak\xe2\x80\x8b" "en", 400},  // U+200B zero-width space
+      {"Tak\xe2\x80\x8d" "en", 400},  // U+200D zero-width joiner
+      {"\xef\xbb\xbfTaken", 400},  // U+FEFF byte order mark
+      {"Tak\xc2\xad" "en", 400},  // U+00AD soft hyphen
+      {"tag\xf3\xa0\x80\x81", 400},  // U+E0001 language tag
+      {"esc\xc2\x9b" "2J", 400},  // U+009B, a C1 control
+      {"caf\xc3\xa9 \xf0\x9f\x98\x80", 204},  // accents and emoji stay allowed
   };
   for (const Case& c : cases) {
     EXPECT_EQ(backend_->CheckNicknameDuplication(c.nickname).StatusCode(), c.code) << '"' << c.nickname << '"';
