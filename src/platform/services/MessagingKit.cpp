@@ -1,15 +1,21 @@
 #include "platform/services/MessagingKit.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <random>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/QuotedInput.h"
 #include "platform/services/KitAgent.h"
 
 namespace deepdrill::platform {
@@ -20,14 +26,40 @@ namespace fs = std::filesystem;
 
 // Reads at most limit + 1 bytes, so a file that grows after its size was checked is still
 // caught as too large.
-std::optional<std::string> ReadLimited(const fs::path& path, std::uintmax_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+std::optional<std::string> ReadLimited(int fd, std::uintmax_t limit) {
   std::string text(static_cast<std::size_t>(limit) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  text.resize(filled);
   return text;
 }
+
+// The entry names of an open folder, without "." and "..".
+std::vector<std::string> EntryNames(int folderFd) {
+  std::vector<std::string> names;
+  const int own = ::dup(folderFd);
+  if (own < 0) return names;
+  DIR* dir = ::fdopendir(own);
+  if (dir == nullptr) {
+    ::close(own);
+    return names;
+  }
+  ::rewinddir(dir);  // the duplicate shares its position with every earlier scan
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -59,13 +91,24 @@ void MessagingKit::Start(const fs::path& dataFolder) {
   if (agent != nullptr) return;
   agent = Agent(true);
   if (agent == nullptr || dataFolder.empty()) return;
-  agent->inbox_ = dataFolder / kInboxFolder;
+  const fs::path inbox = dataFolder / kInboxFolder;
   std::error_code ec;
-  fs::create_directories(agent->inbox_, ec);
+  fs::create_directories(dataFolder, ec);
+  if (!ec && ::mkdir(inbox.c_str(), 0777) != 0 && errno != EEXIST) ec.assign(errno, std::generic_category());
   if (ec) {
     Log::Warning("(MessagingKit) the inbox folder cannot be made: " + ec.message());
     return;
   }
+  // Opened once without following a link: the folder read is the one checked here.
+  const int fd = ::open(inbox.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    Log::Warning(errno == ELOOP || errno == ENOTDIR
+                     ? std::string("(MessagingKit) the inbox is not a folder of the data folder (a link or a file): no "
+                                   "message is read")
+                     : "(MessagingKit) the inbox folder cannot be opened: " + std::string(std::strerror(errno)));
+    return;
+  }
+  agent->inboxFd_ = fd;
   agent->watcher_ = std::thread([agent] { agent->Watch(); });
 }
 
@@ -110,48 +153,88 @@ void MessagingKit::Watch() {
 }
 
 void MessagingKit::ScanInbox() {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(inbox_, ec), end; !ec && it != end; it.increment(ec)) {
-    files.push_back(it->path());
-  }
+  std::vector<std::string> names = EntryNames(inboxFd_);
   // Messages in the order they were named, so a sender can number them.
-  std::sort(files.begin(), files.end());
-  for (const fs::path& path : files) {
-    const std::string fileName = path.filename().string();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
     // A file still being written carries a leading dot until it is renamed into place.
-    if (fileName.empty() || fileName.front() == '.') continue;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (ec || !fs::is_regular_file(status)) {
-      if (!ec && !fs::is_directory(status)) {
-        Log::Warning("(MessagingKit) refused inbox entry " + fileName + ": not a regular file");
-        fs::remove(path, ec);
-      }
-      continue;
-    }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    std::optional<PushMessage> message;
-    const char* refusal = nullptr;
-    if (ec) {
-      refusal = "it cannot be read";
-    } else if (size > kMaxMessageBytes) {
+    if (name.front() == '.' || leftAlone_.contains(name)) continue;
+    TakeEntry(name);
+  }
+  // A name gone from the folder may come back as a new file, which is then looked at afresh.
+  std::erase_if(leftAlone_, [&](const std::string& name) { return !std::binary_search(names.begin(), names.end(), name); });
+}
+
+void MessagingKit::TakeEntry(const std::string& name) {
+  const std::string quoted = QuotedInput(name);
+  struct stat entry {};
+  if (::fstatat(inboxFd_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
+  // Folders, the refused one among them, are not messages and not ours to move.
+  if (S_ISDIR(entry.st_mode)) return;
+  const auto leaveLink = [&] {
+    leftAlone_.insert(name);
+    Log::Warning("(MessagingKit) refused inbox entry " + quoted + ": a link, left in place and not followed");
+  };
+  if (S_ISLNK(entry.st_mode)) return leaveLink();
+  if (!S_ISREG(entry.st_mode)) return MoveToRefused(name, "not a regular file");
+
+  const int fd = ::openat(inboxFd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // Swapped for a link since it was looked at.
+    if (errno == ELOOP) return leaveLink();
+    return MoveToRefused(name, "it cannot be read");
+  }
+  struct stat opened {};
+  const char* refusal = "it cannot be read";
+  std::optional<PushMessage> message;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    if (opened.st_size > static_cast<off_t>(kMaxMessageBytes)) {
       refusal = "larger than 64 KiB";
-    } else if (const std::optional<std::string> text = ReadLimited(path, kMaxMessageBytes); !text) {
+    } else if (const std::optional<std::string> text = ReadLimited(fd, kMaxMessageBytes); !text) {
       refusal = "it cannot be read";
     } else if (text->size() > kMaxMessageBytes) {
       refusal = "larger than 64 KiB";
     } else if (message = ParseMessage(*text); !message) {
       refusal = "not a message object";
+    } else {
+      refusal = nullptr;
     }
-    fs::remove(path, ec);
-    if (refusal != nullptr) {
-      Log::Warning("(MessagingKit) refused inbox file " + fileName + ": " + refusal);
-      continue;
-    }
-    std::lock_guard lock(mutex_);
-    received_.push_back(std::move(*message));
-    if (received_.size() > kMaxWaitingMessages) received_.pop_front();
   }
+  ::close(fd);
+  // Only the file that was read is removed or moved: whatever took its name since is left
+  // for the next look.
+  struct stat now {};
+  if (::fstatat(inboxFd_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, opened)) return;
+  if (refusal != nullptr) return MoveToRefused(name, refusal);
+  ::unlinkat(inboxFd_, name.c_str(), 0);
+  std::lock_guard lock(mutex_);
+  received_.push_back(std::move(*message));
+  if (received_.size() > kMaxWaitingMessages) received_.pop_front();
+}
+
+void MessagingKit::MoveToRefused(const std::string& name, const char* reason) {
+  const std::string line = "(MessagingKit) refused inbox file " + QuotedInput(name) + ": " + reason;
+  ::mkdirat(inboxFd_, kRefusedFolder, 0777);
+  const int refused = ::openat(inboxFd_, kRefusedFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (refused < 0) {
+    leftAlone_.insert(name);
+    Log::Warning(line + "; left in place, as " + kInboxFolder + "/" + kRefusedFolder + " is not a folder");
+    return;
+  }
+  // Earlier refusals of the same name are kept: the new one gets a number.
+  std::string target = name;
+  struct stat taken {};
+  for (int n = 2; ::fstatat(refused, target.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0; ++n) {
+    target = name + "." + std::to_string(n);
+  }
+  if (::renameat(inboxFd_, name.c_str(), refused, target.c_str()) == 0) {
+    Log::Warning(line + "; moved to " + kInboxFolder + "/" + kRefusedFolder + "/" + QuotedInput(target));
+  } else {
+    const std::string why = std::strerror(errno);
+    leftAlone_.insert(name);
+    Log::Warning(line + "; left in place: " + why);
+  }
+  ::close(refused);
 }
 
 void MessagingKit::Update() {
@@ -176,6 +259,7 @@ void MessagingKit::OnDestroy() {
   }
   wake_.notify_one();
   if (watcher_.joinable()) watcher_.join();
+  if (inboxFd_ >= 0) ::close(std::exchange(inboxFd_, -1));
 }
 
 }  // namespace deepdrill::platform

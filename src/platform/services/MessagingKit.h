@@ -4,9 +4,13 @@
 // messages arrive as JSON files dropped into inbox/ in the data folder:
 //   {"opened": true, "data": {"url": "https://..."}}
 // ("opened": the user opened it from a notification; "data": string values). The kit
-// reads the folder on its own thread and raises each message on the main thread. A file
-// that is not such an object, or is larger than kMaxMessageBytes, is refused with one log
-// line; every file read is removed.
+// reads the folder on its own thread and raises each message on the main thread; a message
+// read is removed. A file that is not such an object, or is larger than kMaxMessageBytes,
+// is refused with one log line and moved into inbox/refused/ for a later look.
+//
+// Anyone who can drop a file may drop a link, so the inbox is only ever a real folder of
+// the data folder: when inbox is a link nothing is read, and a link inside it is refused
+// with one log line and left in place, never followed and never removed.
 
 #include <condition_variable>
 #include <cstddef>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,6 +47,8 @@ class MessagingKit final : public Component {
   static constexpr std::uintmax_t kMaxMessageBytes = 64 * 1024;
   /// Name of the inbox folder inside the data folder.
   static constexpr const char* kInboxFolder = "inbox";
+  /// Name of the folder inside the inbox that refused files are moved into.
+  static constexpr const char* kRefusedFolder = "refused";
   /// Messages kept for delivery while no handler listens; older ones are dropped.
   static constexpr std::size_t kMaxWaitingMessages = 32;
   /// Real time between two looks at the inbox when nobody asks for one.
@@ -53,7 +60,8 @@ class MessagingKit final : public Component {
   static KitEvent<const std::string&>& TokenReceived();
 
   /// Starts the SDK for this run: watches dataFolder/inbox (made when missing) on the
-  /// kit's thread. An empty folder watches nothing. Again while started: nothing.
+  /// kit's thread. An empty folder, or an inbox that is a link or no folder, watches
+  /// nothing (the latter with one log line). Again while started: nothing.
   static void Start(const std::filesystem::path& dataFolder);
   /// True once started in this run.
   static bool IsStarted();
@@ -73,10 +81,15 @@ class MessagingKit final : public Component {
   static MessagingKit* Agent(bool create);
   void Watch();
   void ScanInbox();
+  // Takes the one inbox entry name: delivers it, refuses it or leaves it alone.
+  void TakeEntry(const std::string& name);
+  // Moves a refused entry into the refused folder under a name not yet taken there.
+  void MoveToRefused(const std::string& name, const char* reason);
 
   static inline Ref<MessagingKit> agent_;
 
-  std::filesystem::path inbox_;
+  int inboxFd_ = -1;  // the inbox folder as opened at start, so a later swap cannot redirect us
+  std::set<std::string> leftAlone_;  // entries reported once and left in place (kit's thread only)
   std::thread watcher_;
   std::mutex mutex_;
   std::condition_variable wake_;

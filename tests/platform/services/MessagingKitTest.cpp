@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -40,6 +41,11 @@ class MessagingKitTest : public test::EngineFixture {
     fs::remove_all(folder_);
   }
   fs::path Inbox() const { return folder_ / MessagingKit::kInboxFolder; }
+  fs::path Refused() const { return Inbox() / MessagingKit::kRefusedFolder; }
+  static std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   void Drop(const std::string& name, const std::string& text) {
     std::ofstream(Inbox() / name, std::ios::binary) << text;
     MessagingKit::ScanNow();
@@ -103,7 +109,7 @@ TEST_F(MessagingKitTest, AnInboxFileReachesTheHandlersOnTheMainThreadAndIsRemove
   EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
 }
 
-TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndRemoved) {
+TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndKeptAside) {
   struct Case {
     const char* name;
     std::string text;
@@ -120,16 +126,80 @@ TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndRe
   LogCapture log;
   for (const Case& c : cases) {
     Drop(c.name, c.text);
-    const std::string line = std::string("refused inbox file ") + c.name;
+    const std::string line = std::string("refused inbox file \"") + c.name + "\"";
     ASSERT_TRUE(RunFramesUntil([&] { return log.Count(line) > 0; })) << c.name;
     RunFrames(2);
     EXPECT_EQ(log.Count(line), 1) << c.name;
     EXPECT_FALSE(fs::exists(Inbox() / c.name)) << c.name;
+    EXPECT_EQ(Bytes(Refused() / c.name), c.text) << c.name;
   }
   EXPECT_TRUE(messages_.empty());
   // A message exactly at the limit is still taken.
   Drop("limit.json", padded + std::string(MessagingKit::kMaxMessageBytes - padded.size(), ' '));
   EXPECT_TRUE(RunFramesUntil([&] { return messages_.size() == 1; }));
+}
+
+TEST_F(MessagingKitTest, ARefusedNameRefusedAgainKeepsBothFiles) {
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  Drop("bad.json", "first");
+  ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(Refused() / "bad.json"); }));
+  Drop("bad.json", "second");
+  ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(Refused() / "bad.json.2"); }));
+  EXPECT_EQ(Bytes(Refused() / "bad.json"), "first");
+  EXPECT_EQ(Bytes(Refused() / "bad.json.2"), "second");
+  EXPECT_EQ(log.Count("refused inbox file"), 2);
+}
+
+TEST_F(MessagingKitTest, ALinkedInboxIsNeverReadAndWhatItPointsAtIsKept) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string message = R"({"opened": true, "data": {"url": "https://a.example"}})";
+  std::ofstream(elsewhere / "001.json") << message;
+  std::ofstream(elsewhere / "notes.txt") << "not a message";
+  fs::create_directory_symlink(elsewhere, Inbox());
+  LogCapture log;
+  MessagingKit::Start(folder_);
+  MessagingKit::ScanNow();
+  RunFrames(20);
+  EXPECT_EQ(log.Count("the inbox is not a folder of the data folder"), 1);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(Bytes(elsewhere / "001.json"), message);
+  EXPECT_EQ(Bytes(elsewhere / "notes.txt"), "not a message");
+  EXPECT_FALSE(fs::exists(elsewhere / MessagingKit::kRefusedFolder));
+  EXPECT_TRUE(fs::is_symlink(Inbox()));
+}
+
+TEST_F(MessagingKitTest, ALinkInTheInboxIsReportedOnceAndLeftInPlace) {
+  const fs::path outside = folder_ / "outside";
+  fs::create_directories(outside);
+  const std::string message = R"({"opened": true, "data": {"url": "https://a.example"}})";
+  std::ofstream(outside / "secret.json") << message;
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  fs::create_symlink(outside / "secret.json", Inbox() / "001.json");  // to a file holding a message
+  fs::create_directory_symlink(outside, Inbox() / "002");             // to a folder
+  fs::create_symlink(folder_ / "missing", Inbox() / "003.json");       // to nothing
+  // Without a link to refused/ the kit would move the next refusal out of the inbox.
+  fs::create_directory_symlink(outside, Inbox() / MessagingKit::kRefusedFolder);
+  for (int scan = 0; scan < 3; ++scan) {
+    Drop("004.json", message);
+    ASSERT_TRUE(RunFramesUntil([&] { return messages_.size() == static_cast<std::size_t>(scan + 1); })) << scan;
+  }
+  Drop("bad.json", "{not json");
+  ASSERT_TRUE(RunFramesUntil([&] { return log.Count("refused inbox file \"bad.json\"") > 0; }));
+  for (const char* name : {"001.json", "002", "003.json", MessagingKit::kRefusedFolder}) {
+    EXPECT_EQ(log.Count(std::string("refused inbox entry \"") + name + "\": a link"), 1) << name;
+    EXPECT_TRUE(fs::is_symlink(Inbox() / name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(Inbox() / "bad.json")) << "a refused file is left when refused/ is a link";
+  // Nothing was moved into, or taken out of, the folder the links point at.
+  std::vector<std::string> outsideNames;
+  for (const fs::directory_entry& e : fs::directory_iterator(outside)) outsideNames.push_back(e.path().filename());
+  EXPECT_EQ(outsideNames, std::vector<std::string>{"secret.json"});
+  EXPECT_EQ(Bytes(outside / "secret.json"), message);
 }
 
 TEST_F(MessagingKitTest, TheTokenGoesToTheFirstHandlersOnceAndNeverToTheLog) {
