@@ -19,6 +19,7 @@
 #include "level/BackgroundManager.h"
 #include "level/MapColorManager.h"
 #include "level/PatternSpawner.h"
+#include "online/BackendManager.h"
 #include "online/UserRank.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
@@ -299,13 +300,24 @@ void DigGameManager::GoFirstSceneCallback() {
 void DigGameManager::DataLoad() {
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
   const platform::DateTime now = platform::Clock::CorrectedNow();
-  data = GameDataStore::Read(store, now).value_or(GameData{});
+  bool keptDamaged = false;
+  data = GameDataStore::Read(store, now, &keptDamaged).value_or(GameData{});
   if (!data.Missions) data.Missions.emplace();
   if (!data.LastAddedMission || data.LastAddedMission->empty()) {
     // A day back, so the first load of a new record unlocks mission 1 at once.
     data.SetLastAddedMission(now.AddDays(-1));
   }
+  // The damaged value is kept aside once; the repaired record takes its place at once.
+  if (keptDamaged) DataSave(false);
+  // Signed in before this scene was loaded: the online best is known already.
+  if (const BackendManager* backend = BackendManager::Instance(); backend != nullptr && backend->OnlineBestScore()) {
+    TakeOnlineBestScore(*backend->OnlineBestScore());
+  }
   CheckNewMission();
+}
+
+void DigGameManager::TakeOnlineBestScore(int score) {
+  if (score > data.BestScore) data.BestScore = score;
 }
 
 void DigGameManager::DataSave(bool reportScore) {

@@ -101,6 +101,10 @@ class DigGameManager : public platform::Component {
   // Writes the whole record under its key, replacing the stored one. reportScore also sends
   // the best score to the online ranking.
   void DataSave(bool reportScore);
+  // The best score the online ranking holds for the player (after a reinstall it may be all
+  // that is left of it): raises BestScore to it, never lowers it. Reaches the store with
+  // the next save.
+  void TakeOnlineBestScore(int score);
 
   // Economy ---------------------------------------------------------------------------
 

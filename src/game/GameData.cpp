@@ -11,29 +11,30 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Validates members one by one and remembers the first fault, named by its path.
+// Reads members one by one. A member the record cannot take reads as absent, so it keeps
+// its default and the load repairs it as it repairs a missing one; each such fault is noted,
+// named by its path, so the caller can keep the original text.
 class RecordReader {
  public:
-  bool Failed() const { return !error_.empty(); }
-  const std::string& Error() const { return error_; }
+  explicit RecordReader(std::vector<std::string>* repairs) : repairs_(repairs) {}
 
-  void Fail(std::string_view path, std::string_view what) {
-    if (error_.empty()) error_ = "member \"" + std::string(path) + "\" " + std::string(what);
+  void Repair(std::string_view path, std::string_view what) {
+    if (repairs_ != nullptr) repairs_->push_back("\"" + std::string(path) + "\" " + std::string(what));
   }
 
   void ReadInt(const Json& object, const char* key, std::string_view path, int& out) {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_number_integer()) return Fail(path, "is not an integer");
+    if (!it->is_number_integer()) return Repair(path, "is not an integer");
     if (it->is_number_unsigned()) {
       const auto value = it->get<std::uint64_t>();
-      if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return Fail(path, "is out of range");
+      if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return Repair(path, "is out of range");
       out = static_cast<int>(value);
       return;
     }
     const auto value = it->get<std::int64_t>();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-      return Fail(path, "is out of range");
+      return Repair(path, "is out of range");
     }
     out = static_cast<int>(value);
   }
@@ -41,15 +42,17 @@ class RecordReader {
   void ReadBool(const Json& object, const char* key, std::string_view path, bool& out) {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_boolean()) return Fail(path, "is not a boolean");
+    if (!it->is_boolean()) return Repair(path, "is not a boolean");
     out = it->get<bool>();
   }
 
-  // Lists of records: each element an object whose own members follow the same rules.
+  // Lists of records: each element an object whose own members follow the same rules. An
+  // element that is not an object reads as one with every member absent, so the list keeps
+  // its length (a mission's place in the list is its unlock order).
   template <class Element, class ReadElement>
   bool ReadList(const Json& value, std::string_view path, std::vector<Element>& out, ReadElement readElement) {
     if (!value.is_array()) {
-      Fail(path, "is not an array");
+      Repair(path, "is not an array");
       return false;
     }
     std::vector<Element> list;
@@ -57,13 +60,12 @@ class RecordReader {
     for (std::size_t i = 0; i < value.size(); ++i) {
       const std::string elementPath = std::string(path) + "[" + std::to_string(i) + "]";
       const Json& element = value[i];
-      if (!element.is_object()) {
-        Fail(elementPath, "is not an object");
-        return false;
-      }
       Element item;
-      readElement(element, elementPath, item);
-      if (Failed()) return false;
+      if (element.is_object()) {
+        readElement(element, elementPath, item);
+      } else {
+        Repair(elementPath, "is not an object");
+      }
       list.push_back(item);
     }
     out = std::move(list);
@@ -71,7 +73,7 @@ class RecordReader {
   }
 
  private:
-  std::string error_;
+  std::vector<std::string>* repairs_;
 };
 
 void ReadMission(RecordReader& reader, const Json& element, const std::string& path, TORVEXMission& mission) {
@@ -81,13 +83,14 @@ void ReadMission(RecordReader& reader, const Json& element, const std::string& p
 
 void ReadSkin(RecordReader& reader, const Json& element, const std::string& path, TORVEXSkin& skin) {
   reader.ReadInt(element, "index", path + ".index", skin.index);
-  int state = static_cast<int>(skin.state);
-  reader.ReadInt(element, "state", path + ".state", state);
-  if (reader.Failed()) return;
-  if (state != static_cast<int>(TORVEXSkinState::NotEquip) && state != static_cast<int>(TORVEXSkinState::Equip)) {
-    return reader.Fail(path + ".state", "is neither 0 nor 1");
+  auto it = element.find("state");
+  if (it == element.end()) return;
+  if (!it->is_number_integer() || (*it != static_cast<int>(TORVEXSkinState::NotEquip) &&
+                                   *it != static_cast<int>(TORVEXSkinState::Equip))) {
+    // The skin stays owned; only which one is worn is lost.
+    return reader.Repair(path + ".state", "is neither 0 nor 1");
   }
-  skin.state = static_cast<TORVEXSkinState>(state);
+  skin.state = static_cast<TORVEXSkinState>(it->get<int>());
 }
 
 }  // namespace
@@ -98,7 +101,8 @@ std::optional<platform::DateTime> GameData::GetLastAddedMission() const {
 }
 
 void GameData::SetLastAddedMission(platform::DateTime when) {
-  LastAddedMission = when.ToString(kLastAddedMissionFormat);
+  // Past the calendar's end the text would grow a fifth year digit its reader refuses.
+  LastAddedMission = when.ClampedToCalendar().ToString(kLastAddedMissionFormat);
 }
 
 std::string GameData::ToJson() const {
@@ -163,7 +167,8 @@ int GameData::JsonNestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-std::optional<GameData> GameData::FromJson(std::string_view text, std::string* error) {
+std::optional<GameData> GameData::FromJson(std::string_view text, std::string* error,
+                                           std::vector<std::string>* repairs) {
   auto fail = [error](std::string reason) -> std::optional<GameData> {
     if (error != nullptr) *error = std::move(reason);
     return std::nullopt;
@@ -180,7 +185,7 @@ std::optional<GameData> GameData::FromJson(std::string_view text, std::string* e
   if (!json.is_object()) return fail("the text is not a JSON object");
 
   GameData data;
-  RecordReader reader;
+  RecordReader reader(repairs);
   reader.ReadInt(json, "Stage", "Stage", data.Stage);
   reader.ReadInt(json, "Coin", "Coin", data.Coin);
   reader.ReadInt(json, "BestScore", "BestScore", data.BestScore);
@@ -190,31 +195,30 @@ std::optional<GameData> GameData::FromJson(std::string_view text, std::string* e
   reader.ReadInt(json, "ReviveItemCount", "ReviveItemCount", data.ReviveItemCount);
 
   // null is how other writers spell an absent list or string.
-  if (auto it = json.find("Missions"); it != json.end() && !it->is_null() && !reader.Failed()) {
+  if (auto it = json.find("Missions"); it != json.end() && !it->is_null()) {
     std::vector<TORVEXMission> missions;
     if (reader.ReadList(*it, "Missions", missions,
                         [&reader](const Json& e, const std::string& p, TORVEXMission& m) { ReadMission(reader, e, p, m); })) {
       data.Missions = std::move(missions);
     }
   }
-  if (auto it = json.find("LastAddedMission"); it != json.end() && !it->is_null() && !reader.Failed()) {
+  if (auto it = json.find("LastAddedMission"); it != json.end() && !it->is_null()) {
     if (!it->is_string()) {
-      reader.Fail("LastAddedMission", "is not a string");
+      reader.Repair("LastAddedMission", "is not a string");
     } else {
       std::string value = it->get<std::string>();
       // Empty means "never unlocked" and is repaired by the load; any other text must be a date.
       if (!value.empty() && !platform::DateTime::ParseExact(value, kLastAddedMissionFormat)) {
-        reader.Fail("LastAddedMission", "is not in the form yyyyMMddHHmmss");
+        reader.Repair("LastAddedMission", "is not in the form yyyyMMddHHmmss");
       } else {
         data.LastAddedMission = std::move(value);
       }
     }
   }
-  if (auto it = json.find("skinList"); it != json.end() && !it->is_null() && !reader.Failed()) {
+  if (auto it = json.find("skinList"); it != json.end() && !it->is_null()) {
     reader.ReadList(*it, "skinList", data.skinList,
                     [&reader](const Json& e, const std::string& p, TORVEXSkin& s) { ReadSkin(reader, e, p, s); });
   }
-  if (reader.Failed()) return fail(reader.Error());
   return data;
 }
 

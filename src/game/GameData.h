@@ -35,16 +35,19 @@ struct GameData {
 
   /// LastAddedMission as a date-time; nullopt when absent or not in its format.
   std::optional<platform::DateTime> GetLastAddedMission() const;
-  /// Stores when as LastAddedMission ("yyyyMMddHHmmss").
+  /// Stores when, held within the calendar, as LastAddedMission ("yyyyMMddHHmmss").
   void SetLastAddedMission(platform::DateTime when);
 
   /// Compact JSON, members in field order; an absent Missions or LastAddedMission is left out.
   std::string ToJson() const;
   /// The record read from text: unknown members are ignored, absent ones keep their default.
-  /// nullopt, with the reason in *error when given, for text that is not a JSON object, is
-  /// larger than kMaxJsonBytes, nests deeper than kMaxJsonDepth, has a member of the wrong
-  /// type or range, or a LastAddedMission that is neither empty nor in its format.
-  static std::optional<GameData> FromJson(std::string_view text, std::string* error = nullptr);
+  /// A member the record cannot take (of the wrong type or range, a skin state other than 0
+  /// or 1, a LastAddedMission that is neither empty nor in its format, a list element that is
+  /// not an object) reads as absent, and one line naming it is added to *repairs when given.
+  /// nullopt, with the reason in *error when given, only for text that is not a JSON object,
+  /// is larger than kMaxJsonBytes or nests deeper than kMaxJsonDepth.
+  static std::optional<GameData> FromJson(std::string_view text, std::string* error = nullptr,
+                                          std::vector<std::string>* repairs = nullptr);
 
   /// Deepest nesting of arrays and objects in text (strings skipped), counting stops once
   /// it passes limit. Needs no valid JSON: it is the guard run before parsing.

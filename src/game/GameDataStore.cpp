@@ -1,32 +1,66 @@
 #include "game/GameDataStore.h"
 
+#include <vector>
+
 #include "game/StoredKeys.h"
 #include "platform/Log.h"
 
 namespace deepdrill {
 
-std::optional<GameData> GameDataStore::Read(platform::KeyValueStore& store, platform::DateTime now) {
+namespace {
+
+std::string KindName(platform::KeyValueStore::ValueKind kind) {
+  return kind == platform::KeyValueStore::ValueKind::Int ? "an integer" : "neither text nor a number";
+}
+
+}  // namespace
+
+std::optional<GameData> GameDataStore::Read(platform::KeyValueStore& store, platform::DateTime now,
+                                            bool* keptDamaged) {
+  if (keptDamaged != nullptr) *keptDamaged = false;
+  const platform::KeyValueStore::ValueKind kind = store.KindOf(StoredKeys::kData);
+  if (kind == platform::KeyValueStore::ValueKind::Absent) return std::nullopt;
+  const auto keep = [&](const std::string& what, const std::string& outcome) {
+    const std::string keptUnder = KeepDamaged(store, StoredKeys::kData, now);
+    if (keptDamaged != nullptr) *keptDamaged = true;
+    platform::Log::Warning("The stored player record " + what + "; kept under \"" + keptUnder + "\", " + outcome);
+  };
+  if (kind != platform::KeyValueStore::ValueKind::String) {
+    keep("is stored as " + KindName(kind) + ", not as text", "starting a fresh record");
+    return std::nullopt;
+  }
   const std::string text = store.GetString(StoredKeys::kData);
   if (text.empty()) return std::nullopt;
   std::string reason;
-  std::optional<GameData> data = GameData::FromJson(text, &reason);
-  if (data) return data;
-  const std::string keptUnder = KeepDamaged(store, StoredKeys::kData, text, now);
-  platform::Log::Warning("The stored player record cannot be read (" + reason + "); kept under \"" + keptUnder +
-                         "\", starting a fresh record");
-  return std::nullopt;
+  std::vector<std::string> repairs;
+  std::optional<GameData> data = GameData::FromJson(text, &reason, &repairs);
+  if (!data) {
+    keep("cannot be read (" + reason + ")", "starting a fresh record");
+    return std::nullopt;
+  }
+  if (!repairs.empty()) {
+    // A few are enough to find the damage; the kept copy holds the rest.
+    constexpr std::size_t kNamed = 5;
+    std::string list;
+    for (std::size_t i = 0; i < repairs.size() && i < kNamed; ++i) list += (i == 0 ? "" : ", ") + repairs[i];
+    if (repairs.size() > kNamed) list += " and " + std::to_string(repairs.size() - kNamed) + " more";
+    keep("has members it cannot take (" + list + ")", "reading them as absent and keeping the rest");
+  }
+  return data;
 }
 
 void GameDataStore::Write(platform::KeyValueStore& store, const GameData& data) {
   store.SetString(StoredKeys::kData, data.ToJson());
 }
 
-std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, std::string_view key, const std::string& text,
+std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, std::string_view key,
                                        platform::DateTime now) {
   const std::string base = std::string(key) + std::string(StoredKeys::kDamagedSuffix) + now.ToString("yyyyMMddHHmmss");
   std::string keptKey = base;
-  for (int suffix = 2; store.HasKey(keptKey); ++suffix) keptKey = base + "_" + std::to_string(suffix);
-  store.SetString(keptKey, text);
+  for (int suffix = 2; store.KindOf(keptKey) != platform::KeyValueStore::ValueKind::Absent; ++suffix) {
+    keptKey = base + "_" + std::to_string(suffix);
+  }
+  store.CopyValue(key, keptKey);
   return keptKey;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads and writes the player record under its key. A stored value that cannot be read is
-// never thrown away: it is kept under a key of its own for a later look, and the game goes
-// on as if no record had been stored.
+// never thrown away: it is kept under a key of its own for a later look. The game goes on
+// with what could be read: the record with its damaged members repaired, or a fresh record
+// when the value as a whole is beyond reading.
 
 #include <optional>
 #include <string>
@@ -17,16 +18,18 @@ class GameDataStore {
  public:
   GameDataStore() = delete;
 
-  /// The stored record; nullopt when none is stored (absent or empty) or the stored text is
-  /// damaged, in which case the text is first copied under KeepDamaged's key and one warning
-  /// line is logged. now names that key.
-  static std::optional<GameData> Read(platform::KeyValueStore& store, platform::DateTime now);
+  /// The stored record; nullopt when none is stored (absent or empty) or the stored value is
+  /// beyond reading (not text, not a JSON object, too large or too deep). A record with
+  /// members it cannot take comes back with those members read as absent. Whenever the value
+  /// was damaged, it is first copied under KeepDamaged's key (now names it), one warning
+  /// line is logged and *keptDamaged, when given, is set to true (else to false).
+  static std::optional<GameData> Read(platform::KeyValueStore& store, platform::DateTime now,
+                                      bool* keptDamaged = nullptr);
   /// Replaces the stored record with data's JSON.
   static void Write(platform::KeyValueStore& store, const GameData& data);
-  /// Copies the damaged text of key under "<key>_damaged_<yyyyMMddHHmmss of now>" (with "_2",
-  /// "_3" ... when that key is taken) and returns the key used.
-  static std::string KeepDamaged(platform::KeyValueStore& store, std::string_view key, const std::string& text,
-                                 platform::DateTime now);
+  /// Copies the value of key, as it is stored, under "<key>_damaged_<yyyyMMddHHmmss of now>"
+  /// (with "_2", "_3" ... when that key is taken) and returns the key used.
+  static std::string KeepDamaged(platform::KeyValueStore& store, std::string_view key, platform::DateTime now);
 };
 
 }  // namespace deepdrill

@@ -32,16 +32,26 @@ void Setting::SetLowHPAlert(bool on) {
   WriteSwitch(StoredKeys::kLowHPAlert, on, "Option_LowHPAlertOn", "Option_LowHPAlertOff");
 }
 
+std::string Setting::Language() { return platform::KeyValueStore::Active().GetString(StoredKeys::kLanguage); }
+
+void Setting::SetLanguage(std::string_view name) {
+  platform::KeyValueStore::Active().SetString(StoredKeys::kLanguage, name);
+}
+
 bool Setting::IsValidShowStarRate() {
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
   const platform::DateTime now = platform::Clock::CorrectedNow();
+  const platform::KeyValueStore::ValueKind kind = store.KindOf(StoredKeys::kLastShowStarrate);
   const std::string stored = store.GetString(StoredKeys::kLastShowStarrate);
   std::optional<platform::DateTime> lastDate = platform::DateTime::ParseExact(stored, kStarRateDateFormat);
-  if (!lastDate && !stored.empty()) {
-    // A stored date that is not a real "yyyyMMdd" counts as absent, but is kept for a look.
-    const std::string keptUnder = GameDataStore::KeepDamaged(store, StoredKeys::kLastShowStarrate, stored, now);
-    platform::Log::Warning("The stored star-rate date \"" + stored + "\" is not a date; kept under \"" + keptUnder +
-                           "\"");
+  const bool unreadable = kind == platform::KeyValueStore::ValueKind::String ? !lastDate && !stored.empty()
+                                                                             : kind != platform::KeyValueStore::ValueKind::Absent;
+  if (unreadable) {
+    // A stored value that is not a real "yyyyMMdd" counts as absent, but is kept for a look.
+    const std::string keptUnder = GameDataStore::KeepDamaged(store, StoredKeys::kLastShowStarrate, now);
+    platform::Log::Warning("The stored star-rate date " +
+                           (kind == platform::KeyValueStore::ValueKind::String ? "\"" + stored + "\"" : "value") +
+                           " is not a date; kept under \"" + keptUnder + "\"");
   }
   const platform::DateTime lastMidnight = lastDate ? lastDate->Date() : now.AddDays(-1).Date();
   if (now.TotalDaysSince(lastMidnight) < 1.0) return false;

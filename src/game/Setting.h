@@ -2,6 +2,7 @@
 // The stored option switches, the once-a-day gate of the store-rating request, and the
 // counters that live for one application run (they survive scene reloads, not restarts).
 
+#include <string>
 #include <string_view>
 
 namespace deepdrill {
@@ -18,6 +19,12 @@ class Setting {
   static void SetSound(bool on);
   static void SetVibrate(bool on);
   static void SetLowHPAlert(bool on);
+
+  // The language the player chose in the options ("English", "Korean"); empty until a
+  // choice is stored. The game starts in it; without one the system locale decides.
+  static std::string Language();
+  // Stores the player's language choice; the options popup logs its own event.
+  static void SetLanguage(std::string_view name);
 
   // True on the first query of each calendar date of the corrected clock, and then records
   // that date; false for later queries the same date and while the clock stands before a

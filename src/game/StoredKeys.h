@@ -15,6 +15,7 @@ class StoredKeys {
   static constexpr std::string_view kSoundState = "SoundState";          // int, on when > 0
   static constexpr std::string_view kVibrateState = "VibrateState";      // int, on when > 0
   static constexpr std::string_view kLowHPAlert = "LowHPAlert";          // int, on when > 0
+  static constexpr std::string_view kLanguage = "Language";              // name of the chosen language
   static constexpr std::string_view kLastShowStarrate = "lastShowStarrate";  // "yyyyMMdd"
   static constexpr std::string_view kBackendId = "backend_id";           // device id of the online account
   static constexpr std::string_view kReportScoreIndate = "reportscore_indate";  // id of the score row
@@ -23,8 +24,9 @@ class StoredKeys {
   /// moment it was found (and "_2", "_3" ... when that key is taken), never thrown away.
   static constexpr std::string_view kDamagedSuffix = "_damaged_";
 
-  static constexpr std::array<std::string_view, 7> kAll = {
-      kData, kSoundState, kVibrateState, kLowHPAlert, kLastShowStarrate, kBackendId, kReportScoreIndate};
+  static constexpr std::array<std::string_view, 8> kAll = {
+      kData,          kSoundState, kVibrateState, kLowHPAlert, kLanguage, kLastShowStarrate, kBackendId,
+      kReportScoreIndate};
 };
 
 }  // namespace deepdrill

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "game/DigGameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/Instance.h"
@@ -101,7 +102,7 @@ BackendManager::BackendManager() : state_(std::make_shared<SignInState>()) {}
 BackendManager* BackendManager::Instance() { return platform::FindInstance(_instance); }
 
 platform::DateTime BackendManager::DateTimeNow() const {
-  return platform::Clock::DeviceNow().AddSeconds(-timeGap_);
+  return platform::Clock::DeviceNow().AddSeconds(-timeGap_).ClampedToCalendar();
 }
 
 bool BackendManager::IsSignUpProcess() const {
@@ -259,10 +260,20 @@ void BackendManager::NicknameStep() {
   if (!rows.IsSuccess()) return;
   const auto list = rows.GetReturnValuetoJSON().find("rows");
   if (list == rows.GetReturnValuetoJSON().end() || !list->is_array() || list->empty()) return;
-  const auto inDate = (*list)[0].find("inDate");
-  if (inDate == (*list)[0].end()) return;
+  const nlohmann::json& first = (*list)[0];
+  if (!first.is_object()) return;
+  const auto inDate = first.find("inDate");
+  if (inDate == first.end()) return;
   const std::string value = TextOf(*inDate);
-  if (!value.empty()) platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, value);
+  if (value.empty()) return;
+  platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, value);
+  // After a reinstall the row is all that is left of the best score: it must neither be
+  // lowered by the fresh record's reports nor be missing from the record.
+  const auto score = first.find(std::string(kScoreColumn));
+  const std::optional<long long> best = score != first.end() ? NumberOf(*score) : std::nullopt;
+  if (!best) return;
+  onlineBest_ = std::max(onlineBest_.value_or(INT32_MIN), ClampToInt(*best));
+  if (DigGameManager* game = DigGameManager::Instance()) game->TakeOnlineBestScore(*onlineBest_);
 }
 
 // [SECTION] Server time
@@ -328,6 +339,8 @@ void BackendManager::TimeCheck() {
 
 void BackendManager::ReportScore(int score) {
   if (!isLoginSuccess) return;
+  if (onlineBest_ && *onlineBest_ > score) score = *onlineBest_;
+  onlineBest_ = score;
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
   std::string inDate = store.GetString(StoredKeys::kReportScoreIndate);
   const nlohmann::json parameters = {{std::string(kScoreColumn), score}};

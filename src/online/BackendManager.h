@@ -37,13 +37,18 @@ class BackendManager : public platform::Component {
 
   /// Device clock minus server clock in whole seconds; 0 until measured.
   int TimeGap() const { return timeGap_; }
-  /// The server-corrected local time: the device's now minus TimeGap seconds.
+  /// The server-corrected local time: the device's now minus TimeGap seconds, held within
+  /// the calendar's four-digit years.
   platform::DateTime DateTimeNow() const;
   /// True while a sign-in is an account creation rather than a login.
   bool IsSignUpProcess() const;
 
-  /// Stores score as the player's ranking value when logged in; nothing otherwise.
+  /// Stores score, or the higher OnlineBestScore, as the player's ranking value when logged
+  /// in; nothing otherwise.
   void ReportScore(int score);
+  /// The score the player's ranking row holds as far as this manager knows: read from the row
+  /// at each login that finds it, raised by each report; nullopt before either.
+  std::optional<int> OnlineBestScore() const { return onlineBest_; }
   /// Calls handler once per ranking that holds the player, in ranking order, when logged in.
   void LoadScore(const LoadScoreHandler& handler);
 
@@ -70,6 +75,7 @@ class BackendManager : public platform::Component {
   std::shared_ptr<platform::BackendClient> client_;
   std::shared_ptr<SignInState> state_;
   int timeGap_ = 0;
+  std::optional<int> onlineBest_;
 
   static inline platform::Ref<BackendManager> _instance;
 };

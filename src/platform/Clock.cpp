@@ -80,7 +80,9 @@ void Clock::SetServerGapSeconds(double gapSec) { State().serverGapSec.store(gapS
 
 double Clock::ServerGapSeconds() { return State().serverGapSec.load(); }
 
-DateTime Clock::CorrectedNow() { return DeviceNow().AddSeconds(ServerGapSeconds()); }
+// The game's dates are stored in four-digit years: at the calendar's end (or before its
+// start) the day stands still rather than produce a date no reader takes.
+DateTime Clock::CorrectedNow() { return DeviceNow().AddSeconds(ServerGapSeconds()).ClampedToCalendar(); }
 
 DateTime Clock::LocalFromUtc(DateTime utc) {
   if (IsSimulated()) return utc;

@@ -26,7 +26,8 @@ class Clock {
   static void SetServerGapSeconds(double gapSec);
   /// The gap last set, seconds.
   static double ServerGapSeconds();
-  /// Device now corrected by the server gap: the game's "now" for calendar days.
+  /// Device now corrected by the server gap: the game's "now" for calendar days, held within
+  /// the calendar (DateTime::ClampedToCalendar).
   static DateTime CorrectedNow();
 
   /// A UTC moment in the device's local wall-clock time (the simulated device runs on UTC).

@@ -156,6 +156,12 @@ bool DateTime::IsValidCivil(int year, int month, int day, int hour, int minute, 
          millisecond < 1000;
 }
 
+DateTime DateTime::CalendarStart() { return FromCivil(1, 1, 1); }
+
+DateTime DateTime::CalendarEnd() { return FromCivil(9999, 12, 31, 23, 59, 59, 999); }
+
+DateTime DateTime::ClampedToCalendar() const { return std::clamp(*this, CalendarStart(), CalendarEnd()); }
+
 int DateTime::Year() const { return ToCivil(milliseconds_).year; }
 int DateTime::Month() const { return ToCivil(milliseconds_).month; }
 int DateTime::Day() const { return ToCivil(milliseconds_).day; }

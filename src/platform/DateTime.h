@@ -25,6 +25,14 @@ struct DateTime {
   static bool IsValidCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                            int millisecond = 0);
 
+  /// The first moment the calendar's four-digit years hold: 0001-01-01 00:00:00.
+  static DateTime CalendarStart();
+  /// The last one: 9999-12-31 23:59:59.999.
+  static DateTime CalendarEnd();
+  /// This moment held between CalendarStart and CalendarEnd, so a date written from it
+  /// in any of the digit formats reads back.
+  DateTime ClampedToCalendar() const;
+
   /// Milliseconds since 1970-01-01 00:00:00.
   std::int64_t MillisecondsSinceEpoch() const { return milliseconds_; }
   /// Civil year, Gregorian (1-9999 for every parsed date).

@@ -34,6 +34,8 @@ constexpr const char* kStatementSql[] = {
     "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
     "DELETE FROM kv WHERE key = ?1",
     "SELECT key, value FROM kv ORDER BY key",
+    "INSERT INTO kv (key, value) SELECT ?2, value FROM kv WHERE key = ?1 "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
 };
 
 std::mutex& ActiveMutex() {
@@ -104,6 +106,23 @@ void CreateParentFolders(const std::filesystem::path& file) {
   }
 }
 
+// A "file:" URI naming file read-only and unchanging; the characters a URI gives a meaning
+// are escaped.
+std::string ImmutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   const int size = sqlite3_column_bytes(statement, column);
@@ -159,10 +178,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFileStaged(const std::filesyst
   std::string error;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
-    // Read-only, so the run cannot touch the file even by accident.
+    // Read-only, so the run cannot touch the file even by accident. Without a journal beside
+    // it the file is the whole store and no one has it open: it is read as immutable, since a
+    // read-only reader of a WAL file would otherwise leave an empty journal and its index behind.
+    const bool journalBeside = std::filesystem::exists(file.string() + "-wal", ec);
     sqlite3* source = nullptr;
     try {
-      source = OpenConnection(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, where);
+      source = journalBeside ? OpenConnection(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, where)
+                             : OpenConnection(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
+                                                                      SQLITE_OPEN_URI, where);
     } catch (...) {
       sqlite3_close(memory);
       throw;
@@ -253,6 +277,35 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 bool KeyValueStore::HasKey(std::string_view key) const {
   bool isInt = false;
   return ReadValue(key, nullptr, nullptr, &isInt);
+}
+
+KeyValueStore::ValueKind KeyValueStore::KindOf(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* statement = Statement(kSelect);
+  if (statement == nullptr) return ValueKind::Absent;
+  StatementUse use{statement};
+  BindKey(statement, key);
+  if (sqlite3_step(statement) != SQLITE_ROW) return ValueKind::Absent;
+  switch (sqlite3_column_type(statement, 0)) {
+    case SQLITE_INTEGER: return ValueKind::Int;
+    case SQLITE_TEXT: return ValueKind::String;
+    default: return ValueKind::Other;
+  }
+}
+
+bool KeyValueStore::CopyValue(std::string_view key, std::string_view copyKey) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* statement = Statement(kCopy);
+  if (statement == nullptr) return false;
+  StatementUse use{statement};
+  BindKey(statement, key);
+  sqlite3_bind_text(statement, 2, copyKey.data(), static_cast<int>(copyKey.size()), SQLITE_TRANSIENT);
+  // Done in the database, so a blob or a real number keeps its bytes and its type.
+  if (sqlite3_step(statement) != SQLITE_DONE) {
+    Log::Error("KeyValueStore: cannot copy \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    return false;
+  }
+  return sqlite3_changes(db_) > 0;
 }
 
 template <class BindValue>

@@ -40,6 +40,13 @@ class KeyValueStore {
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   /// True when key holds a value of either type.
   bool HasKey(std::string_view key) const;
+  /// How key's value is stored. Other: a value no setter writes (a real number, a blob, a
+  /// null), put there by another program; GetInt and GetString read it as absent.
+  enum class ValueKind { Absent, Int, String, Other };
+  ValueKind KindOf(std::string_view key) const;
+  /// Copies key's value as it is stored, whatever its kind, under copyKey (replacing any
+  /// value there); false when key is absent or the write fails (which logs an error).
+  bool CopyValue(std::string_view key, std::string_view copyKey);
   /// Stores value under key, replacing any previous value; a failed write logs an error.
   void SetInt(std::string_view key, int value);
   /// Stores value under key, replacing any previous value; a failed write logs an error.
@@ -68,7 +75,7 @@ class KeyValueStore {
   static void SetActive(KeyValueStore* store);
 
  private:
-  enum StatementId { kSelect, kUpsert, kDelete, kSelectAll, kStatementCount };
+  enum StatementId { kSelect, kUpsert, kDelete, kSelectAll, kCopy, kStatementCount };
 
   KeyValueStore(sqlite3* db, std::filesystem::path file, bool staged = false);
   static std::unique_ptr<KeyValueStore> Open(const std::string& name, const std::filesystem::path& file);

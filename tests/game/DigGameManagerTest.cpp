@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "RawStoreFile.h"
 #include "RecordFixture.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
@@ -119,8 +120,7 @@ TEST_F(DigGameManagerTest, DamagedRecordIsKeptAsideAndTheLoadStartsAfresh) {
       {"not JSON", "{\"Stage\":5,\"Coin\""},
       {"depth 65", tooDeep},
       {"over 1 MiB", tooLarge},
-      {"wrong member type", R"({"Stage":5,"Coin":"lots"})"},
-      {"bad LastAddedMission", R"({"Stage":5,"LastAddedMission":"2026-03-14 10:00:00"})"},
+      {"not an object", R"(["Stage",5])"},
   };
   const std::string keptKey = std::string(StoredKeys::kData) + "_damaged_20260314100000";
   for (const Case& c : cases) {
@@ -146,6 +146,77 @@ TEST_F(DigGameManagerTest, DamagedRecordsOfTheSameSecondGetKeysOfTheirOwn) {
   EXPECT_EQ(Store().GetString(base), "first");
   EXPECT_EQ(Store().GetString(base + "_2"), "second");
   EXPECT_EQ(Store().GetString(base + "_3"), "third");
+}
+
+TEST_F(DigGameManagerTest, ADamagedMemberIsRepairedTheRestKeptAndTheOriginalKeptAside) {
+  // A date that does not parse and a skin state the record does not know, in a record of
+  // real progress.
+  const std::string stored =
+      R"({"Stage":9,"Coin":42,"BestScore":1200,"Missions":[{"Number":1,"IsClear":true},{"Number":2,"IsClear":false},)"
+      R"({"Number":3,"IsClear":true}],"LastAddedMission":"2026-03-13 09:00:00",)"
+      R"("skinList":[{"index":0,"state":0},{"index":7,"state":1},{"index":2,"state":5}]})";
+  Store().SetString(StoredKeys::kData, stored);
+  LogCapture capture;
+  manager_->DataLoad();
+  const GameData& data = manager_->data;
+  EXPECT_EQ(data.Stage, 9);
+  EXPECT_EQ(data.Coin, 42);
+  EXPECT_EQ(data.BestScore, 1200);
+  EXPECT_EQ(data.skinList, (std::vector<TORVEXSkin>{{0, TORVEXSkinState::NotEquip}, {7, TORVEXSkinState::Equip},
+                                                    {2, TORVEXSkinState::NotEquip}}));
+  // The date counts as absent, so the load puts it a day back and today's mission unlocks.
+  EXPECT_EQ(data.Missions, (std::vector<TORVEXMission>{{1, true}, {2, false}, {3, true}, {4, false}}));
+  EXPECT_EQ(data.LastAddedMission, "20260314100000");
+
+  const std::string keptKey = std::string(StoredKeys::kData) + "_damaged_20260314100000";
+  EXPECT_EQ(Store().GetString(keptKey), stored);
+  EXPECT_EQ(StoredJson(), data.ToJson());
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Count(keptKey), 1);
+  EXPECT_EQ(capture.Count("LastAddedMission"), 1);
+  EXPECT_EQ(capture.Count("skinList[2].state"), 1);
+
+  // The repaired record took the damaged one's place: the next load keeps nothing more.
+  manager_->DataLoad();
+  EXPECT_EQ(manager_->data, data);
+  EXPECT_FALSE(Store().HasKey(keptKey + "_2"));
+  EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+// Another program (or a damaged page) may leave the record stored as something other than
+// text: it is kept as it is stored, and the game starts a fresh record.
+TEST_F(DigGameManagerTest, ARecordStoredAsAnythingButTextIsKeptAsStored) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("deepdrill-record-kinds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path file = folder / "store.db";
+  struct Case {
+    const char* sqlValue;
+    const char* kept;  // typeof and hex of the kept copy
+  };
+  const Case cases[] = {
+      {"x'7B225374616765223A397D'", "blob:7B225374616765223A397D"},
+      {"42", "integer:3432"},
+      {"0.5", "real:302E35"},
+      {"NULL", "null:"},
+  };
+  {
+    auto store = platform::KeyValueStore::OpenFile(file);
+    platform::KeyValueStore::SetActive(store.get());
+    const std::string keptKey = std::string(StoredKeys::kData) + "_damaged_20260314100000";
+    for (const Case& c : cases) {
+      store->DeleteKey(keptKey);
+      test::ExecOnStoreFile(file, std::string("INSERT OR REPLACE INTO kv VALUES ('data', ") + c.sqlValue + ")");
+      LogCapture capture;
+      manager_->DataLoad();
+      EXPECT_EQ(manager_->data, FirstRunRecord(At(3, 14, 10))) << c.sqlValue;
+      EXPECT_EQ(test::StoredValueOf(file, keptKey), c.kept) << c.sqlValue;
+      EXPECT_EQ(store->GetString(StoredKeys::kData), manager_->data.ToJson()) << c.sqlValue;
+      EXPECT_EQ(capture.Count(keptKey), 1) << c.sqlValue;
+    }
+    platform::KeyValueStore::SetActive(nullptr);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(DigGameManagerTest, SavedRecordReadsBackFromAReopenedFileStore) {
@@ -311,6 +382,22 @@ TEST_F(DigGameManagerTest, UnlockFollowsTheServerCorrectedDate) {
   manager_->CheckNewMission();
   EXPECT_EQ(manager_->data.Missions->size(), 2u);
   EXPECT_EQ(manager_->data.LastAddedMission, "20260315010000");
+}
+
+TEST_F(DigGameManagerTest, AtTheCalendarsEndTheDateReadsBackAndNoMoreUnlock) {
+  SetNow(platform::DateTime::FromCivil(9999, 12, 31, 23, 59, 59));
+  manager_->DataLoad();
+  EXPECT_EQ(manager_->data.LastAddedMission, "99991231235959");
+  EXPECT_EQ(manager_->data.Missions, (std::vector<TORVEXMission>{{1, false}}));
+  // Days go by past the end; the calendar does not.
+  for (const double days : {1.0, 40.0}) {
+    SetNow(platform::DateTime::FromCivil(9999, 12, 31, 23, 59, 59).AddDays(days));
+    LogCapture capture;
+    manager_->DataLoad();
+    EXPECT_EQ(manager_->data.Missions, (std::vector<TORVEXMission>{{1, false}})) << days;
+    EXPECT_EQ(manager_->data.LastAddedMission, "99991231235959") << days;
+    EXPECT_EQ(capture.Lines().size(), 0u) << days << ": nothing set aside";
+  }
 }
 
 TEST_F(DigGameManagerTest, AllMissionsUnlockedStopsTheDailyUnlock) {

@@ -144,5 +144,16 @@ TEST_F(SettingTest, StarRateDateNotInItsFormatCountsAsAbsentAndIsKept) {
   }
 }
 
+TEST_F(SettingTest, StarRateDateStoredAsANumberIsKeptAsOne) {
+  Store().SetInt(StoredKeys::kLastShowStarrate, 20260314);
+  platform::LogCapture log;
+  EXPECT_TRUE(Setting::IsValidShowStarRate()) << "a value that is not a date counts as absent";
+  EXPECT_EQ(Store().GetString(StoredKeys::kLastShowStarrate), "20260314");
+  const std::string keptKey = "lastShowStarrate_damaged_" + At(3, 14, 10, 0).ToString("yyyyMMddHHmmss");
+  EXPECT_EQ(Store().KindOf(keptKey), platform::KeyValueStore::ValueKind::Int);
+  EXPECT_EQ(Store().GetInt(keptKey), 20260314);
+  EXPECT_EQ(log.Count("kept under"), 1);
+}
+
 }  // namespace
 }  // namespace deepdrill

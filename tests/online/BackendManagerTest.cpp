@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "game/DigGameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/Engine.h"
 
@@ -140,6 +142,58 @@ TEST_F(BackendManagerTest, AReinstallFindsTheAccountAndItsScoreRow) {
   EXPECT_EQ(ScoreRows(), std::vector<int>{700}) << "the row is updated, not doubled";
   EXPECT_GE(LineOf("(BackendManager) Update score, indate : " + row), 0);
   ExpectNoSecretsLogged();
+}
+
+// After a reinstall the ranking row is all that is left of the best score. Whether the game
+// scene is up before the login or comes after it, the record takes the row's score and the
+// fresh record's lower best never replaces it online.
+TEST_F(BackendManagerTest, AReinstallKeepsTheOnlineBestAndGivesItBackToTheRecord) {
+  for (const bool gameFirst : {true, false}) {
+    SCOPED_TRACE(gameFirst ? "game scene before the login" : "login before the game scene");
+    // Each round on a backend of its own.
+    backend_->WaitIdle();
+    platform::BackendClient::SetDefault(nullptr);
+    backend_.reset();
+    std::filesystem::remove_all(folder_);
+    UseBackend(Options());
+    store_ = platform::KeyValueStore::OpenInMemory();
+    platform::KeyValueStore::SetActive(store_.get());
+    {
+      BackendManager* first = StartManager();
+      first->ReportScore(5000);
+      ASSERT_EQ(ScoreRows(), std::vector<int>{5000});
+      platform::Destroy(&first->GetGameObject());
+      RunFrames(1);
+    }
+    // The store is gone; the device and the backend are not.
+    store_ = platform::KeyValueStore::OpenInMemory();
+    platform::KeyValueStore::SetActive(store_.get());
+    DigGameManager* game = nullptr;
+    if (gameFirst) {
+      game = Make("DigGameManager")->AddComponent<DigGameManager>();
+      RunFrames(1);
+      ASSERT_EQ(game->data.BestScore, 0) << "a fresh record";
+    }
+    BackendManager* manager = StartManager("Reinstalled");
+    ASSERT_TRUE(manager->isLoginSuccess);
+    EXPECT_EQ(manager->OnlineBestScore(), 5000);
+    if (!gameFirst) {
+      game = Make("DigGameManager")->AddComponent<DigGameManager>();
+      RunFrames(1);
+    }
+    EXPECT_EQ(game->data.BestScore, 5000);
+
+    // A lower best from before the record took the row's score reports the row's score.
+    manager->ReportScore(300);
+    EXPECT_EQ(ScoreRows(), std::vector<int>{5000});
+    manager->ReportScore(6200);
+    EXPECT_EQ(ScoreRows(), std::vector<int>{6200});
+    EXPECT_EQ(manager->OnlineBestScore(), 6200);
+
+    platform::Destroy(&game->GetGameObject());
+    platform::Destroy(&manager->GetGameObject());
+    RunFrames(1);
+  }
 }
 
 TEST_F(BackendManagerTest, AManagerGoneBeforeItsSignInAnswersLeavesTheStoreAlone) {

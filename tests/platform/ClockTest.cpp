@@ -47,6 +47,20 @@ TEST_F(ClockTest, ServerGapCorrectsNowButNotDeviceNow) {
   EXPECT_EQ(Clock::CorrectedNow().Date(), DateTime::FromCivil(2026, 6, 2));
 }
 
+TEST_F(ClockTest, CorrectedNowStandsStillAtTheCalendarsEnd) {
+  const DateTime lastSecond = DateTime::FromCivil(9999, 12, 31, 23, 59, 59);
+  Clock::UseSimulated(lastSecond, [this] { return elapsedSec_; });
+  elapsedSec_ = 0.5;
+  EXPECT_EQ(Clock::CorrectedNow(), lastSecond.AddMilliseconds(500));
+  elapsedSec_ = 90.0;
+  EXPECT_EQ(Clock::CorrectedNow(), DateTime::CalendarEnd());
+  EXPECT_EQ(Clock::DeviceNow(), lastSecond.AddSeconds(90.0)) << "the device clock itself is not changed";
+  // A gap that moves the corrected clock past the end is held there too.
+  elapsedSec_ = 0.0;
+  Clock::SetServerGapSeconds(3600.0);
+  EXPECT_EQ(Clock::CorrectedNow(), DateTime::CalendarEnd());
+}
+
 TEST_F(ClockTest, EmptySourceHoldsTheStart) {
   const DateTime start = DateTime::FromCivil(2001, 1, 1);
   Clock::UseSimulated(start, nullptr);

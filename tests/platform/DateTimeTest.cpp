@@ -181,5 +181,32 @@ TEST(DateTimeTest, OutOfRangeCivilFieldsCarryOver) {
   EXPECT_TRUE(DateTime::IsValidCivil(2024, 2, 29, 23, 59, 59, 999));
 }
 
+TEST(DateTimeTest, ClampedToCalendarKeepsEveryDigitFormatReadable) {
+  const DateTime end = DateTime::FromCivil(9999, 12, 31, 23, 59, 59, 999);
+  const DateTime start = DateTime::FromCivil(1, 1, 1);
+  EXPECT_EQ(DateTime::CalendarEnd(), end);
+  EXPECT_EQ(DateTime::CalendarStart(), start);
+  struct Case {
+    const char* name;
+    DateTime moment;
+    DateTime clamped;
+  };
+  const Case cases[] = {
+      {"inside", DateTime::FromCivil(2026, 3, 14, 10), DateTime::FromCivil(2026, 3, 14, 10)},
+      {"the last millisecond", end, end},
+      {"one millisecond past", end.AddMilliseconds(1), end},
+      {"a year past", end.AddDays(365), end},
+      {"the first moment", start, start},
+      {"a second before", start.AddSeconds(-1), start},
+  };
+  for (const Case& c : cases) {
+    const DateTime clamped = c.moment.ClampedToCalendar();
+    EXPECT_EQ(clamped, c.clamped) << c.name;
+    for (const char* format : {"yyyyMMddHHmmss", "yyyyMMdd"}) {
+      EXPECT_TRUE(DateTime::ParseExact(clamped.ToString(format), format).has_value()) << c.name << " " << format;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace deepdrill::platform

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "LogCapture.h"
+#include "RawStoreFile.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -189,6 +190,41 @@ TEST_F(KeyValueStoreFileTest, StagedStoreProblemsAreReportedAndKeepTheFile) {
   std::string error;
   EXPECT_FALSE(staged->CommitToFile(&error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+}
+
+// Another program may leave values of kinds no setter writes; they read as absent but are
+// there, and a copy keeps them byte for byte.
+TEST_F(KeyValueStoreFileTest, ValuesOfEveryKindAreToldApartAndCopiedAsStored) {
+  struct Case {
+    const char* key;
+    const char* sqlValue;
+    KeyValueStore::ValueKind kind;
+    const char* stored;  // typeof and hex of the value
+  };
+  const Case cases[] = {
+      {"text", "'{\"Coin\":1}'", KeyValueStore::ValueKind::String, "text:7B22436F696E223A317D"},
+      {"int", "35", KeyValueStore::ValueKind::Int, "integer:3335"},
+      {"huge", "9000000000", KeyValueStore::ValueKind::Int, "integer:39303030303030303030"},
+      {"real", "2.5", KeyValueStore::ValueKind::Other, "real:322E35"},
+      {"blob", "x'00FF7B'", KeyValueStore::ValueKind::Other, "blob:00FF7B"},
+      {"null", "NULL", KeyValueStore::ValueKind::Other, "null:"},
+  };
+  const std::filesystem::path file = folder_ / "store.db";
+  auto store = KeyValueStore::OpenFile(file);
+  for (const Case& c : cases) {
+    test::ExecOnStoreFile(file, std::string("INSERT INTO kv VALUES ('") + c.key + "', " + c.sqlValue + ")");
+  }
+  EXPECT_EQ(store->KindOf("never-there"), KeyValueStore::ValueKind::Absent);
+  EXPECT_FALSE(store->CopyValue("never-there", "copy")) << "nothing to copy";
+  EXPECT_EQ(test::StoredValueOf(file, "copy"), "absent");
+  for (const Case& c : cases) {
+    EXPECT_EQ(store->KindOf(c.key), c.kind) << c.key;
+    const std::string copy = std::string(c.key) + "-copy";
+    store->SetString(copy, "taken before");
+    EXPECT_TRUE(store->CopyValue(c.key, copy)) << c.key;
+    EXPECT_EQ(test::StoredValueOf(file, copy), c.stored) << c.key;
+    EXPECT_EQ(test::StoredValueOf(file, c.key), c.stored) << c.key << ": the original stays";
+  }
 }
 
 TEST(KeyValueStoreTest, ActiveFallsBackToAnInMemoryStore) {
