@@ -107,13 +107,15 @@ std::string CommandLineHelp() {
          "  --data-dir DIR         where the store and the logs live\n"
          "  --clock ISO-8601       the device clock at start, e.g. 2026-12-22T09:30:00 (headless)\n"
          "  --offline              the device reports no internet\n"
-         "  --lang English|Korean  starting language (otherwise from the system locale)\n"
+         "  --lang English|Korean  language of this run (otherwise the one chosen in the options,\n"
+         "                         else the system locale's); the choice stored is kept\n"
          "  --size WxH             screen size in pixels (default 720x1280 headless, a 450x800 window)\n"
          "  --server-offset SEC    server clock minus device clock, in seconds\n"
          "  --script FILE          scripted input\n"
          "  --screenshot DIR       write a PNG into DIR at each 'shot' step of the script\n"
          "  --autoplay             a built-in player plays the stage ladder\n"
          "  --dump-store           print every stored key and value as one JSON object, then exit\n"
+         "                         (reads only; says so when there is no store)\n"
          "  --help                 print this list, then exit\n";
 }
 

@@ -1,13 +1,17 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "game/Setting.h"
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -180,10 +184,30 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   return 0;
 }
 
+// Prints the store without touching it: the file is read into memory read-only, and a
+// store that does not exist is not made.
+int DumpStore(const fs::path& storeFile, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (!fs::is_regular_file(storeFile, ec)) {
+    err << "deepdrill: there is no store at " << storeFile.string() << "\n";
+    return 1;
+  }
+  try {
+    out << KeyValueStore::OpenFileStaged(storeFile)->DumpJson() << "\n";
+  } catch (const std::exception& e) {
+    err << "deepdrill: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-std::string StartingLanguage(const CommandLine& options) {
-  return options.lang.empty() ? Localization::SystemLanguage() : options.lang;
+std::string StartingLanguage(const CommandLine& options, std::string_view chosen) {
+  if (!options.lang.empty()) return options.lang;
+  const std::vector<std::string> offered = Localization::Languages();
+  if (std::find(offered.begin(), offered.end(), chosen) != offered.end()) return std::string(chosen);
+  return Localization::SystemLanguage();
 }
 
 int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
@@ -203,8 +227,11 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     runner.emplace(std::move(*script), fs::path(options.screenshotDir));
   }
 
-  std::error_code ec;
   const fs::path dataDir = options.dataDir.empty() ? DefaultDataFolder() : fs::path(options.dataDir);
+  const fs::path storeFile = dataDir / "store.db";
+  if (options.dumpStore) return DumpStore(storeFile, out, err);
+
+  std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
     err << "deepdrill: cannot create the data folder " << QuotedInput(dataDir.string()) << ": " << ec.message() << "\n";
@@ -214,24 +241,20 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   // A scripted run plays on a copy of the store and saves it only when the run ends as
   // asked, so a script that fails halfway leaves the player's store as it was.
   std::unique_ptr<ActiveStore> store;
-  const fs::path storeFile = dataDir / "store.db";
   try {
-    store = std::make_unique<ActiveStore>(runner && !options.dumpStore ? KeyValueStore::OpenFileStaged(storeFile)
-                                                                       : KeyValueStore::OpenFile(storeFile));
+    store = std::make_unique<ActiveStore>(runner ? KeyValueStore::OpenFileStaged(storeFile)
+                                                 : KeyValueStore::OpenFile(storeFile));
   } catch (const std::exception& e) {
     err << "deepdrill: " << e.what() << "\n";
     return 1;
-  }
-  if (options.dumpStore) {
-    out << store->store->DumpJson() << "\n";
-    return 0;
   }
 
   if (!Localization::LoadDefault()) {
     err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
     return 1;
   }
-  Localization::SetCurrentLanguage(StartingLanguage(options));
+  // --lang is for this run only: the stored choice stays the player's.
+  Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
   Application::SetInternetReachable(!options.offline);
   AnalyticsService::SetDataFolder(dataDir);
   DeviceIdentifier::SetDataFolder(dataDir);

@@ -5,13 +5,15 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/CommandLine.h"
 
 namespace deepdrill {
 
-/// The language the game starts in: --lang, else the system locale's.
-std::string StartingLanguage(const CommandLine& options);
+/// The language the game starts in: --lang, else chosen (the player's stored choice) when
+/// the term table offers it, else the system locale's.
+std::string StartingLanguage(const CommandLine& options, std::string_view chosen);
 
 /// Runs the game as the options say; returns the process exit status: 0 when the run ended
 /// as asked, 2 for a script that is bad or could not be played (nothing saved), 1 when the

@@ -70,6 +70,7 @@ void Popup_Option::SetLanguage(bool left) {
   const std::string_view next = platform::Localization::CurrentLanguage() == kEnglish ? kKorean : kEnglish;
   // A table that lacks the language keeps the current one, and nothing changed to report.
   if (platform::Localization::SetCurrentLanguage(next)) {
+    Setting::SetLanguage(next);
     Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Option_Language_{0}", next));
   }
 }

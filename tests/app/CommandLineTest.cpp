@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "platform/Localization.h"
 #include "platform/QuotedInput.h"
 
 namespace deepdrill {
@@ -91,18 +92,24 @@ TEST(CommandLineTest, AnUnknownOptionIsEchoedEscapedAndCut) {
   EXPECT_EQ(error, "unknown option: \"" + std::string(platform::kMaxQuotedCharacters, '-') + "...\"");
 }
 
-TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheSystemLocale) {
+TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheStoredChoiceElseTheSystemLocale) {
   struct Case {
     const char* lang;
+    const char* chosen;  // the player's stored choice
     const char* locale;
     const char* expected;
   };
   const Case cases[] = {
-      {"", "ko_KR.UTF-8", "Korean"},
-      {"", "en_GB.UTF-8", "English"},
-      {"English", "ko_KR.UTF-8", "English"},
-      {"Korean", "C", "Korean"},
+      {"", "", "ko_KR.UTF-8", "Korean"},
+      {"", "", "en_GB.UTF-8", "English"},
+      {"English", "", "ko_KR.UTF-8", "English"},
+      {"Korean", "", "C", "Korean"},
+      {"", "Korean", "en_GB.UTF-8", "Korean"},
+      {"", "English", "ko_KR.UTF-8", "English"},
+      {"English", "Korean", "ko_KR.UTF-8", "English"},
+      {"", "Klingon", "ko_KR.UTF-8", "Korean"},
   };
+  ASSERT_TRUE(platform::Localization::LoadDefault());
   const char* saved = std::getenv("LANG");
   const std::string savedLang = saved ? saved : "";
   unsetenv("LC_ALL");
@@ -111,7 +118,7 @@ TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheSystemLocale) {
     setenv("LANG", c.locale, 1);
     CommandLine options;
     options.lang = c.lang;
-    EXPECT_EQ(StartingLanguage(options), c.expected) << c.lang << " / " << c.locale;
+    EXPECT_EQ(StartingLanguage(options, c.chosen), c.expected) << c.lang << " / " << c.chosen << " / " << c.locale;
   }
   if (saved) setenv("LANG", savedLang.c_str(), 1); else unsetenv("LANG");
 }

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
@@ -157,6 +160,73 @@ TEST_F(ProgramTest, ScriptedRunThatEndsAsAskedSavesTheStore) {
   const ProgramRun dump = RunProgram("--dump-store " + DataDir());
   ASSERT_EQ(dump.status, 0) << dump.output;
   EXPECT_TRUE(nlohmann::json::parse(dump.output).contains("data")) << dump.output;
+}
+
+TEST_F(ProgramTest, DumpStoreOfAFolderWithoutAStoreSaysSoAndMakesNothing) {
+  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_EQ(dump.output, "deepdrill: there is no store at " + (dir_ / "store.db").string() + "\n");
+  EXPECT_FALSE(fs::exists(dir_));
+
+  // A store that exists is read without a byte of the folder changing.
+  ASSERT_EQ(RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir()).status, 0);
+  const auto snapshot = [this] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      // A digest of each file's bytes keeps a failure readable.
+      files.emplace_back(entry.path().filename().string(),
+                         entry.is_directory() ? "folder" : std::to_string(std::hash<std::string>{}(Bytes(entry.path()))));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = snapshot();
+  const ProgramRun existing = RunProgram("--dump-store " + DataDir());
+  ASSERT_EQ(existing.status, 0) << existing.output;
+  EXPECT_TRUE(nlohmann::json::parse(existing.output).contains("data")) << existing.output;
+  EXPECT_EQ(snapshot(), before);
+}
+
+// The last second of the calendar: the mission date written must be one the next start reads.
+TEST_F(ProgramTest, AtTheCalendarsEndTheRecordStillReadsBack) {
+  for (int run = 0; run < 2; ++run) {
+    const ProgramRun played = RunProgram("--headless --frames 300 --clock 9999-12-31T23:59:59 " + DataDir());
+    ASSERT_EQ(played.status, 0) << played.output;
+  }
+  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const auto store = nlohmann::json::parse(dump.output);
+  for (const auto& [key, value] : store.items()) {
+    EXPECT_EQ(key.find("_damaged_"), std::string::npos) << dump.output;
+  }
+  const auto record = nlohmann::json::parse(store.value("data", "{}"));
+  EXPECT_EQ(record.value("LastAddedMission", ""), "99991231235959") << dump.output;
+  EXPECT_EQ(record["Missions"], nlohmann::json::parse(R"([{"Number":1,"IsClear":false}])")) << dump.output;
+}
+
+// The player's language is kept with the options; --lang is for its own run only.
+TEST_F(ProgramTest, TheChosenLanguageIsTheNextStartsLanguage) {
+  const std::string toggle = Script("frames 300\ntap OpenOptions\ntap SetLanguageLeft\nquit\n");
+  const auto lastLanguageEvent = [this] {
+    std::ifstream events(dir_ / "analytics.jsonl");
+    std::string last;
+    for (std::string line; std::getline(events, line);) {
+      const std::string name = nlohmann::json::parse(line).value("name", "");
+      if (name.rfind("Option_Language_", 0) == 0) last = name;
+    }
+    return last;
+  };
+  ASSERT_EQ(RunProgram("--headless --lang English " + DataDir() + " " + toggle).status, 0);
+  ASSERT_EQ(lastLanguageEvent(), "Option_Language_Korean");
+  // Started in the stored Korean, the toggle goes back to English.
+  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + toggle).status, 0);
+  EXPECT_EQ(lastLanguageEvent(), "Option_Language_English");
+  // A run in Korean by the command line leaves the choice (English) as it was.
+  ASSERT_EQ(RunProgram("--headless --frames 300 --lang Korean " + DataDir()).status, 0);
+  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + toggle).status, 0);
+  EXPECT_EQ(lastLanguageEvent(), "Option_Language_Korean");
+  const auto store = nlohmann::json::parse(RunProgram("--dump-store " + DataDir()).output);
+  EXPECT_EQ(store.value("Language", ""), "Korean");
 }
 
 TEST_F(ProgramTest, ShotWritesAPngOfTheScreenSize) {

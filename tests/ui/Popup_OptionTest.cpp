@@ -171,8 +171,10 @@ TEST_F(PopupOptionTest, BothLanguageButtonsToggleAndTwoTogglesReturnWithTwoEvent
     platform::AnalyticsService::ClearRecentEvents();
     popup->SetLanguage(true);
     EXPECT_EQ(platform::Localization::CurrentLanguage(), other) << start;
+    EXPECT_EQ(Setting::Language(), other) << start << ": the choice is stored for the next start";
     popup->SetLanguage(false);
     EXPECT_EQ(platform::Localization::CurrentLanguage(), start) << start;
+    EXPECT_EQ(Setting::Language(), start) << start;
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"Option_Language_" + other, std::string("Option_Language_") + start}))
         << start;
   }
