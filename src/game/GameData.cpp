@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,11 @@ class RecordReader {
   explicit RecordReader(std::vector<std::string>* repairs) : repairs_(repairs) {}
 
   void Repair(std::string_view path, std::string_view what) {
-    if (repairs_ != nullptr) repairs_->push_back("\"" + std::string(path) + "\" " + std::string(what));
+    if (repairs_ == nullptr) return;
+    std::string line;
+    line.reserve(path.size() + what.size() + 3);
+    line.append(1, '"').append(path).append("\" ").append(what);
+    repairs_->push_back(std::move(line));
   }
 
   void ReadInt(const Json& object, const char* key, std::string_view path, int& out) {
