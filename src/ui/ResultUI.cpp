@@ -64,6 +64,7 @@ void ResultUI::Initialize(int curScore, int bestScore, std::function<void(RetryT
     return;
   }
   IsRetryComplete = true;
+  ShowOwnedReviveItems();
   Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance();
   if (services != nullptr && services->IsRewardedAdReady()) {
     if (Go_AdvertiseBtn) {
@@ -131,6 +132,17 @@ void ResultUI::OnPurchaseResult(Zembra::PurchaseResult result) {
   Zembra::ExternalFunctions::LogEventIfPresent("Success_PurchaseReviveItem");
 }
 
+void ResultUI::ShowOwnedReviveItems() {
+  const DigGameManager* manager = DigGameManager::Instance();
+  const int owned = manager != nullptr ? manager->data.ReviveItemCount : 0;
+  // Items bought in the store are spent here and nowhere else; the button stands with the
+  // offer whenever there is one to spend.
+  if (owned <= 0) return;
+  if (Text_ReviveItemCount) Text_ReviveItemCount->SetText(platform::FormatNumber(owned, "N0"));
+  if (Text_Buy) Text_Buy->SetText("Use");
+  SetShown(Tf_PurchseBtn, true);
+}
+
 void ResultUI::ShowVideo() {
   if (IsSelectPurchase || IsSelectVideo) return;
   IsSelectVideo = true;
@@ -169,6 +181,7 @@ void ResultUI::OnVideoResult(Zembra::RewardAdResult result) {
     SetShown(Go_AdvertiseBtn, false);
     // The hint was hidden for the offer; giving up is open again, so say so.
     SetShown(Go_Taptocontinue, true);
+    ShowOwnedReviveItems();
   }
   SetMusicMuted(false);
   IsSelectVideo = false;

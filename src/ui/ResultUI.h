@@ -62,6 +62,8 @@ class ResultUI : public platform::Component {
   platform::Coroutine DelayedExit();
   void OnVideoResult(Zembra::RewardAdResult result);
   void OnPurchaseResult(Zembra::PurchaseResult result);
+  // Shows the revive-item button, labelled with the stock, when the player owns any.
+  void ShowOwnedReviveItems();
 
   bool initialized_ = false;  // Initialize ran at least once
 };

@@ -221,5 +221,24 @@ TEST_F(StageFlowTest, AReviveItemIsBoughtThenSpentOnTheRevive) {
   EXPECT_EQ(StoredRecord().ReviveItemCount, CV::PurchaseReviveItemCount - 1);
 }
 
+TEST_F(StageFlowTest, ReviveItemsBoughtInTheStoreAreOfferedAtTheDeathAndOnePressSpendsOne) {
+  StoreRecord(FrailRecord());
+  Boot();
+  // Bought in the store itself, with no screen waiting for the answer.
+  platform::StoreKit::Purchase("Revive");
+  ASSERT_TRUE(Tap(platform::StoreKit::kBuyButtonName));
+  RunFrames(2);
+  ASSERT_EQ(StoredRecord().ReviveItemCount, CV::PurchaseReviveItemCount);
+
+  ASSERT_TRUE(Tap("GameStart"));
+  ASSERT_TRUE(RunUntil([this] { return ResultShown(); }, 60.0));
+  DigGameManager* scene = Manager();
+  ASSERT_TRUE(Tap("Tf_PurchseBtn")) << "the items can be spent where they are needed";
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsGame && Drill()->HP == CV::CharacterBaseHP; }, 10.0));
+  EXPECT_EQ(Manager(), scene) << "the run goes on in the same scene";
+  EXPECT_EQ(StoredRecord().ReviveItemCount, CV::PurchaseReviveItemCount - 1);
+  EXPECT_EQ(Logged("GameFail"), 0);
+}
+
 }  // namespace
 }  // namespace deepdrill

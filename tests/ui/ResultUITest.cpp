@@ -235,6 +235,45 @@ TEST_F(ResultUITest, ACancelledOrDeclinedPurchaseOnlyFreesTheButtons) {
   EXPECT_EQ(answers_, std::vector<RetryType>{RetryType::NoRetry});
 }
 
+TEST_F(ResultUITest, OwnedItemsPutTheirButtonOnTheOfferLabelledWithTheStock) {
+  FirstFrame();
+  struct Case {
+    int owned;
+    bool shown;
+    const char* count;
+  };
+  for (const Case c : {Case{0, false, ""}, Case{1, true, "1"}, Case{1234, true, "1,234"}}) {
+    ui_->IsRetryComplete = false;  // a fresh run
+    ui_->Text_Buy->SetText("Buy");
+    manager_->data.ReviveItemCount = c.owned;
+    Die();
+    EXPECT_EQ(Shown(ui_->Tf_PurchseBtn), c.shown) << c.owned;
+    EXPECT_EQ(ui_->Text_ReviveItemCount->GetText(), c.count) << c.owned;
+    EXPECT_EQ(ui_->Text_Buy->GetText(), c.shown ? "Use" : "Buy") << c.owned;
+  }
+  Die();  // the second death of that run
+  EXPECT_FALSE(Shown(ui_->Tf_PurchseBtn)) << "one revive a run";
+}
+
+TEST_F(ResultUITest, TheItemButtonStandsBesideTheVideoOfferAndComesToTheMiddleWhenTheVideoIsSkipped) {
+  StartServices();
+  FirstFrame();
+  manager_->data.ReviveItemCount = 2;
+  Die();
+  EXPECT_TRUE(Shown(ui_->Go_AdvertiseBtn));
+  EXPECT_TRUE(Shown(ui_->Tf_PurchseBtn));
+  EXPECT_EQ(ui_->Tf_PurchseBtn->GetTransform().Position(), ui_->purchaseBtnDefaultPos);
+
+  ui_->ShowVideo();
+  CloseAd(false);
+  EXPECT_FALSE(Shown(ui_->Go_AdvertiseBtn));
+  EXPECT_TRUE(Shown(ui_->Tf_PurchseBtn));
+  EXPECT_FLOAT_EQ(ui_->Tf_PurchseBtn->GetTransform().Position().x, 360.0f);
+  ui_->UseReviveItem();
+  EXPECT_EQ(answers_, std::vector<RetryType>{RetryType::UseItem});
+  EXPECT_EQ(manager_->data.ReviveItemCount, 1);
+}
+
 // [SECTION] Video revive
 
 class ResultUIVideoTest : public ResultUITest, public ::testing::WithParamInterface<bool> {};
