@@ -155,6 +155,7 @@ void BuildPager(GameObject& middle, SkinUI& shop) {
                                                      });
     ui::PointerIcon(button->GetGameObject(), "Arrow", Layout::Centered({left ? -3.0f : 3.0f, 0.0f}, {26.0f, 40.0f}),
                     Color::White(), left);
+    (left ? shop.Go_PageLeft : shop.Go_PageRight) = &button->GetGameObject();
   }
 }
 

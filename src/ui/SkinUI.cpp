@@ -105,6 +105,11 @@ void SkinUI::SetUI() {
       preview->color = gm->IsExistSkin(static_cast<int>(i)) ? platform::Color::White() : kNotOwnedTint;
     }
   }
+
+  // An arrow at an end of the pager would lead nowhere; it is not offered there.
+  const int lastPage = (scroll ? scroll->PageCount() : SkinCV::SkinFullCount) - 1;
+  SetShown(Go_PageLeft, index > 0);
+  SetShown(Go_PageRight, index < lastPage);
 }
 
 void SkinUI::BuySkin() {

@@ -33,6 +33,8 @@ class SkinUI : public platform::Component {
   platform::Ref<platform::Text> Text_Price;
   platform::Ref<platform::Text> Text_MissionClearCondition;
   platform::Ref<platform::ScrollSnap> scroll;  // one page per skin, page index = skin index
+  platform::Ref<platform::GameObject> Go_PageLeft;   // steps the pager one page back
+  platform::Ref<platform::GameObject> Go_PageRight;  // steps the pager one page on
   int CurrentSelectIndex = -1;
   platform::Ref<DigGameManager> gameManager;
   bool DoProcessing = false;  // page tracking while the screen is open
@@ -47,7 +49,7 @@ class SkinUI : public platform::Component {
   void ExitToMain();
   // The coin-gain effect, fading out over the second half of its animation.
   void AdvertiseCoinEffect();
-  // Refreshes the balance, the name, the action area and the previews' tints.
+  // Refreshes the balance, the name, the action area, the previews' tints and the arrows.
   void SetUI();
 
   // Dresses each preview in its own skin, once.

@@ -147,6 +147,29 @@ TEST_F(SkinShopFlowTest, TheSkinsButtonOpensTheShopOnTheEquippedSkinAndTheBadgeG
   EXPECT_TRUE(BackButtonManager::Instance()->DIC_BACKBTN.empty());
 }
 
+TEST_F(SkinShopFlowTest, EachArrowStepsOnePageAndNoArrowIsOfferedWhereItWouldLeadNowhere) {
+  const int lastPage = SkinCV::SkinFullCount - 1;
+  StoreRecord(RecordOwning(0, {lastPage - 1, 0}));
+  Boot();
+  OpenShop();
+  ASSERT_EQ(Shop()->CurrentSelectIndex, lastPage - 1);
+  EXPECT_TRUE(ScriptRunner::TapPoint("PageLeft").has_value());
+  ASSERT_TRUE(Tap("PageRight"));
+  RunFrames(2);
+  EXPECT_EQ(Shop()->CurrentSelectIndex, lastPage);
+  EXPECT_FALSE(ScriptRunner::TapPoint("PageRight").has_value()) << "nothing lies past the last page";
+
+  int taps = 0;
+  while (taps <= SkinCV::SkinFullCount && Tap("PageLeft")) {
+    ++taps;
+    RunFrames(2);
+    EXPECT_EQ(Shop()->CurrentSelectIndex, lastPage - taps);
+    EXPECT_TRUE(ScriptRunner::TapPoint("PageRight").has_value()) << "page " << Shop()->CurrentSelectIndex;
+  }
+  EXPECT_EQ(taps, lastPage) << "the left arrow went with the first page, not before";
+  EXPECT_EQ(Shop()->CurrentSelectIndex, 0);
+}
+
 // [SECTION] Buying
 
 struct BuyCase {
