@@ -182,6 +182,10 @@ GamecenterLeaderboardUI* BuildLeaderboard(GameObject& parent) {
   board->Text_NextRefreshTimer = UiBuilder::MakeLabel(
       *timer, "Text_NextRefreshTimer", "", Layout::Centered({215.0f, 0.0f}, {190.0f, 64.0f}),
       ui::OverWorld(42.0f, TextAnchor::MiddleRight));
+  // The panel shows the timer itself when the hour calls for it; one built showing would
+  // count down, and past one o'clock load the rank, as soon as the screen shows, before
+  // the panel is even set up to load it.
+  timer->SetActive(false);
 
   // The platform's own leaderboards; the panel hides both when it starts.
   const auto platformButton = [&](const char* name, float x) {

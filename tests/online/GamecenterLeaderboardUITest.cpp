@@ -10,6 +10,8 @@
 #include "platform/Localization.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "scenes/UiStartScreen.h"
+#include "ui/StartUI.h"
 
 namespace deepdrill {
 namespace {
@@ -204,6 +206,46 @@ TEST_F(GamecenterLeaderboardUITest, ARestartAfterOneOClockLoadsTheRankAtOnce) {
     EXPECT_EQ(panel->Text_Rank->GetText(), "Rank 1.") << c.name;
     platform::Destroy(&panel->GetGameObject());
     SetDeviceClock(DateTime::FromCivil(2026, 12, 22, 0, 59, 0));
+    RunFrames(1);
+  }
+}
+
+TEST_F(GamecenterLeaderboardUITest, ThePanelOfTheStartScreenAsksForTheRankOncePerSetUp) {
+  // Built as the game scene builds it, its components woken when the build is done; then
+  // set up as the start screen does, at noon and in the last seconds before one o'clock.
+  struct Case {
+    int hour;
+    int minute;
+    int second;
+    int loadsAtOnce;
+  };
+  RankedManager();
+  for (const Case c : {Case{12, 0, 0, 1}, Case{0, 59, 58, 0}}) {
+    const std::string name = std::to_string(c.hour) + ":" + std::to_string(c.minute);
+    SetDeviceClock(DateTime::FromCivil(2026, 12, 22, c.hour, c.minute, c.second));
+    const int before = log_.Count("load score.");
+    StartUI* start = nullptr;
+    GameObject* canvas = nullptr;
+    {
+      platform::Engine::BuildScope scope(GetEngine());
+      canvas = Make("Canvas");
+      canvas->AddComponent<platform::Canvas>();
+      start = BuildStartScreen(*Element("Screen", canvas));
+    }
+    GamecenterLeaderboardUI* panel = start->leaderboardUI.Get();
+    panel->Initialize(0);
+    EXPECT_EQ(log_.Count("load score.") - before, c.loadsAtOnce) << name;
+    RunSeconds(3.0);
+    EXPECT_EQ(log_.Count("load score.") - before, 1) << name;
+    EXPECT_TRUE(panel->Go_InfoUI->ActiveSelf()) << name;
+
+    // Away to another screen and back: the rank shown stands.
+    start->GetGameObject().SetActive(false);
+    RunFrames(1);
+    start->GetGameObject().SetActive(true);
+    RunSeconds(2.0);
+    EXPECT_EQ(log_.Count("load score.") - before, 1) << name;
+    platform::Destroy(canvas);
     RunFrames(1);
   }
 }
