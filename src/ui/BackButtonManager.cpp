@@ -75,9 +75,11 @@ void BackButtonManager::OnBackPressed() {
   UIManager* ui = UIManager::Instance();
   if (ui == nullptr) return;
   IsQuitMessage = true;
+  // The question needs a no the player can see, not only a second press of the key.
   ExitPopup = ui->CreateConfirmPopup(platform::Localization::Term("UI_ExitTitle"),
                                      platform::Localization::Term("UI_ExitMsg"),
-                                     platform::Localization::Term("UI_Confirm"), "",
+                                     platform::Localization::Term("UI_Confirm"),
+                                     platform::Localization::Term("UI_Cancel"),
                                      [self = platform::Ref<BackButtonManager>(this)](bool ok) {
                                        if (self) self->ExitCallback(ok);
                                      },

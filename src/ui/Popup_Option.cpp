@@ -37,6 +37,12 @@ void Popup_Option::Start() {
   ShowPair(Go_OnVibrateBtn, Go_OffVibrateBtn, Setting::IsVibrate());
   Zembra::ExternalFunctions::LogEventIfPresent("Option_Enter");
   if (Text_Version) Text_Version->SetText(platform::Format("v{0}", platform::Application::Version()));
+}
+
+void Popup_Option::OnEnable() {
+  // Pushed as the popup shows, not when it starts a frame later: a popup opened over it
+  // in the same frame must hold the key above it, as it is drawn above it.
+  if (pushedHandler_) return;
   if (BackButtonManager* back = BackButtonManager::Instance()) {
     back->Add(this, "Exit");
     pushedHandler_ = true;
@@ -78,7 +84,7 @@ void Popup_Option::SetLanguage(bool left) {
 void Popup_Option::Exit() {
   if (closed_) return;
   closed_ = true;
-  // Closed before it started, it holds no handler and must not take another's.
+  // One shown with no back-key manager about holds no handler and must not take another's.
   if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && pushedHandler_) back->Remove(1);
   PlayClick();
   platform::Destroy(&PopupParent::PopupRoot(GetGameObject()));

@@ -22,8 +22,10 @@ class Popup_Option : public platform::Component {
   platform::Ref<platform::GameObject> Go_OffAlertBtn;
   platform::Ref<platform::Text> Text_Version;
 
-  // Shows the stored state of every option, the version, and pushes the handler "Exit".
+  // Shows the stored state of every option and the version.
   void Start() override;
+  // Pushes the handler "Exit" the first time the popup shows.
+  void OnEnable() override;
 
   void SetSound(bool on);
   void SetVibration(bool on);

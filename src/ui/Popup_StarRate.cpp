@@ -10,7 +10,9 @@
 
 namespace deepdrill {
 
-void Popup_StarRate::Start() {
+void Popup_StarRate::OnEnable() {
+  // Pushed as the popup shows, in the order the popups are drawn (see Popup_Option).
+  if (pushedHandler_) return;
   if (BackButtonManager* back = BackButtonManager::Instance()) {
     back->Add(this, "Exit");
     pushedHandler_ = true;

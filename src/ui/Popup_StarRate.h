@@ -13,8 +13,8 @@ class Popup_StarRate : public platform::Component {
   /// The game's page in the store.
   static constexpr std::string_view kStoreListingUrl = "https://play.google.com/store/apps/details?id=com.deepdrill.game";
 
-  // Pushes the handler "Exit".
-  void Start() override;
+  // Pushes the handler "Exit" the first time the popup shows.
+  void OnEnable() override;
   // Opens the store listing in the system browser; the popup stays.
   void GoPlayStore();
   void Exit();

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "ui/BackButtonManager.h"
+#include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
 #include "ui/Popup_StarRate.h"
 
@@ -28,6 +29,7 @@ class BackKeyFlowTest : public test::FlowFixture {
     return titles;
   }
   static bool RatingOpen() { return platform::FindObjectOfType<Popup_StarRate>() != nullptr; }
+  static bool SkinPopupOpen() { return platform::FindObjectOfType<Popup_GetSkin>() != nullptr; }
   // One accepted press: the manager takes one press in each of its waits.
   void PressBackOnce() {
     RunSeconds(BackButtonManager::Instance()->delay + 0.05);
@@ -62,6 +64,50 @@ TEST_F(BackKeyFlowTest, BackClosesTheTopPopupThenTheOneUnderItThenAsksToQuit) {
   EXPECT_TRUE(MessageTitles().empty()) << "a second press closes the question";
   EXPECT_FALSE(back->IsQuitMessage);
   EXPECT_NE(Manager(), nullptr) << "and the game goes on";
+}
+
+TEST_F(BackKeyFlowTest, OfTwoPopupsOpenedInOneFrameTheOneDrawnOnTopClosesFirst) {
+  // The third play of a player who has won missions 1 to 7: the rating request opens, and
+  // in the same frame the reward skin's popup over it.
+  GameData data;
+  std::vector<TORVEXMission> missions;
+  for (int number = 1; number <= 8; ++number) missions.push_back({number, number <= 7});
+  data.Missions = missions;
+  data.LastAddedMission = "20260314000000";
+  StoreRecord(data);
+  Setting::GameContinuousPlayingCount = CV::ShowAppRateGamePlayCount;
+  Boot();
+  ASSERT_TRUE(RatingOpen());
+  ASSERT_TRUE(SkinPopupOpen());
+  UIManager* ui = UIManager::Instance();
+  const platform::Transform& popups = ui->Tf_PopupParent->GetTransform();
+  ASSERT_EQ(popups.ChildCount(), 2);
+  ASSERT_NE(popups.GetChild(1)->GetGameObject().GetComponentInChildren<Popup_GetSkin>(), nullptr) << "drawn last, on top";
+
+  PressBackOnce();
+  EXPECT_FALSE(SkinPopupOpen()) << "the one on top goes first";
+  EXPECT_TRUE(RatingOpen());
+
+  PressBackOnce();
+  EXPECT_FALSE(RatingOpen());
+  EXPECT_TRUE(BackButtonManager::Instance()->DIC_BACKBTN.empty());
+}
+
+TEST_F(BackKeyFlowTest, TheQuitQuestionSaysNoWithAButtonItShows) {
+  Boot();
+  PressBackOnce();
+  ASSERT_EQ(MessageTitles(), std::vector<std::string>{"Quit Game"});
+  const Popup_Message* question = platform::FindObjectOfType<Popup_Message>();
+  ASSERT_TRUE(question->Text_CancelBtn);
+  EXPECT_EQ(question->Text_CancelBtn->text, "Cancel") << "a way to say no that the player can read";
+
+  ASSERT_TRUE(Tap("Cancel"));
+  EXPECT_TRUE(MessageTitles().empty());
+  EXPECT_FALSE(BackButtonManager::Instance()->IsQuitMessage);
+  EXPECT_NE(Manager(), nullptr) << "and the game goes on";
+
+  PressBackOnce();
+  EXPECT_EQ(MessageTitles(), std::vector<std::string>{"Quit Game"}) << "the key asks again";
 }
 
 TEST_F(BackKeyFlowTest, TwoPressesWithinTheDelayActOnce) {

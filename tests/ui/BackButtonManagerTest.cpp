@@ -185,6 +185,8 @@ TEST_F(BackButtonManagerTest, AnEmptyStackOpensTheExitPopupAndASecondPressCloses
   EXPECT_EQ(back_->ExitPopup->Text_Title->GetText(), platform::Localization::Term("UI_ExitTitle"));
   EXPECT_EQ(back_->ExitPopup->Text_Description->GetText(), platform::Localization::Term("UI_ExitMsg"));
   EXPECT_EQ(back_->ExitPopup->Text_OkBtn->GetText(), platform::Localization::Term("UI_Confirm"));
+  ASSERT_TRUE(back_->ExitPopup->Text_CancelBtn);
+  EXPECT_EQ(back_->ExitPopup->Text_CancelBtn->GetText(), platform::Localization::Term("UI_Cancel")) << "a no to see";
   EXPECT_TRUE(back_->DIC_BACKBTN.empty()) << "the exit popup took a handler";
   EXPECT_EQ(&back_->ExitPopup->GetTransform().Parent()->GetGameObject(), ui->Tf_PopupParent.Get());
   platform::Ref<platform::GameObject> first = &back_->ExitPopup->GetGameObject();

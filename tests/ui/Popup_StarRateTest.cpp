@@ -1,4 +1,4 @@
-// The rating popup: registers on start, sends the player to the store listing without
+// The rating popup: registers as it shows, sends the player to the store listing without
 // closing, and closing pops its own handler.
 
 #include <memory>
