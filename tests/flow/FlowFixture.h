@@ -4,8 +4,6 @@
 // loading as the services start, an online service to sign in to, the boot scene with its
 // splash and then the game scene, and the built-in player or taps of the test as the finger.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -17,9 +15,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "TempFolder.h"
 #include "app/AutoPlayer.h"
-#include "boot/SplashScene.h"
 #include "app/ScriptRunner.h"
+#include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
 #include "game/GameDataStore.h"
 #include "game/RecordFixture.h"
@@ -53,9 +52,7 @@ class FlowFixture : public RecordFixture {
 
   void SetUp() override {
     RecordFixture::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("deepdrill-flow-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = TestTempPath("deepdrill-flow-");
     std::filesystem::remove_all(folder_);
     platform::DeviceIdentifier::SetDataFolder(folder_);
     UseBackend(0.0);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "platform/Clock.h"
 
 namespace deepdrill::platform {
@@ -31,9 +32,7 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 class AnalyticsServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("deepdrill-analytics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = test::TestTempPath("deepdrill-analytics-");
     fs::remove_all(folder_);
     Clock::UseSimulated(DateTime::FromCivil(2026, 3, 14, 9, 5, 7, 250), [this] { return elapsedSec_; });
     AnalyticsService::SetDataFolder({});

@@ -10,6 +10,7 @@
 
 #include "LogCapture.h"
 #include "RawStoreFile.h"
+#include "TempFolder.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 class KeyValueStoreFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("deepdrill-kv-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    folder_ = test::TestTempPath("deepdrill-kv-");
     std::filesystem::remove_all(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }

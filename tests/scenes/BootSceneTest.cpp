@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
 #include "game/RecordFixture.h"
@@ -93,7 +94,9 @@ TEST_F(BootSceneTest, SplashPictureShowsTheLogoOnBlack) {
   RunSeconds(1.4);  // the logo is lit
   platform::SoftwareRenderer renderer(720, 1280);
   platform::RenderSystem::DrawFrame(renderer);
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "deepdrill_splash.png";
+  const test::TempFolder folder("deepdrill-splash-");
+  std::filesystem::create_directories(folder.Path());
+  const std::filesystem::path file = folder.Path() / "splash.png";
   ASSERT_TRUE(renderer.SavePng(file));
   EXPECT_GT(std::filesystem::file_size(file), 1000u);
 

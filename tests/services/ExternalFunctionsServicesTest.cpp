@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -56,9 +57,7 @@ class RecordingLauncher final : public platform::UrlLauncher {
 class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("deepdrill-services-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = deepdrill::test::TestTempPath("deepdrill-services-");
     fs::remove_all(folder_);
     platform::Application::SetInternetReachable(true);
     platform::Clock::UseSimulated(kStart, {});

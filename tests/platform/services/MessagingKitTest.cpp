@@ -15,6 +15,7 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "TempFolder.h"
 #include "platform/Engine.h"
 
 namespace deepdrill::platform {
@@ -26,9 +27,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 class MessagingKitTest : public test::EngineFixture {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("deepdrill-messaging-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = test::TestTempPath("deepdrill-messaging-");
     fs::remove_all(folder_);
     messageId_ = MessagingKit::MessageReceived().Add([this](const PushMessage& message) {
       messages_.push_back(message);
