@@ -20,6 +20,7 @@
 
 #include "game/DigGameManager.h"
 #include "game/StoredKeys.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Instance.h"
 #include "platform/KeyValueStore.h"
@@ -67,6 +68,10 @@ std::string TextOf(const nlohmann::json& value) {
   const auto wrapped = value.find("S");
   return wrapped != value.end() && wrapped->is_string() ? wrapped->get<std::string>() : std::string();
 }
+
+// Every request but the client's start needs the network: without it the player takes the
+// logged-out way, as after a refused sign-in.
+bool Online() { return platform::Application::IsInternetReachable(); }
 
 int ClampToInt(long long value) {
   return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
@@ -176,12 +181,17 @@ void BackendManager::HandleBackendCallback() {
     platform::Log::Error(std::string(kPrefix) + "Failed to initialize the backend");
     return;
   }
+  if (!Online()) {
+    // Nothing retries on its own: the next start of the manager signs in.
+    Info("no internet: staying logged out");
+    return;
+  }
   SignIn(state_);
   TimeCheck();
 }
 
 void BackendManager::OnApplicationPause(bool paused) {
-  if (!paused && client_ && client_->IsInitialized()) TimeCheck();
+  if (!paused && client_ && client_->IsInitialized() && Online()) TimeCheck();
 }
 
 // [SECTION] Sign-in
@@ -338,7 +348,7 @@ void BackendManager::TimeCheck() {
 // [SECTION] Scores
 
 void BackendManager::ReportScore(int score) {
-  if (!isLoginSuccess) return;
+  if (!isLoginSuccess || !Online()) return;
   if (onlineBest_ && *onlineBest_ > score) score = *onlineBest_;
   onlineBest_ = score;
   platform::KeyValueStore& store = platform::KeyValueStore::Active();
@@ -359,7 +369,7 @@ void BackendManager::ReportScore(int score) {
 }
 
 void BackendManager::LoadScore(const LoadScoreHandler& handler) {
-  if (!isLoginSuccess) return;
+  if (!isLoginSuccess || !Online()) return;
   Info("load score.");
   const platform::BackendResult tables = client_->GetRankTableList();
   if (!tables.IsSuccess()) return;

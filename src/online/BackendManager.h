@@ -4,7 +4,8 @@
 // clock against the server clock, keeps the best score in the private table "Score" that
 // feeds the real-time ranking, and reads the player's rank back for the ranking panel.
 // Initialisation and sign-in answer on the backend's worker thread; their outcome is
-// recorded there and handled by the frame step on the main thread.
+// recorded there and handled by the frame step on the main thread. A device without
+// internet reaches none of it: the player stays logged out and the clock uncorrected.
 
 #include <functional>
 #include <memory>
@@ -44,12 +45,13 @@ class BackendManager : public platform::Component {
   bool IsSignUpProcess() const;
 
   /// Stores score, or the higher OnlineBestScore, as the player's ranking value when logged
-  /// in; nothing otherwise.
+  /// in and online; nothing otherwise.
   void ReportScore(int score);
   /// The score the player's ranking row holds as far as this manager knows: read from the row
   /// at each login that finds it, raised by each report; nullopt before either.
   std::optional<int> OnlineBestScore() const { return onlineBest_; }
-  /// Calls handler once per ranking that holds the player, in ranking order, when logged in.
+  /// Calls handler once per ranking that holds the player, in ranking order, when logged in
+  /// and online.
   void LoadScore(const LoadScoreHandler& handler);
 
   /// Reads "YYYY-MM-DDTHH:MM:SS.fff" and a zone letter as a UTC moment, the fraction

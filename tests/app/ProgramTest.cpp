@@ -118,6 +118,22 @@ TEST_F(ProgramTest, ServerOffsetMovesTheGamesCalendar) {
   }
 }
 
+TEST_F(ProgramTest, OfflineTheRunStaysLoggedOutOnTheDevicesCalendar) {
+  const ProgramRun run =
+      RunProgram("--headless --offline --frames 300 --clock 2026-12-22T09:30:00 --server-offset -86400 " + DataDir());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("(BackendManager) Signup"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("(BackendManager) Login"), std::string::npos) << run.output;
+  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const auto store = nlohmann::json::parse(dump.output);
+  EXPECT_FALSE(store.contains("backend_id")) << dump.output;
+  EXPECT_FALSE(store.contains("reportscore_indate")) << dump.output;
+  // No server clock was read, so the day is the device's, not the one a day behind.
+  const auto record = nlohmann::json::parse(store.value("data", "{}"));
+  EXPECT_EQ(record.value("LastAddedMission", "").substr(0, 11), "20261222093") << dump.output;
+}
+
 TEST_F(ProgramTest, BadOptionFailsWithOneLineAndWritesNothing) {
   const ProgramRun run = RunProgram("--headless --frames x " + DataDir());
   EXPECT_NE(run.status, 0);

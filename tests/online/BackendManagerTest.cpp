@@ -11,6 +11,7 @@
 #include "OnlineFixture.h"
 #include "game/DigGameManager.h"
 #include "game/StoredKeys.h"
+#include "platform/Application.h"
 #include "platform/Engine.h"
 
 namespace deepdrill {
@@ -357,6 +358,36 @@ TEST_F(BackendManagerTest, AnUnopenableBackendLeavesThePlayerLoggedOutAndTheGame
   RunFrames(5);
   EXPECT_EQ(manager->TimeGap(), 0);
   EXPECT_EQ(platform::Clock::CorrectedNow(), manager->DateTimeNow()) << "the daily rules see the device clock too";
+}
+
+TEST_F(BackendManagerTest, WithoutInternetSignInScoresAndTheRankTakeTheLoggedOutWay) {
+  UseBackend(Options(-660.0));  // a measured gap would show as 660
+  platform::Application::SetInternetReachable(false);
+  BackendManager* manager = StartManager();
+  EXPECT_FALSE(manager->isLoginSuccess);
+  EXPECT_EQ(LineOf("(BackendManager) Signup"), -1);
+  EXPECT_EQ(LineOf("(BackendManager) Login"), -1);
+  EXPECT_TRUE(Stored(StoredKeys::kBackendId).empty());
+  EXPECT_EQ(manager->TimeGap(), 0);
+  GetEngine().SetApplicationPaused(true);
+  GetEngine().SetApplicationPaused(false);
+  RunFrames(2);
+  EXPECT_EQ(manager->TimeGap(), 0) << "no server time without internet";
+  EXPECT_EQ(log_.Count(platform::LogLevel::Error), 0);
+
+  // A player who signed in and then lost the network: nothing is sent or read.
+  platform::Application::SetInternetReachable(true);
+  BackendManager* online = StartManager("SecondBackendManager");
+  ASSERT_TRUE(online->isLoginSuccess);
+  platform::Application::SetInternetReachable(false);
+  online->ReportScore(500);
+  int calls = 0;
+  online->LoadScore([&calls](int, int, int, std::string) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(Stored(StoredKeys::kReportScoreIndate).empty());
+  EXPECT_EQ(LineOf("insert score"), -1);
+  EXPECT_TRUE(ScoreRows().empty());
+  ExpectNoSecretsLogged();
 }
 
 TEST_F(BackendManagerTest, NicknameDrawsAreBoundedPerSignIn) {

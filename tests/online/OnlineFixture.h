@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "online/BackendManager.h"
 #include "online/UserRank.h"
+#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
@@ -43,6 +44,7 @@ class OnlineFixture : public EngineFixture {
     platform::Clock::UseSystemClock();
     platform::Clock::SetServerGapSeconds(0.0);
     platform::DeviceIdentifier::SetDataFolder({});
+    platform::Application::SetInternetReachable(true);
     UserRank::SetIsTopRanker(false);
     std::filesystem::remove_all(folder_);
   }
