@@ -92,6 +92,9 @@ void Utilities::OpenURL(bool popup, std::string_view url) {
   }
   if (platform::Engine::CurrentOrNull() == nullptr) return;
   platform::GameObject* holder = platform::Engine::Current().CreateGameObject("WebViewObject");
+  // A page opened from a push message may arrive during the splash: it stays up over scene
+  // loads until the player closes it.
+  platform::Engine::Current().DontDestroyOnLoad(holder);
   platform::WebView* view = holder->AddComponent<platform::WebView>();
   webView = view;
   platform::WebViewOptions options;
