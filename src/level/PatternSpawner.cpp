@@ -48,30 +48,43 @@ int CeilToInt(float value) { return static_cast<int>(std::ceil(value)); }
 // Authored periods below 1 would make every modulo undefined; treat them as every row.
 int Period(int value) { return std::max(1, value); }
 
-// Pools keep the component of each pooled object; the object is created from the template,
-// switched off at once and stays in creation order.
+// Pools keep the component of each pooled object; the object is created from the template
+// and switched off at once, so a new one is free like any returned one. nullptr when the
+// template makes nothing that carries T.
 template <class T>
-void FillPool(std::vector<Ref<T>>& pool, const platform::Template& buildTemplate, int count, const char* name) {
-  if (!buildTemplate) return;
-  for (int i = 0; i < count; ++i) {
-    GameObject* object = platform::Instantiate(buildTemplate, nullptr, name);
-    if (object == nullptr) continue;
-    T* component = object->GetComponent<T>();
-    if (component == nullptr) component = object->GetComponentInChildren<T>(true);
-    object->SetActive(false);
-    if (component != nullptr) pool.emplace_back(component);
-  }
+T* AddToPool(std::vector<Ref<T>>& pool, const platform::Template& buildTemplate, const char* name) {
+  if (!buildTemplate) return nullptr;
+  GameObject* object = platform::Instantiate(buildTemplate, nullptr, name);
+  if (object == nullptr) return nullptr;
+  T* component = object->GetComponent<T>();
+  if (component == nullptr) component = object->GetComponentInChildren<T>(true);
+  object->SetActive(false);
+  if (component == nullptr) return nullptr;
+  pool.emplace_back(component);
+  return component;
 }
 
 template <class T>
-T* TakeFromPool(const std::vector<Ref<T>>& pool) {
+void FillPool(std::vector<Ref<T>>& pool, const platform::Template& buildTemplate, int count, const char* name) {
+  for (int i = 0; i < count; ++i) AddToPool(pool, buildTemplate, name);
+}
+
+// The first free object of the pool, switched on. When every one is out the pool grows by
+// one: the start burst of a fast stage lays four rows per unit of speed at once, and the
+// drill's speed has no ceiling, so no authored size would always do.
+template <class T>
+T* TakeFromPool(std::vector<Ref<T>>& pool, const platform::Template& buildTemplate, const char* name) {
+  T* item = nullptr;
   for (const Ref<T>& entry : pool) {
-    T* item = entry.Get();
-    if (item == nullptr || item->GetGameObject().ActiveSelf()) continue;
-    item->GetGameObject().SetActive(true);
-    return item;
+    T* candidate = entry.Get();
+    if (candidate == nullptr || candidate->GetGameObject().ActiveSelf()) continue;
+    item = candidate;
+    break;
   }
-  return nullptr;
+  if (item == nullptr) item = AddToPool(pool, buildTemplate, name);
+  if (item == nullptr) return nullptr;
+  item->GetGameObject().SetActive(true);
+  return item;
 }
 
 }  // namespace
@@ -86,14 +99,14 @@ void PatternSpawner::Start() {
   if (Character* drill = character.Get()) decreaseYValue = 2.0f * drill->boxHalfWidth;
 }
 
-Obstacle* PatternSpawner::GetObstacle() { return TakeFromPool(obstacles); }
-HealObject* PatternSpawner::GetHealObject() { return TakeFromPool(heals); }
-LineObject* PatternSpawner::GetLineObject() { return TakeFromPool(lines); }
+Obstacle* PatternSpawner::GetObstacle() { return TakeFromPool(obstacles, obstaclePrefab, "Obstacle"); }
+HealObject* PatternSpawner::GetHealObject() { return TakeFromPool(heals, healPrefab, "HealObject"); }
+LineObject* PatternSpawner::GetLineObject() { return TakeFromPool(lines, linePrefab, "LineObject"); }
 
 void PatternSpawner::ReportEmptyPool(const char* poolName) {
   if (reportedEmptyPool_) return;
   reportedEmptyPool_ = true;
-  platform::Log::Warning(std::string("PatternSpawner: the ") + poolName + " pool is empty; row " +
+  platform::Log::Warning(std::string("PatternSpawner: the ") + poolName + " template makes nothing to pool; row " +
                          std::to_string(patternCounter) + " holds only what it could take");
 }
 

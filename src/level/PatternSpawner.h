@@ -5,8 +5,8 @@
 // numbers grow with the drill's hit points and with the block rows made so far. In a
 // mission the full lines never run out and the shaft is endless.
 //
-// Blocks, heals and wall segments come from fixed pools made when the scene starts; an
-// object is free while inactive.
+// Blocks, heals and wall segments come from pools made when the scene starts; an object is
+// free while inactive, and a pool with none free grows by one.
 
 #include <vector>
 
@@ -100,7 +100,8 @@ class PatternSpawner : public platform::Component {
   // line, plus 2.
   float PatternFullDistance() const;
 
-  // The first inactive object of its pool, activated; nullptr when every one is in use.
+  // The first inactive object of its pool, activated; when every one is in use, a new one
+  // added to the pool. nullptr only when the template makes nothing.
   Obstacle* GetObstacle();
   HealObject* GetHealObject();
   LineObject* GetLineObject();
@@ -122,7 +123,7 @@ class PatternSpawner : public platform::Component {
   GameMode CurrentGameMode() const;
   int WinCount() const;
 
-  // Logs one line the first time a pool runs dry within the current row.
+  // Logs one line the first time a pool cannot hand out an object within the current row.
   void ReportEmptyPool(const char* poolName);
   bool reportedEmptyPool_ = false;
 };

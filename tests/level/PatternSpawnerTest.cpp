@@ -7,7 +7,7 @@
 //   [SECTION] Pools and start
 //   [SECTION] Block values   start range, later ranges, avoid mode, stars, crazy blocks
 //   [SECTION] Walls and heals
-//   [SECTION] Stage length and goal   goal row, stage distance, missions, empty pools
+//   [SECTION] Stage length and goal   goal row, stage distance, missions, pools that run out
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ class PatternSpawnerTest : public RecordFixture {
 
 // [SECTION] Pools and start ------------------------------------------------------------
 
-TEST_F(PatternSpawnerTest, PoolsAreFilledInactiveAndHandOutTheFirstFreeObject) {
+TEST_F(PatternSpawnerTest, PoolsAreFilledInactiveHandOutTheFirstFreeObjectAndGrowWhenAllAreOut) {
   spawner_->_obstacle_pool_count = 4;
   spawner_->_heal_pool_count = 3;
   spawner_->_line_pool_count = 2;
@@ -200,10 +200,55 @@ TEST_F(PatternSpawnerTest, PoolsAreFilledInactiveAndHandOutTheFirstFreeObject) {
 
   EXPECT_EQ(spawner_->GetLineObject(), spawner_->lines[0].Get());
   EXPECT_EQ(spawner_->GetLineObject(), spawner_->lines[1].Get());
-  EXPECT_EQ(spawner_->GetLineObject(), nullptr);
+  LineObject* grown = spawner_->GetLineObject();
+  ASSERT_NE(grown, nullptr);
+  ASSERT_EQ(spawner_->lines.size(), 3u);
+  EXPECT_EQ(grown, spawner_->lines[2].Get());
+  EXPECT_TRUE(grown->GetGameObject().ActiveSelf());
   spawner_->lines[0]->GetGameObject().SetActive(false);
   EXPECT_EQ(spawner_->GetLineObject(), spawner_->lines[0].Get());
   EXPECT_TRUE(spawner_->lines[0]->GetGameObject().ActiveSelf());
+  EXPECT_EQ(spawner_->lines.size(), 3u) << "a free object is handed out before the pool grows";
+}
+
+TEST_F(PatternSpawnerTest, TheFastestStagesStartBurstGetsEveryBlockAndHeal) {
+  // The run speed after 88 clears in a row, far past where the authored pools run out: the
+  // burst lays 172 rows at once.
+  constexpr int kWins = 88;
+  StartScene(GameMode::Normal, false, kWins);
+  drill_->speed = 2.0f + CV::IncreaseSpeedForWinCount * kWins * std::atan(static_cast<float>(kWins));
+  const int burst = 4 * static_cast<int>(drill_->speed);
+  ASSERT_EQ(burst, 172);
+  // Every heal row gets one or two heals, so an empty one is one that lost them.
+  spawner_->healAppearProb = 1.0f;
+  spawner_->healAppearMinCount = 1;
+  platform::LogCapture log;
+  StartStage();
+
+  int heals = 0;
+  int blocks = 0;
+  for (int k = 2; k < 2 + burst; ++k) {
+    const float y = RowY(k);
+    if (k % 4 != 0) {
+      const auto inRow = ActiveHeals();
+      const int count = static_cast<int>(std::count_if(inRow.begin(), inRow.end(), [y](const HealObject* heal) {
+        return std::fabs(heal->GetTransform().Position().y - y) < kEps;
+      }));
+      EXPECT_GE(count, 1) << "heal row " << k;
+      heals += count;
+      continue;
+    }
+    const Row row = ReadRow(y);
+    if (k % 20 == 0) {
+      EXPECT_EQ(row.values.size(), 5u) << "full line " << k;
+    } else if (k > 4) {
+      EXPECT_GE(row.values.size(), 1u) << "block row " << k;
+    }
+    blocks += static_cast<int>(row.values.size());
+  }
+  EXPECT_GT(heals, 30) << "more heals than the authored pool holds";
+  EXPECT_GT(blocks, 50) << "more blocks than the authored pool holds";
+  EXPECT_EQ(log.Count("PatternSpawner"), 0);
 }
 
 TEST_F(PatternSpawnerTest, StartBurstMakesPatternIntervalRowsPerWholeSpeedUnit) {
@@ -623,25 +668,34 @@ TEST_F(PatternSpawnerTest, MissionShaftNeverEnds) {
   EXPECT_EQ(spawner_->patternCounter, 400);
 }
 
-TEST_F(PatternSpawnerTest, AnEmptyPoolFillsWhatItCanAndReportsOncePerRow) {
+TEST_F(PatternSpawnerTest, AnEmptyPoolGrowsAndOnlyATemplateThatMakesNothingLeavesARowShort) {
   spawner_->_obstacle_pool_count = 3;
   spawner_->_heal_pool_count = 0;
   StartScene();
   StartStage();
   platform::LogCapture log;
 
-  // The heal rows above the first block row ask for heals the empty pool cannot give.
+  // The heal rows above the first block row ask for heals the empty pool has to make.
   spawner_->healAppearMinCount = 2;
   spawner_->Create(20);
-  EXPECT_EQ(log.Count("pool is empty"), 1);
-  spawner_->Create(20);
-  EXPECT_EQ(log.Count("pool is empty"), 2);
-
+  EXPECT_EQ(ActiveHeals().size(), 2u);
   spawner_->Create(20);  // the first block row: five blocks, three in the pool
-  EXPECT_EQ(ReadRow(RowY(4)).values.size(), 3u);
-  EXPECT_EQ(log.Count("pool is empty"), 3);
-  EXPECT_EQ(spawner_->createdCount, 1);
-  EXPECT_EQ(spawner_->patternCounter, 5);
+  spawner_->Create(20);
+  EXPECT_EQ(ActiveHeals().size(), 4u);
+  EXPECT_EQ(ReadRow(RowY(4)).values.size(), 5u);
+  EXPECT_EQ(spawner_->obstacles.size(), 5u);
+  EXPECT_EQ(spawner_->heals.size(), 4u);
+  EXPECT_EQ(log.Count("PatternSpawner"), 0);
+
+  // Without a template nothing can be made: the row keeps what it has, reported once.
+  ReturnAll();
+  spawner_->healPrefab = {};
+  spawner_->heals.clear();
+  spawner_->healAppearProb = 1.0f;
+  spawner_->Create(20);
+  EXPECT_TRUE(ActiveHeals().empty());
+  EXPECT_EQ(log.Count("heal template makes nothing"), 1);
+  EXPECT_EQ(spawner_->patternCounter, 6);
 }
 
 }  // namespace
