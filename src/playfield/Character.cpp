@@ -174,6 +174,12 @@ void Character::Update() {
 
   // From the goal on the finish sequence moves the drill.
   if (IsGoalLineArrive) return;
+  // A run that ended short of the goal (a mission's end message) leaves the drill where it
+  // stopped: the field stays empty under the message, with no further rows.
+  if (gm != nullptr && !gm->IsGame) {
+    charDirX = 0.0f;
+    return;
+  }
 
   const float frameSec = static_cast<float>(platform::Time::DeltaTime());
   tf.SetPosition(tf.Position() + Vector3::Down() * (curSpeed * _feverSpeedRate * frameSec));

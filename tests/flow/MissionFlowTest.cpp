@@ -3,6 +3,7 @@
 // following hit points) won by the built-in player or lost, without a finger or to the
 // clock; each judged once, saved, and followed by the way back to the start screen.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,8 +11,12 @@
 #include "catalogue/MissionCV.h"
 #include "flow/FlowFixture.h"
 #include "game/StoredKeys.h"
+#include "level/PatternSpawner.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "playfield/HealObject.h"
+#include "playfield/LineObject.h"
+#include "playfield/Obstacle.h"
 
 namespace deepdrill {
 namespace {
@@ -67,18 +72,28 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
   EXPECT_EQ(UIManager::Instance()->Text_GameClear->text, c.won ? "Mission Complete!" : "Mission Failed");
   EXPECT_FALSE(ScriptRunner::TapPoint("Go_AdvertiseBtn").has_value()) << "a mission has no revive";
 
-  // Until the message gives way to the fade, nothing is judged, shown or saved again.
+  // Until the message gives way to the fade, nothing is judged, shown or saved again, and
+  // the field stays empty under it: the drill stays where the run ended and asks for no rows.
   const std::string judgedJson = Store().GetString(StoredKeys::kData);
   scene->data.Coin = kJudgedMark + 1;
   platform::GameObject& message = UIManager::Instance()->Text_GameClear->GetGameObject();
+  const float endY = Drill()->GetTransform().Position().y;
+  const int rowsMade = scene->spawner->patternCounter;
+  std::size_t mostOnField = 0;
   int shows = 1;
   bool shown = message.ActiveInHierarchy();
   ASSERT_TRUE(RunUntil([&] {
     if (!shown && message.ActiveInHierarchy()) ++shows;
     shown = message.ActiveInHierarchy();
+    mostOnField = std::max({mostOnField, platform::FindObjectsOfType<Obstacle>().size(),
+                            platform::FindObjectsOfType<HealObject>().size(),
+                            platform::FindObjectsOfType<LineObject>().size()});
     return !shown && UIManager::Instance()->black->GetGameObject().ActiveInHierarchy();
   }, DigGameManager::kMissionMessageSec + 1.0));
   EXPECT_EQ(shows, 1) << "one message";
+  EXPECT_EQ(mostOnField, 0u) << "blocks, heals or walls under the message";
+  EXPECT_EQ(Drill()->GetTransform().Position().y, endY) << "the drill dug on under the message";
+  EXPECT_EQ(scene->spawner->patternCounter, rowsMade) << "rows were made under the message";
   EXPECT_EQ(Store().GetString(StoredKeys::kData), judgedJson) << "one save";
   EXPECT_EQ(EventNames().size(), 1u) << "one event";
   scene->data.Coin = kJudgedMark;
