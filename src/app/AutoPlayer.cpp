@@ -332,13 +332,20 @@ float AutoPlayer::ChooseTargetX(const Character& drill) const {
   const float radius = drill.charWidthPixel * 0.5f;
   const float gapLo = rowY[1] + rowHeight * 0.5f + radius + drill.charWidthPixel;
   const float gapHi = rowY[0] - rowHeight * 0.5f - radius;
+  // A drill that cannot be hurt scores by every hit, and a mission won by dying wants its
+  // hit points gone: both take the dearest way down instead.
+  const bool seekBlocks = manager->gameMode == GameMode::Invincible ||
+                          (manager->IsMissionMode && MissionCV::IsDyingClear(manager->SelectedMissionIndex + 1));
   float cost[kColumns] = {};
   for (int column = 0; column < kColumns; ++column) {
     float next = rowCost[1][column];
     if (std::isfinite(rowY[1])) {
       for (int other = 0; other < kColumns; ++other) {
         if (other == column || fencedOff(columnX(column), columnX(other), gapLo, gapHi)) continue;
-        next = std::min(next, rowCost[1][other] + kMoveOverCost * static_cast<float>(std::abs(other - column)));
+        const float moveOver = kMoveOverCost * static_cast<float>(std::abs(other - column));
+        // Seeking, the best cell of the next row is its dearest one.
+        next = seekBlocks ? std::max(next, rowCost[1][other] - moveOver)
+                          : std::min(next, rowCost[1][other] + moveOver);
       }
     }
     cost[column] = rowCost[0][column] + kNextRowWeight * next;
@@ -352,17 +359,17 @@ float AutoPlayer::ChooseTargetX(const Character& drill) const {
     cost[columnOf(p.x)] -= static_cast<float>(heal->myValue);
   }
   // Walls and blocks beside the drill fence it in at its height: columns past them cannot
-  // be reached before the row.
-  const float leftLimit = drill.leftEnd ? drill.leftEnd->GetTransform().Position().x : leftX;
-  const float rightLimit = drill.rightEnd ? drill.rightEnd->GetTransform().Position().x : rightX;
+  // be reached before the row. While the drill still passes through a row above the next
+  // one, that row's fence lifts below it, with free rows left to move over in.
+  const bool fenceLiftsFirst = std::isfinite(rowY[0]) && at.y - radius > rowY[0] + rowHeight * 1.5f;
+  const float leftLimit =
+      drill.leftEnd && !fenceLiftsFirst ? drill.leftEnd->GetTransform().Position().x : leftX;
+  const float rightLimit =
+      drill.rightEnd && !fenceLiftsFirst ? drill.rightEnd->GetTransform().Position().x : rightX;
   for (int column = 0; column < kColumns; ++column) {
     if (columnX(column) < leftLimit || columnX(column) > rightLimit) cost[column] += kFencedCost;
   }
 
-  // A drill that cannot be hurt scores by every hit, and a mission won by dying wants its
-  // hit points gone: both take the dearest way down instead.
-  const bool seekBlocks = manager->gameMode == GameMode::Invincible ||
-                          (manager->IsMissionMode && MissionCV::IsDyingClear(manager->SelectedMissionIndex + 1));
   if (seekBlocks) {
     for (int column = 0; column < kColumns; ++column) {
       const bool fenced = columnX(column) < leftLimit || columnX(column) > rightLimit;

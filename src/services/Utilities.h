@@ -3,6 +3,7 @@
 // draws on the game-wide generator, list operations, rounding, the device vibration,
 // opening a web address, sending the app to the background and a special-character test.
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,15 +42,24 @@ class Utilities {
   static void Vibrate(bool strong);
 
   /// Shuffles list in place with its own generator seeded by seed; the same seed gives the
-  /// same order.
+  /// same order. The n seeds from any multiple of n (n the list's length) on share one
+  /// shuffled order, each turned by a different number of places, so across them every
+  /// entry lands in every place exactly once.
   template <class T>
   static std::vector<T>& ShuffleList(std::vector<T>& list, int seed) {
-    deepdrill::platform::SeededRandom random(seed);
     const int count = static_cast<int>(list.size());
+    if (count < 2) return list;
+    // Floor division, so negative seeds group the same way as positive ones.
+    const long long wide = seed;
+    const int turn = static_cast<int>(((wide % count) + count) % count);
+    deepdrill::platform::SeededRandom random(static_cast<int>((wide - turn) / count));
     for (int i = 0; i < count - 1; ++i) {
       const int j = random.Range(i, count);
       std::swap(list[i], list[j]);
     }
+    // A row of the shaft is shuffled with one of only a few seeds: without the turn, some
+    // entries (the gap, the lone block, the crazy number) would never reach some columns.
+    std::rotate(list.begin(), list.begin() + turn, list.end());
     return list;
   }
 

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MissionCase{"DyingWon", 4, false, true, 1},
                       // Digging the dearest blocks does not use up 100 hit points in 15 s.
                       MissionCase{"DyingLostToTheClock", 4, true, false},
-                      MissionCase{"SpeedFollowingHitPointsLostToTheClock", 8, true, false}),
+                      MissionCase{"SpeedFollowingHitPointsWon", 8, true, true},
+                      MissionCase{"SpeedFollowingHitPointsLost", 8, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -396,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"CrazyBlocksLost", 7, false, false, ModeLook::kCrazyBlocks},
                       KindCase{"InvincibleWon", 5, true, true, ModeLook::kInvincible},
                       KindCase{"InvincibleLostToTheClock", 5, false, false, ModeLook::kInvincible},
-                      KindCase{"LifeEqualSpeedLostToTheClock", 8, true, false, ModeLook::kLifeSpeed},
+                      KindCase{"LifeEqualSpeedWon", 8, true, true, ModeLook::kLifeSpeed},
+                      KindCase{"LifeEqualSpeedLost", 8, false, false, ModeLook::kLifeSpeed},
                       KindCase{"OneHitPointWon", 6, true, true, ModeLook::kGuaranteedGap},
                       KindCase{"OneHitPointLost", 6, false, false, ModeLook::kGuaranteedGap}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -445,6 +445,53 @@ TEST_F(PatternSpawnerTest, CrazyBlockRowsTradeTheirLargestNumberForThirtyFive) {
   }
 }
 
+TEST_F(PatternSpawnerTest, EveryColumnTakesItsShareOfTheLoneBlockTheGapAndTheCrazyNumber) {
+  enum class Look { LoneBlock, Gap, Crazy };
+  struct Case {
+    const char* name;
+    GameMode mode;
+    bool avoid;
+    int hp;
+    int createdCount;
+    int k;
+    Look look;
+  };
+  // A partial row with four empty cells holds one block; a one-hit-point mission's full line
+  // keeps one gap; a crazy row's thirty-five shows as 36 once it has taken its first step.
+  const Case cases[] = {{"lone block", GameMode::Normal, false, 20, 5, 8, Look::LoneBlock},
+                        {"one-hit-point gap", GameMode::Normal, true, 1, 4, 20, Look::Gap},
+                        {"crazy number", GameMode::CrazyBlock, false, 12, 4, 20, Look::Crazy}};
+  constexpr int kSamples = 500;
+  StartScene();
+  spawner_->patternEmptyMinValueProb = -1.0f;  // always the larger number of empty cells
+  for (const Case& c : cases) {
+    manager_->gameMode = c.mode;
+    spawner_->AvoidMode = c.avoid;
+    int perColumn[5] = {0, 0, 0, 0, 0};
+    for (int sample = 0; sample < kSamples; ++sample) {
+      const Row row = SampleBlockRow(c.hp, c.createdCount, c.k);
+      int column = -1;
+      if (c.look == Look::LoneBlock) {
+        ASSERT_EQ(row.columns.size(), 1u) << c.name;
+        column = row.columns[0];
+      } else if (c.look == Look::Gap) {
+        ASSERT_EQ(row.columns.size(), 4u) << c.name;
+        for (int i = 0; i < 5; ++i) {
+          if (std::find(row.columns.begin(), row.columns.end(), i) == row.columns.end()) column = i;
+        }
+      } else {
+        const auto crazy = std::find(row.values.begin(), row.values.end(), 36);
+        ASSERT_NE(crazy, row.values.end()) << c.name;
+        column = row.columns[static_cast<std::size_t>(crazy - row.values.begin())];
+      }
+      ASSERT_GE(column, 0) << c.name;
+      ++perColumn[column];
+    }
+    // A fifth of the rows each, give or take what a seeded draw strays.
+    for (int i = 0; i < 5; ++i) EXPECT_GT(perColumn[i], kSamples / 5 * 6 / 10) << c.name << " in column " << i;
+  }
+}
+
 // [SECTION] Walls and heals ------------------------------------------------------------
 
 TEST_F(PatternSpawnerTest, WallSegmentsStandOnTheRightCornersOfBlocksBeforeTheLastColumn) {

@@ -79,6 +79,30 @@ TEST(UtilitiesTest, ShuffleListLeavesShortListsAndIsAPermutation) {
   EXPECT_GT(orders.size(), 1u);
 }
 
+TEST(UtilitiesTest, ShuffleListSendsEveryEntryToEveryPlaceOnceAcrossConsecutiveSeeds) {
+  struct Case {
+    int count;
+    int firstSeed;  // a multiple of count
+  };
+  const Case cases[] = {{5, 0}, {5, 35}, {5, -10}, {2, 0}, {3, 9}, {8, -16}};
+  for (const Case& c : cases) {
+    // places[entry] collects the places that entry reached.
+    std::vector<std::set<int>> places(static_cast<std::size_t>(c.count));
+    for (int seed = c.firstSeed; seed < c.firstSeed + c.count; ++seed) {
+      std::vector<int> order(static_cast<std::size_t>(c.count));
+      for (int i = 0; i < c.count; ++i) order[static_cast<std::size_t>(i)] = i;
+      Utilities::ShuffleList(order, seed);
+      for (int place = 0; place < c.count; ++place) {
+        places[static_cast<std::size_t>(order[static_cast<std::size_t>(place)])].insert(place);
+      }
+    }
+    for (int entry = 0; entry < c.count; ++entry) {
+      EXPECT_EQ(places[static_cast<std::size_t>(entry)].size(), static_cast<std::size_t>(c.count))
+          << "entry " << entry << " of " << c.count << ", seeds from " << c.firstSeed;
+    }
+  }
+}
+
 TEST(UtilitiesTest, ShuffleListDoesNotDependOnTheGameWideGenerator) {
   std::vector<int> first = {1, 2, 3, 4, 5, 6};
   std::vector<int> second = first;
