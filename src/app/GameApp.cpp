@@ -163,13 +163,25 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   SceneManager::LoadScene(kBootSceneIndex);
 
   long long frame = 0;
-  while (!quit && (!options.frames || frame < *options.frames) && !(runner && runner->Finished())) {
-    engine.RunFrame();
+  const auto keepRunning = [&] {
+    return !quit && (!options.frames || frame < *options.frames) && !(runner && runner->Finished());
+  };
+  // Every frame is one game step; a window runs the steps its displayed frame is due.
+  const auto afterStep = [&] {
     // Simulated frames run far faster than the real clock; a headless frame ends only once
     // the online service has answered what it was asked, so a run replays the same way.
     if (options.headless) backend.backend->WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
+    return keepRunning();
+  };
+  while (keepRunning()) {
+    if (options.headless) {
+      engine.RunFrame();
+      afterStep();
+    } else {
+      engine.RunDisplayFrame(afterStep);
+    }
   }
   if (player) {
     const AutoPlayer::Stats& played = player->GetStats();

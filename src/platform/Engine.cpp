@@ -329,17 +329,41 @@ void Engine::DestroyEverything() {
 
 // [SECTION] Frame
 
-void Engine::RunFrame() {
-  if (config_.headless) {
-    RunFrame(kHeadlessFrameSec);
-    return;
+void Engine::RunFrame() { RunFrame(kStepSec); }
+
+int Engine::AdvanceRealTime(double realDtSec, const std::function<bool()>& afterStep) {
+  if (inFrame_) {
+    DEEPDRILL_PROGRAMMING_ERROR("AdvanceRealTime called from inside a frame");
+    return 0;
   }
+  if (realDtSec > 0.0) stepAccumulatorSec_ += realDtSec;  // also refuses NaN
+  int due = static_cast<int>(std::floor((stepAccumulatorSec_ + kTimeEpsilonSec) / kStepSec));
+  if (due > kMaxStepsPerDisplayFrame) {
+    // Further behind than one displayed frame may catch up: that time is never played. A
+    // longer step instead would carry the drill through what it should have met.
+    due = kMaxStepsPerDisplayFrame;
+    stepAccumulatorSec_ = 0.0;
+  } else {
+    stepAccumulatorSec_ = std::max(0.0, stepAccumulatorSec_ - due * kStepSec);
+  }
+  int run = 0;
+  while (run < due) {
+    holdEveryFrameDraw_ = run + 1 < due;
+    RunFrame(kStepSec);
+    holdEveryFrameDraw_ = false;
+    ++run;
+    if (afterStep && !afterStep()) break;
+  }
+  return run;
+}
+
+int Engine::RunDisplayFrame(const std::function<bool()>& afterStep) {
   using SteadyClock = std::chrono::steady_clock;
+  if (config_.headless) return AdvanceRealTime(kStepSec, afterStep);
   if (!hasLastFrameClock_) {
     hasLastFrameClock_ = true;
     lastFrameClock_ = SteadyClock::now();
-    RunFrame(targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : kHeadlessFrameSec);
-    return;
+    return AdvanceRealTime(kStepSec, afterStep);
   }
   if (targetFrameRate_ > 0) {
     const auto next = lastFrameClock_ + std::chrono::duration_cast<SteadyClock::duration>(
@@ -349,7 +373,7 @@ void Engine::RunFrame() {
   const auto now = SteadyClock::now();
   const double elapsedSec = std::chrono::duration<double>(now - lastFrameClock_).count();
   lastFrameClock_ = now;
-  RunFrame(elapsedSec);
+  return AdvanceRealTime(elapsedSec, afterStep);
 }
 
 void Engine::RunFrame(double unscaledDtSec) {
@@ -378,7 +402,7 @@ void Engine::RunFrame(double unscaledDtSec) {
   // 6. LateUpdate
   RunLateUpdates();
   // 7. render
-  if ((drawEveryFrame_ || drawRequested_) && renderHook_) renderHook_();
+  if (WillDrawThisFrame() && renderHook_) renderHook_();
   drawRequested_ = false;
   // 8. sequences waiting for the end of the frame
   coroutines_->ResumeEndOfFrame(Clock());

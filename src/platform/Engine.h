@@ -64,8 +64,13 @@ struct EngineConfig {
 /// Destroying it destroys every object (OnDisable, then OnDestroy, parents first).
 class Engine {
  public:
-  /// Simulated length of every headless frame.
-  static constexpr double kHeadlessFrameSec = 1.0 / 60.0;
+  /// One game step: the length of every frame the engine runs of its own accord, headless
+  /// and in a window alike, so the game plays the same at any display rate.
+  static constexpr double kStepSec = 1.0 / 60.0;
+  /// Simulated length of every headless frame: one step.
+  static constexpr double kHeadlessFrameSec = kStepSec;
+  /// Most steps one displayed frame runs; real time beyond them is dropped.
+  static constexpr int kMaxStepsPerDisplayFrame = 4;
   /// Longest frame the clock accepts; longer frames count as this much.
   static constexpr double kMaxFrameSec = 1.0 / 3.0;
 
@@ -128,12 +133,22 @@ class Engine {
 
   // Frames ----------------------------------------------------------------------------
 
-  /// One frame: headless exactly kHeadlessFrameSec of simulated time; with a window, the
-  /// real time since the last frame (paced to the target frame rate).
+  /// One frame of exactly one step (kStepSec), headless or not.
   void RunFrame();
   /// One frame lasting unscaledDtSec of real time (capped at kMaxFrameSec for game time).
   /// Calling it from inside a frame is a programming error.
   void RunFrame(double unscaledDtSec);
+  /// Feeds realDtSec of real time (a displayed frame's length) to the window's step clock
+  /// and runs the steps now due, each a RunFrame() of exactly kStepSec, at most
+  /// kMaxStepsPerDisplayFrame: after a stall the game falls behind rather than take a longer
+  /// step. While every frame draws, only the last step draws (a requested draw still draws
+  /// its own step). afterStep, when given, runs after each step; false ends this call's
+  /// steps. Returns the steps run: 0 while less than a step is due.
+  int AdvanceRealTime(double realDtSec, const std::function<bool()>& afterStep = {});
+  /// One displayed frame of a window: waits for the target frame rate, then AdvanceRealTime
+  /// with the real time since the last displayed frame (the first one runs one step).
+  /// Headless there is no real clock: one step.
+  int RunDisplayFrame(const std::function<bool()>& afterStep = {});
   /// n frames of RunFrame().
   void RunFrames(int n);
   /// Whole headless-length frames until at least seconds of real time have passed.
@@ -150,7 +165,7 @@ class Engine {
   /// True when every frame draws.
   bool DrawEveryFrame() const { return drawEveryFrame_; }
   /// True when the current frame's step 7 will call the render hook.
-  bool WillDrawThisFrame() const { return drawEveryFrame_ || drawRequested_; }
+  bool WillDrawThisFrame() const { return (drawEveryFrame_ && !holdEveryFrameDraw_) || drawRequested_; }
 
   /// Frames per second the window loop aims for; 0 or less: no pacing.
   double TargetFrameRate() const { return targetFrameRate_; }
@@ -262,12 +277,14 @@ class Engine {
   double targetFrameRate_ = 60.0;
   bool hasLastFrameClock_ = false;
   std::chrono::steady_clock::time_point lastFrameClock_;
+  double stepAccumulatorSec_ = 0.0;  // real time fed to the window's steps, not yet run
 
   // Hooks and drawing
   std::function<void()> renderHook_;
   std::function<void()> inputHook_;
   bool drawEveryFrame_ = false;
   bool drawRequested_ = false;
+  bool holdEveryFrameDraw_ = false;  // a step before the last of a displayed frame
   bool applicationPaused_ = false;
 
   // Scenes

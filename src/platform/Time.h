@@ -14,11 +14,12 @@ class Time {
   /// This frame's game time (scaled, capped at 1/3 s of real time); the fixed step
   /// during FixedUpdate and the sequences resumed after it.
   static double DeltaTime();
-  /// This frame's real time, ignoring the time scale.
+  /// This frame's real time, ignoring the time scale: one step in a window as headless.
   static double UnscaledDeltaTime();
   /// Game time between two fixed steps.
   static double FixedDeltaTime();
-  /// Real time since start (simulated headless): the sum of unscaled frame times.
+  /// Real time since start (simulated headless): the sum of unscaled frame times. Time a
+  /// window dropped while behind is not in it: it is the time the game has lived through.
   static double RealtimeSinceStartup();
   /// Factor from real to game time; 0 freezes game time and fixed steps.
   static double TimeScale();

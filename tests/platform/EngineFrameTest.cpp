@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,71 @@ TEST_F(EngineFrameTest, HeadlessDrawsOnlyWhenAsked) {
   GetEngine().SetDrawEveryFrame(true);
   RunFrames(2);
   EXPECT_EQ(draws, 3);
+}
+
+TEST_F(EngineFrameTest, RealTimeRunsWholeStepsAndFallsBehindRatherThanTakeALongerOne) {
+  struct Case {
+    const char* name;
+    std::vector<double> fedSec;  // displayed frames fed one after the other
+    std::vector<int> stepsPerFeed;
+  };
+  constexpr double kStep = Engine::kStepSec;
+  const Case cases[] = {
+      {"one step per displayed frame", {kStep, kStep, kStep}, {1, 1, 1}},
+      {"half steps add up", {kStep / 2, kStep / 2, kStep / 2, kStep / 2}, {0, 1, 0, 1}},
+      {"a slow display catches up", {2.5 * kStep, 1.5 * kStep}, {2, 2}},
+      {"a third of a second stall is mostly dropped", {1.0 / 3.0, kStep}, {4, 1}},
+      {"a stall of seconds runs no more", {5.0, kStep / 2, kStep / 2}, {4, 0, 1}},
+      {"nothing and nonsense run nothing", {0.0, -1.0, std::nan("")}, {0, 0, 0}},
+  };
+  std::vector<double> frameDeltas;
+  std::vector<double> fixedDeltas;
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->logFrames = false;
+  rec->onUpdate = [&] { frameDeltas.push_back(Time::DeltaTime()); };
+  rec->onFixedUpdate = [&] { fixedDeltas.push_back(Time::DeltaTime()); };
+  int draws = 0;
+  GetEngine().SetRenderHook([&] { ++draws; });
+  GetEngine().SetDrawEveryFrame(true);
+  RunFrames(1);  // starts the recorder
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.fedSec.size(); ++i) {
+      frameDeltas.clear();
+      draws = 0;
+      const std::int64_t framesBefore = Time::FrameCount();
+      const double timeBefore = Time::TimeSec();
+      EXPECT_EQ(GetEngine().AdvanceRealTime(c.fedSec[i]), c.stepsPerFeed[i]) << "feed " << i;
+      EXPECT_EQ(Time::FrameCount() - framesBefore, c.stepsPerFeed[i]) << "feed " << i;
+      EXPECT_NEAR(Time::TimeSec() - timeBefore, c.stepsPerFeed[i] * kStep, 1e-9) << "feed " << i;
+      for (double dt : frameDeltas) EXPECT_DOUBLE_EQ(dt, kStep) << "feed " << i;
+      // The displayed frame shows once, however many steps it ran.
+      EXPECT_EQ(draws, c.stepsPerFeed[i] > 0 ? 1 : 0) << "feed " << i;
+    }
+    // What is left over belongs to the next case: drain it to a whole step.
+    GetEngine().AdvanceRealTime(kStep);
+  }
+  for (double dt : fixedDeltas) EXPECT_DOUBLE_EQ(dt, Time::FixedDeltaTime());
+}
+
+TEST_F(EngineFrameTest, RealTimeStepsFollowTheTimeScaleAndStopWhenAskedBetweenSteps) {
+  RunFrames(1);
+  Time::SetTimeScale(0.5);
+  const double before = Time::TimeSec();
+  EXPECT_EQ(GetEngine().AdvanceRealTime(2 * Engine::kStepSec), 2);
+  EXPECT_NEAR(Time::TimeSec() - before, Engine::kStepSec, 1e-9);
+  EXPECT_NEAR(Time::UnscaledDeltaTime(), Engine::kStepSec, 1e-12);
+  Time::SetTimeScale(1.0);
+
+  // A requested draw in a step before the last still draws its own step.
+  int steps = 0;
+  std::vector<std::int64_t> drawnFrames;
+  GetEngine().SetRenderHook([&] { drawnFrames.push_back(Time::FrameCount()); });
+  GetEngine().RequestDraw();
+  const std::int64_t first = Time::FrameCount() + 1;
+  EXPECT_EQ(GetEngine().AdvanceRealTime(3 * Engine::kStepSec, [&] { return ++steps < 2; }), 2);
+  EXPECT_EQ(steps, 2) << "the steps after a refusal were run";
+  EXPECT_EQ(drawnFrames, (std::vector<std::int64_t>{first}));
 }
 
 TEST_F(EngineFrameTest, PauseReachesOnlyActiveEnabledComponents) {
