@@ -9,6 +9,7 @@
 
 #include "playfield/Character.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -158,18 +159,30 @@ void Character::Update() {
     ClampToWalls();
   }
 
+  const bool lifeSpeed = gm != nullptr && gm->gameMode == GameMode::LifeEqualSpeed;
+  const float freeSpeed = lifeSpeed ? speed + CV::LifeEqualSpeedRate * static_cast<float>(HP) : speed;
+  const float frameSec = static_cast<float>(platform::Time::DeltaTime());
+  // Fast stages with fever fall further in one frame than the drill is wide: the look down
+  // reaches as far as the frame would carry the drill, so nothing is passed through.
+  const float freeFallWorld = IsGoalLineArrive ? 0.0f : freeSpeed * _feverSpeedRate * frameSec;
+  stepFallWorld_ = 0.0f;
   platform::RaycastHit hit;
-  if (platform::Physics::SphereCast(tf.Position(), charWidthPixel * 0.5f, Vector3::Down(), hit, charWidthPixel,
-                                    obstacleLayerMask)) {
+  if (platform::Physics::SphereCast(tf.Position(), charWidthPixel * 0.5f, Vector3::Down(), hit,
+                                    std::max(charWidthPixel, freeFallWorld), obstacleLayerMask)) {
     charDirX = 0.0f;
     curSpeed = 0.0f;
+    // Met further down than the drill is wide: it comes down to where shorter frames would
+    // have stopped it, a drill's width above what it met.
+    if (hit.distance > charWidthPixel && !IsGoalLineArrive) {
+      stepFallWorld_ = hit.distance - charWidthPixel;
+      tf.SetPosition(tf.Position() + Vector3::Down() * stepFallWorld_);
+    }
     if (!isBlockingTriggerBox && hit.GetGameObject() != nullptr) {
       // A wall segment carries no block: it only holds the drill up.
       if (Obstacle* block = hit.GetGameObject()->GetComponent<Obstacle>()) HitBlock(*block);
     }
   } else {
-    const bool lifeSpeed = gm != nullptr && gm->gameMode == GameMode::LifeEqualSpeed;
-    curSpeed = lifeSpeed ? speed + CV::LifeEqualSpeedRate * static_cast<float>(HP) : speed;
+    curSpeed = freeSpeed;
   }
 
   // From the goal on the finish sequence moves the drill.
@@ -181,8 +194,10 @@ void Character::Update() {
     return;
   }
 
-  const float frameSec = static_cast<float>(platform::Time::DeltaTime());
-  tf.SetPosition(tf.Position() + Vector3::Down() * (curSpeed * _feverSpeedRate * frameSec));
+  if (curSpeed > 0.0f) {
+    stepFallWorld_ = curSpeed * _feverSpeedRate * frameSec;
+    tf.SetPosition(tf.Position() + Vector3::Down() * stepFallWorld_);
+  }
 
   if (PatternSpawnYLength > 0.0f) {
     const float rows = (characterStartPosY - tf.Position().y) / PatternSpawnYLength;

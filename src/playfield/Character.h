@@ -187,6 +187,9 @@ class Character : public platform::Component {
   void ScheduleIdleAnimation();
 
   platform::Ref<Obstacle> killerBlock_;  // the block the killing hit landed on
+  // How far this frame's update carried the drill down: the checks after the descent look
+  // along the whole way, not only ahead of where the drill ended.
+  float stepFallWorld_ = 0.0f;
 };
 
 }  // namespace deepdrill

@@ -189,12 +189,30 @@ void Character::ReviveAction() {
 // [SECTION] Heals and fever
 
 void Character::CheckHealObjects() {
-  const std::vector<platform::Collider*> found = platform::Physics::OverlapSphere(
-      GetTransform().Position(), charWidthPixel, platform::LayerMask::GetMask({"healObj"}));
+  const int healMask = platform::LayerMask::GetMask({"healObj"});
+  const Vector3 here = GetTransform().Position();
+  // The reach around the drill all along this frame's fall, so a fast drill collects what
+  // it passed between two frames: where the fall began, the way down, where it ended.
+  const Vector3 fallStart = here + Vector3::Up() * stepFallWorld_;
+  std::vector<platform::Collider*> found = platform::Physics::OverlapSphere(fallStart, charWidthPixel, healMask);
+  if (stepFallWorld_ > 0.0f) {
+    for (const platform::RaycastHit& passed :
+         platform::Physics::SphereCastAll(fallStart, charWidthPixel, Vector3::Down(), stepFallWorld_, healMask)) {
+      found.push_back(passed.collider);
+    }
+    for (platform::Collider* collider : platform::Physics::OverlapSphere(here, charWidthPixel, healMask)) {
+      found.push_back(collider);
+    }
+  }
   // Handles first: a pickup leaves the physics world as it is collected.
   std::vector<Ref<HealObject>> heals;
   for (platform::Collider* collider : found) {
-    if (HealObject* heal = collider->GetGameObject().GetComponent<HealObject>()) heals.emplace_back(heal);
+    HealObject* heal = collider != nullptr ? collider->GetGameObject().GetComponent<HealObject>() : nullptr;
+    if (heal == nullptr) continue;
+    if (std::any_of(heals.begin(), heals.end(), [heal](const Ref<HealObject>& seen) { return seen.Get() == heal; })) {
+      continue;
+    }
+    heals.emplace_back(heal);
   }
   Ref<Character> self(this);
   for (const Ref<HealObject>& heal : heals) {
@@ -248,10 +266,19 @@ void Character::FeverEnd() {
 // [SECTION] Goal and missions
 
 void Character::CheckGoalLine() {
+  // From where this frame's fall began: a fall longer than the drill's width must not
+  // carry it past the line unseen.
+  const Vector3 fallStart = GetTransform().Position() + Vector3::Up() * stepFallWorld_;
   platform::RaycastHit hit;
-  if (!platform::Physics::SphereCast(GetTransform().Position(), charWidthPixel * 0.5f, Vector3::Down(), hit,
-                                     charWidthPixel, platform::LayerMask::GetMask({"GoalLine"}))) {
+  if (!platform::Physics::SphereCast(fallStart, charWidthPixel * 0.5f, Vector3::Down(), hit,
+                                     charWidthPixel + stepFallWorld_, platform::LayerMask::GetMask({"GoalLine"}))) {
     return;
+  }
+  // Found further along than the drill reaches: it is put back where shorter frames would
+  // have found the line, a drill's width above it, so the finish lands from there and
+  // never from below its landing line.
+  if (hit.distance > charWidthPixel) {
+    GetTransform().SetPosition(fallStart + Vector3::Down() * (hit.distance - charWidthPixel));
   }
   IsGoalLineArrive = true;
   if (Go_RankTopEffect) Go_RankTopEffect->SetActive(false);

@@ -10,6 +10,7 @@
 //   [SECTION] Finish sequence
 //   [SECTION] Looks and effects
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -146,13 +147,19 @@ platform::Coroutine Character::FinishSequence() {
   const int landingMask = platform::LayerMask::GetMask({"GoalEffectLine"});
   while (true) {
     platform::Transform& tf = GetTransform();
+    const float stepSec = static_cast<float>(platform::Time::FixedDeltaTime());
+    const float stepFallWorld = curSpeed * _feverSpeedRate * stepSec;
+    // A fast drill falls further in one step than it is wide: the look reaches the whole
+    // step, and a line met beyond the width is closed in on as shorter steps would have.
     platform::RaycastHit hit;
-    if (platform::Physics::SphereCast(tf.Position(), charWidthPixel * 0.5f, Vector3::Down(), hit, charWidthPixel,
-                                      landingMask)) {
+    if (platform::Physics::SphereCast(tf.Position(), charWidthPixel * 0.5f, Vector3::Down(), hit,
+                                      std::max(charWidthPixel, stepFallWorld), landingMask)) {
+      if (hit.distance > charWidthPixel) {
+        tf.SetPosition(tf.Position() + Vector3::Down() * (hit.distance - charWidthPixel));
+      }
       break;
     }
-    const float stepSec = static_cast<float>(platform::Time::FixedDeltaTime());
-    tf.SetLocalPosition(tf.LocalPosition() + Vector3::Down() * (curSpeed * _feverSpeedRate * stepSec));
+    tf.SetLocalPosition(tf.LocalPosition() + Vector3::Down() * stepFallWorld);
     co_await platform::NextFixedStep();
   }
 

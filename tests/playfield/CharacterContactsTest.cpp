@@ -296,6 +296,52 @@ TEST_F(CharacterContactsTest, AHealIsCollectedOnceAndRaisesHitPointsWithoutLimit
   EXPECT_FALSE(heal->GetGameObject().ActiveSelf());
 }
 
+TEST_F(CharacterContactsTest, AtAnySpeedTheDrillStopsOnTheBlockInItsWayAndCollectsTheHealsItPassed) {
+  struct Case {
+    const char* name;
+    float speed;
+    double frameSec;
+  };
+  // One frame's fall against the drill's width of 0.8: far less, and several times more.
+  const Case cases[] = {
+      {"the first stage", 2.0f, kFrameSec},
+      {"a tenth stage in a frame of a third of a second", 6.413f, 1.0 / 3.0},
+      {"the eighty-eighth stage's fever", 86.4f, kFrameSec},
+      {"the five-hundredth stage's fever", 474.0f, kFrameSec},
+  };
+  constexpr float kBlockY = -8.0f;
+  // The drill stops once the block's top is within its width below it, and never past it.
+  constexpr float kHighestRestY = kBlockY + 0.5f + kDrillWidth * 0.5f + kDrillWidth;
+  constexpr float kLowestRestY = kBlockY + 0.5f + kDrillWidth * 0.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drill_->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    drill_->speed = c.speed;
+    Obstacle* block = PlaceBlock({0.0f, kBlockY, 0.0f}, 50);
+    // Half way down, out of reach of the drill where it starts and where it stops.
+    HealObject* heal = PlaceHeal({0.3f, -3.0f, 0.0f}, 4);
+    BeginPlay(drill_, 30);
+    drill_->score = 0;
+    for (int i = 0; i < 600 && drill_->score == 0; ++i) GetEngine().RunFrame(c.frameSec);
+    EXPECT_EQ(drill_->score, 1) << "the block was never hit";
+    EXPECT_LE(Y(), kHighestRestY + 1e-4f);
+    EXPECT_GE(Y(), kLowestRestY);
+    const float restY = Y();
+    EXPECT_EQ(block->curHP, 49);
+    EXPECT_EQ(drill_->HP, 30 + 4 - 1);
+    EXPECT_FALSE(heal->GetGameObject().ActiveSelf());
+    // Still held on the block afterwards, not sunk into it.
+    for (int i = 0; i < 3; ++i) GetEngine().RunFrame(c.frameSec);
+    EXPECT_NEAR(Y(), restY, 1e-4f);
+    EXPECT_EQ(drill_->curSpeed, 0.0f);
+
+    for (int i = 0; i < 60 && drill_->isBlockingTriggerBox; ++i) RunFrames(1);
+    platform::Destroy(&block->GetGameObject());
+    RunFrames(1);
+    drill_->HP = 0;
+  }
+}
+
 TEST_F(CharacterContactsTest, SmokeFromTenHitPointsAndFireBelowFive) {
   struct Case {
     int hp;

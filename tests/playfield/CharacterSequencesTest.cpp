@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -193,6 +194,49 @@ TEST_F(CharacterSequencesTest, TheGoalEndsPlayAndTheFinishLandsThenCelebrates) {
   EXPECT_NEAR(drill->Tf_Foot->GetTransform().Position().y, kGoalY - kLandingDepth - 0.5f, 1e-5f);
   const Vector3 coin = platform::Find("CoinEffect")->GetTransform().Position();
   EXPECT_NEAR(coin.y, drill->GetTransform().Position().y + 0.289f, 1e-5f);
+}
+
+TEST_F(CharacterSequencesTest, TheFastestStagesWithFeverReachTheGoalAndLandOnIt) {
+  struct Case {
+    const char* name;
+    int winCount;
+  };
+  // One frame's fall with fever against the drill's width of 0.8: 0.07, 0.58, 1.44 and 7.9.
+  const Case cases[] = {{"the first stage", 0}, {"thirty-three wins", 33}, {"eighty-eight wins", 88},
+                        {"five hundred wins", 500}};
+  constexpr float kGoalY = -12.0f;
+  constexpr float kLandingDepth = 1.0f;
+  // The finish ends once the landing line's top is within the drill's width below it.
+  constexpr float kLowestRestY = kGoalY - kLandingDepth + 0.1f + kDrillWidth * 0.5f;
+  constexpr float kHighestRestY = kLowestRestY + kDrillWidth;
+  PlaceGoal(kGoalY, kLandingDepth, /*withFloor=*/true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Character* drill = MakeAnimatedDrill();
+    drill->Go_CoinEffectPrefab = NamedEffect("CoinEffect");
+    RunFrames(1);
+    drill->GameStartListener(-1, 20, c.winCount, [this] { manager_->IsGame = true; }, 1.0f, false);
+    for (int i = 0; i < 120 && !manager_->IsGame; ++i) RunFrames(1);
+    ASSERT_TRUE(manager_->IsGame);
+    drill->OnFever();
+
+    for (int i = 0; i < 600 && !drill->IsGoalLineArrive; ++i) RunFrames(1);
+    ASSERT_TRUE(drill->IsGoalLineArrive) << "passed the goal line at y " << drill->GetTransform().Position().y;
+    float lowestY = drill->GetTransform().Position().y;
+    for (int i = 0; i < 240 && platform::Find("CoinEffect") == nullptr; ++i) {
+      RunFrames(1);
+      lowestY = std::min(lowestY, drill->GetTransform().Position().y);
+    }
+    EXPECT_NE(platform::Find("CoinEffect"), nullptr) << "no celebration";
+    EXPECT_GE(lowestY, kLowestRestY) << "fell past the landing line";
+    EXPECT_LE(lowestY, kHighestRestY + 1e-4f) << "stopped short of the landing line";
+    EXPECT_NEAR(drill->Tf_Foot->GetTransform().Position().y, kGoalY - kLandingDepth - 0.5f, 1e-5f);
+
+    platform::Destroy(platform::Find("CoinEffect"));
+    platform::Destroy(&drill->GetGameObject());
+    manager_->IsGame = false;
+    RunFrames(1);
+  }
 }
 
 TEST_F(CharacterSequencesTest, WithoutAGoalFloorTheLandingLiftsTheDrill) {
