@@ -18,8 +18,12 @@ constexpr float kRimHalfPx = 0.5f;
 // Miters longer than this many offsets (corners sharper than about 29°) are cut short.
 constexpr float kMiterLimit = 4.0f;
 constexpr float kMinMiterDenominator = 2.0f / (kMiterLimit * kMiterLimit);
-// Points closer than this are one point when finding a corner's neighbours.
+// Points closer than this are one point when finding a corner's neighbours: in a shape's
+// own units, and on screen, where a pill's ends meet at its middle a rounding error apart
+// and the sliver between them must not turn the miter there (which folds the fill over
+// itself and draws a dark seam across the pill).
 constexpr float kSamePointSq = 1e-12f;
+constexpr float kSamePointPxSq = 1e-6f;
 // Shapes thinner than this on screen leave no visible trace.
 constexpr float kSmallestAreaPx = 1e-6f;
 
@@ -40,16 +44,16 @@ float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 // For each point, the vector that moves both its edges outward by one unit (areaSign: +1
 // for a counter-clockwise contour, −1 for clockwise). Repeated points (a rounded corner
 // shrunk to nothing) take the miter of the corner they sit on.
-void Miters(std::span<const Vector2> p, float areaSign, std::vector<Vector2>& out) {
+void Miters(std::span<const Vector2> p, float areaSign, float samePointSq, std::vector<Vector2>& out) {
   const std::size_t n = p.size();
   out.assign(n, Vector2{});
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t prev = (i + n - 1) % n;
-    for (std::size_t step = 0; step < n && (p[prev] - p[i]).SqrMagnitude() <= kSamePointSq; ++step) {
+    for (std::size_t step = 0; step < n && (p[prev] - p[i]).SqrMagnitude() <= samePointSq; ++step) {
       prev = (prev + n - 1) % n;
     }
     std::size_t next = (i + 1) % n;
-    for (std::size_t step = 0; step < n && (p[next] - p[i]).SqrMagnitude() <= kSamePointSq; ++step) {
+    for (std::size_t step = 0; step < n && (p[next] - p[i]).SqrMagnitude() <= samePointSq; ++step) {
       next = (next + 1) % n;
     }
     const Vector2 in = p[i] - p[prev];
@@ -96,12 +100,18 @@ void RoundedContour(const Rect& r, float radius, int quarter, std::vector<Vector
                               {r.XMax() - radius, r.YMax() - radius},
                               {r.x + radius, r.YMax() - radius},
                               {r.x + radius, r.y + radius}};
+  // Each corner starts and ends exactly on its axis, so where two corners meet (the ends of
+  // a pill) their points coincide rather than lie a rounding error of sin(π) apart.
+  const Vector2 axes[5] = {{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}};
   const float step = Mathf::kPi * 0.5f / static_cast<float>(quarter);
   for (int corner = 0; corner < 4; ++corner) {
     const float start = -Mathf::kPi * 0.5f + Mathf::kPi * 0.5f * static_cast<float>(corner);
     for (int i = 0; i <= quarter; ++i) {
       const float angle = start + step * static_cast<float>(i);
-      out.push_back(centres[corner] + Vector2{std::cos(angle), std::sin(angle)} * radius);
+      const Vector2 direction = i == 0         ? axes[corner]
+                                : i == quarter ? axes[corner + 1]
+                                               : Vector2{std::cos(angle), std::sin(angle)};
+      out.push_back(centres[corner] + direction * radius);
     }
   }
 }
@@ -178,7 +188,7 @@ bool ShapeTessellator::BuildContours(const Rect& r, const ShapeStyle& style, flo
       if (outline <= 0.0f) break;
       const float area = SignedArea(outer_);
       if (!(std::fabs(area) > 0.0f)) break;
-      Miters(outer_, area > 0.0f ? 1.0f : -1.0f, outerMiter_);
+      Miters(outer_, area > 0.0f ? 1.0f : -1.0f, kSamePointSq, outerMiter_);
       for (std::size_t i = 0; i < outer_.size(); ++i) inner_.push_back(outer_[i] - outerMiter_[i] * outline);
       // An outline too wide for the polygon turns the inset inside out: no hole then.
       const float innerArea = SignedArea(inner_);
@@ -204,7 +214,7 @@ void ShapeTessellator::AppendSoftFill(std::span<const Vector2> contourPx, std::s
                                       float areaSign, std::vector<Vertex>& vertices,
                                       std::vector<std::uint32_t>& indices) {
   const std::size_t n = contourPx.size();
-  Miters(contourPx, areaSign, outerMiter_);
+  Miters(contourPx, areaSign, kSamePointPxSq, outerMiter_);
   // The fill shrinks by up to half a pixel under its rim; a shape under a pixel across
   // shrinks less, so it never turns inside out.
   const float perimeter = Perimeter(contourPx);
@@ -253,8 +263,8 @@ void ShapeTessellator::AppendShape(const Affine2D& toScreen, const Rect& localRe
   // change from fill to outline on the inner edge, the outline, the soft outer rim.
   innerPx_.clear();
   for (const Vector2& p : inner_) innerPx_.push_back(toScreen.Apply(p));
-  Miters(outerPx_, areaSign, outerMiter_);
-  Miters(innerPx_, areaSign, innerMiter_);
+  Miters(outerPx_, areaSign, kSamePointPxSq, outerMiter_);
+  Miters(innerPx_, areaSign, kSamePointPxSq, innerMiter_);
   const float outlinePx = style.outlineWidth * std::min(scaleX, scaleY);
   const float outerInset = std::min(kRimHalfPx, 0.5f * outlinePx);
   const float innerPerimeter = Perimeter(innerPx_);

@@ -459,6 +459,64 @@ TEST(TessellationTest, EarClippingCoversASimplePolygonExactlyOnce) {
   }
 }
 
+// The triangles of a shape cover it once, out to its soft rim: where they fold over each
+// other translucent paint shows the fold as a darker seam. Pills meet themselves at their
+// middle, where a rounding error once turned the miters and folded the fill across the
+// whole pill; the scales and offsets vary that rounding.
+TEST(TessellationTest, ShapesAreCoveredOnceWithoutFolds) {
+  struct Case {
+    const char* name;
+    ShapeKind kind;
+    Rect rect;
+    float cornerRadius;
+    float outlineWidth;
+  };
+  const Case cases[] = {
+      {"wide pill", ShapeKind::RoundedRectangle, {-320, -55, 640, 110}, 55, 0},
+      {"pill with a radius past half its height", ShapeKind::RoundedRectangle, {0, 0, 270, 80}, 60, 0},
+      {"tall pill", ShapeKind::RoundedRectangle, {-20, -150, 40, 300}, 20, 0},
+      {"outlined pill", ShapeKind::RoundedRectangle, {-160, -50, 320, 100}, 50, 3},
+      {"rounded rectangle", ShapeKind::RoundedRectangle, {0, 0, 300, 120}, 30, 0},
+      {"circle", ShapeKind::Circle, {-62, -62, 124, 124}, 0, 0},
+  };
+  ShapeTessellator tessellator;
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  for (const Case& c : cases) {
+    ShapeStyle style = Style(c.kind);
+    style.cornerRadius = c.cornerRadius;
+    style.outlineWidth = c.outlineWidth;
+    // Fill and rim, or fill, inner edge, outline and rim: the last ring is the outer edge.
+    const std::size_t rings = c.outlineWidth > 0.0f ? 4 : 2;
+    for (const float scale : {0.5f, 0.625f, 0.7f, 1.0f, 1.5f, 2.1333f, 3.0f}) {
+      for (const float offset : {0.0f, 10.3f, 233.7f}) {
+        vertices.clear();
+        indices.clear();
+        Affine2D toScreen = Affine2D::Identity();
+        toScreen.a = toScreen.d = scale;
+        toScreen.tx = 360.0f + offset;
+        toScreen.ty = 130.0f + offset * 0.7f;
+        tessellator.AppendShape(toScreen, c.rect, style, 1.0f, vertices, indices);
+        ASSERT_EQ(vertices.size() % rings, 0u) << c.name;
+        const std::size_t n = vertices.size() / rings;
+        double outline = 0.0;
+        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+          const Vector2 a = vertices[vertices.size() - n + j].positionPx, b = vertices[vertices.size() - n + i].positionPx;
+          outline += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        double covered = 0.0;
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+          covered += TriangleArea(vertices[indices[i]].positionPx, vertices[indices[i + 1]].positionPx,
+                                  vertices[indices[i + 2]].positionPx);
+        }
+        const double area = std::fabs(outline) * 0.5;
+        EXPECT_NEAR(covered, area, 0.5 + area * 1e-5)
+            << c.name << " at scale " << scale << " offset " << offset << ": triangles overlap";
+      }
+    }
+  }
+}
+
 TEST(TessellationTest, PolygonsThatAreNotSimpleStillGiveValidTriangles) {
   ShapeTessellator tessellator;
   std::vector<std::uint32_t> indices;
