@@ -17,7 +17,7 @@ class Text : public Graphic {
   float fontSize = 36.0f;
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  /// Breaks lines at spaces (and between CJK characters) to fit the rectangle's width.
+  /// Breaks lines at spaces (and between Han or kana characters) to fit the rectangle's width.
   bool wrap = false;
   /// Line height as a multiple of the font's.
   float lineSpacing = 1.0f;

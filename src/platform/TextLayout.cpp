@@ -20,20 +20,20 @@ struct BreakPoint {
 std::vector<BreakPoint> BreakPoints(std::string_view paragraph) {
   std::vector<BreakPoint> points;
   std::size_t offset = 0;
-  bool previousCjk = false;
+  bool previousBreaksBetween = false;
   while (offset < paragraph.size()) {
     if (paragraph[offset] == ' ') {
       const std::size_t spaceStart = offset;
       while (offset < paragraph.size() && paragraph[offset] == ' ') ++offset;
       // Spaces closing the paragraph stay with its last line.
       if (offset < paragraph.size()) points.push_back({spaceStart, offset});
-      previousCjk = false;
+      previousBreaksBetween = false;
       continue;
     }
     const std::size_t start = offset;
-    const bool cjk = TextLayout::IsCjk(TextLayout::NextCodePoint(paragraph, offset));
-    if (cjk && previousCjk) points.push_back({start, start});
-    previousCjk = cjk;
+    const bool breaksBetween = TextLayout::BreaksBetweenCharacters(TextLayout::NextCodePoint(paragraph, offset));
+    if (breaksBetween && previousBreaksBetween) points.push_back({start, start});
+    previousBreaksBetween = breaksBetween;
   }
   return points;
 }
@@ -160,15 +160,12 @@ char32_t TextLayout::NextCodePoint(std::string_view utf8, std::size_t& offset) {
   return value;
 }
 
-bool TextLayout::IsCjk(char32_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) ||    // Hangul jamo
-         (c >= 0x3040 && c <= 0x30FF) ||    // hiragana, katakana
-         (c >= 0x3130 && c <= 0x318F) ||    // Hangul compatibility jamo
+bool TextLayout::BreaksBetweenCharacters(char32_t c) {
+  // Hangul is missing on purpose: Korean puts spaces between its words, and a word broken
+  // between its syllables reads as two words.
+  return (c >= 0x3040 && c <= 0x30FF) ||    // hiragana, katakana
          (c >= 0x3400 && c <= 0x4DBF) ||    // Han extension A
          (c >= 0x4E00 && c <= 0x9FFF) ||    // Han
-         (c >= 0xA960 && c <= 0xA97F) ||    // Hangul jamo extended A
-         (c >= 0xAC00 && c <= 0xD7A3) ||    // Hangul syllables
-         (c >= 0xD7B0 && c <= 0xD7FF) ||    // Hangul jamo extended B
          (c >= 0xF900 && c <= 0xFAFF) ||    // Han compatibility
          (c >= 0x20000 && c <= 0x3FFFF);    // Han supplementary planes
 }

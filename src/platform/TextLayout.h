@@ -34,8 +34,9 @@ class TextLayout {
 
   /// The lines of text: split at "\n" (a "\r" before it dropped); with wrap, each further
   /// broken so it fits maxWidth, at spaces (which the break swallows) and between two
-  /// Hangul or Han characters. A word wider than maxWidth keeps its own line whole. An
-  /// empty text has no lines; an empty paragraph is an empty line.
+  /// characters of a script written without spaces (Han, kana). Hangul, written with
+  /// spaces, breaks at spaces only. A word wider than maxWidth keeps its own line whole.
+  /// An empty text has no lines; an empty paragraph is an empty line.
   static std::vector<TextLine> Break(std::string_view text, const Measure& measure, bool wrap, float maxWidth);
 
   /// One box a line, in order from the top: lines of the given widths, each lineHeight
@@ -46,8 +47,9 @@ class TextLayout {
   /// The code point at offset of utf8, moving offset past it; a malformed or cut sequence
   /// reads as U+FFFD and moves one byte. offset must be below utf8.size().
   static char32_t NextCodePoint(std::string_view utf8, std::size_t& offset);
-  /// True for Hangul, Han and kana characters, between which a line may break.
-  static bool IsCjk(char32_t codePoint);
+  /// True for Han and kana characters: their scripts put no spaces between words, so a
+  /// line may break between any two of them.
+  static bool BreaksBetweenCharacters(char32_t codePoint);
 };
 
 }  // namespace deepdrill::platform

@@ -46,11 +46,13 @@ TEST(TextLayoutTest, BreaksLines) {
       {"leading spaces stay", "  ab cd", true, 4, "[  ab][cd]"},
       {"trailing spaces stay on the last line", "ab cd  ", true, 10, "[ab cd  ]"},
       {"wrap inside each paragraph", "aa bb\ncc dd", true, 2, "[aa][bb][cc][dd]"},
-      {"Korean between characters", "가나다라마", true, 2, "[가나][다라][마]"},
-      {"Korean keeps punctuation with its character", "가나다.", true, 3, "[가나][다.]"},
-      {"Korean fills a line across a space", "회복 아이템을", true, 5, "[회복 아이][템을]"},
+      {"Korean breaks at spaces", "미션은 서버 시간을", true, 6, "[미션은 서버][시간을]"},
+      {"Korean breaks at the space, never inside a word", "회복 아이템을", true, 5, "[회복][아이템을]"},
+      {"a Korean word wider than the width stays whole", "가나다라마 바", true, 2, "[가나다라마][바]"},
       {"Korean after Latin and digits", "HP를 45까지", true, 4, "[HP를][45까지]"},
       {"Han between characters", "中文字", true, 2, "[中文][字]"},
+      {"kana between characters", "ひらがな", true, 2, "[ひら][がな]"},
+      {"Han keeps punctuation with its character", "中文字。", true, 3, "[中文][字。]"},
       {"no break between Latin letters", "abcdef", true, 2, "[abcdef]"},
   };
   for (const auto& c : cases) {
@@ -66,18 +68,21 @@ TEST(TextLayoutTest, BreaksLines) {
 }
 
 TEST(TextLayoutTest, WrappedLinesFitAndKeepEveryWordWhole) {
-  const std::string text = "Collect heals and raise your HP to 45 before the drill reaches the bottom";
-  for (const float width : {8.0f, 13.0f, 20.0f, 40.0f}) {
-    const std::vector<TextLine> lines = TextLayout::Break(text, CharacterCount, true, width);
-    std::string rejoined;
-    for (const TextLine& line : lines) {
-      EXPECT_LE(line.width, width) << "width " << width << ": [" << line.text << "]";
-      EXPECT_NE(line.text.front(), ' ') << "width " << width;
-      EXPECT_NE(line.text.back(), ' ') << "width " << width;
-      rejoined += (rejoined.empty() ? "" : " ") + line.text;
+  // English and Korean both put spaces between words: a line breaks only there.
+  for (const std::string text : {"Collect heals and raise your HP to 45 before the drill reaches the bottom",
+                                 "기기 시간이 서버 시간과 달라요. 미션은 서버 시간을 기준으로 열려요."}) {
+    for (const float width : {8.0f, 13.0f, 20.0f, 40.0f}) {
+      const std::vector<TextLine> lines = TextLayout::Break(text, CharacterCount, true, width);
+      std::string rejoined;
+      for (const TextLine& line : lines) {
+        EXPECT_LE(line.width, width) << text << ", width " << width << ": [" << line.text << "]";
+        EXPECT_NE(line.text.front(), ' ') << text << ", width " << width;
+        EXPECT_NE(line.text.back(), ' ') << text << ", width " << width;
+        rejoined += (rejoined.empty() ? "" : " ") + line.text;
+      }
+      EXPECT_EQ(rejoined, text) << "width " << width << ": breaks only at spaces";
+      if (CharacterCount(text) > width) EXPECT_GT(lines.size(), 1u) << text << ", width " << width;
     }
-    EXPECT_EQ(rejoined, text) << "width " << width << ": breaks only at spaces";
-    if (width < 40.0f) EXPECT_GT(lines.size(), 1u) << "width " << width;
   }
 }
 
@@ -133,12 +138,14 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesMalformedBytes) {
   }
 }
 
-TEST(TextLayoutTest, CjkCharactersAreHangulHanAndKana) {
-  for (const char32_t c : {U'\uAC00', U'\uD7A3', U'\u3131', U'\u4E00', U'\u3042', U'\U00020000'}) {
-    EXPECT_TRUE(TextLayout::IsCjk(c)) << static_cast<std::uint32_t>(c);
+TEST(TextLayoutTest, LinesBreakBetweenCharactersOfHanAndKanaOnly) {
+  for (const char32_t c : {U'\u4E00', U'\u3042', U'\u30AB', U'\u3400', U'\U00020000'}) {
+    EXPECT_TRUE(TextLayout::BreaksBetweenCharacters(c)) << static_cast<std::uint32_t>(c);
   }
-  for (const char32_t c : {U'A', U'1', U'.', U' ', U'\u3002', U'\uFF01', U'\u00E9'}) {
-    EXPECT_FALSE(TextLayout::IsCjk(c)) << static_cast<std::uint32_t>(c);
+  // Hangul syllables and jamo, Latin, digits, punctuation.
+  for (const char32_t c : {U'\uAC00', U'\uD7A3', U'\u3131', U'\u1100', U'A', U'1', U'.', U' ', U'\u3002',
+                           U'\uFF01', U'\u00E9'}) {
+    EXPECT_FALSE(TextLayout::BreaksBetweenCharacters(c)) << static_cast<std::uint32_t>(c);
   }
 }
 

@@ -120,7 +120,8 @@ TEST_F(TextTest, WrappedLinesEachFitTheRectangleAndStackDownwards) {
   } cases[] = {
       {"English", "Collect heals and raise your HP to 45 before the end"},
       {"Korean", "회복 아이템을 모아 HP를 45까지 올리세요. 기기 시간이 서버 시간과 달라요."},
-      {"Korean without spaces", "미션은서버시간을기준으로열려요게임을종료할까요"},
+      // The face has no Han glyphs; its stand-in boxes still break between characters.
+      {"Han without spaces", "中文没有空格所以每个字之间都可以换行中文没有空格所以每个字之间都可以换行"},
   };
   for (const auto& c : cases) {
     Text* label = MakeLabel(c.text, {260, 400});

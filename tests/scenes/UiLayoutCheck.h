@@ -16,6 +16,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Screen.h"
 #include "platform/Text.h"
+#include "platform/TextPainter.h"
 #include "platform/UiRenderPass.h"
 
 namespace deepdrill::test {
@@ -90,6 +91,11 @@ inline void ExpectLaidOut(const platform::GameObject& root, const std::string& s
       const platform::Vector2 size = label->Rect().Size();
       if (label->wrap) {
         EXPECT_LE(label->PreferredHeight(), size.y + 1.0f) << what << " \"" << label->text << "\" is too tall";
+      // A word wider than the rectangle keeps its line whole and runs over its sides.
+      for (const platform::TextLine& line :
+           platform::TextPainter::Layout(label->text, label->fontSize, label->bold, true, size.x)) {
+        EXPECT_LE(line.width, size.x + 1.0f) << what << " \"" << line.text << "\" is too wide";
+      }
       } else {
         EXPECT_LE(label->PreferredWidth(), size.x + 1.0f) << what << " \"" << label->text << "\" is too wide";
       }

@@ -29,6 +29,7 @@
 #include "platform/Format.h"
 #include "platform/Image.h"
 #include "platform/LocalizedText.h"
+#include "platform/TextPainter.h"
 #include "platform/UiRenderPass.h"
 #include "scenes/UiHud.h"
 #include "scenes/UiPopupTemplates.h"
@@ -121,6 +122,11 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
       const platform::Vector2 size = label->Rect().Size();
       if (label->wrap) {
         EXPECT_LE(label->PreferredHeight(), size.y + 1.0f) << what << " \"" << label->text << "\" is too tall";
+        // A word wider than the rectangle keeps its line whole and runs over its sides.
+        for (const platform::TextLine& line :
+             platform::TextPainter::Layout(label->text, label->fontSize, label->bold, true, size.x)) {
+          EXPECT_LE(line.width, size.x + 1.0f) << what << " \"" << line.text << "\" is too wide";
+        }
       } else {
         EXPECT_LE(label->PreferredWidth(), size.x + 1.0f) << what << " \"" << label->text << "\" is too wide";
       }
