@@ -1,8 +1,9 @@
 #pragma once
 // Reaches a store's SQLite file past KeyValueStore, the way another program could: to put
 // values there that no setter writes (a blob, a real number, a null) and to read back how a
-// value is stored.
+// value is stored; or to hold it open the way another program would, a lock included.
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -45,5 +46,18 @@ inline std::string StoredValueOf(const std::filesystem::path& file, const std::s
   sqlite3_close(db);
   return result;
 }
+
+/// A connection of another program to a SQLite file of the data folder, open while it lives.
+class OtherConnection {
+ public:
+  explicit OtherConnection(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &db_); }
+  ~OtherConnection() { sqlite3_close(db_); }
+  OtherConnection(const OtherConnection&) = delete;
+  OtherConnection& operator=(const OtherConnection&) = delete;
+  void Exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 }  // namespace deepdrill::test

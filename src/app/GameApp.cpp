@@ -47,6 +47,8 @@ constexpr int kHeadlessHeightPx = 1280;
 
 // Exit status of a run the script could not play as written.
 constexpr int kScriptFailedStatus = 2;
+// How long the last try to save a run's progress waits for another process's lock.
+constexpr std::chrono::milliseconds kExitLockWait{1000};
 
 // Keeps the active store registered for exactly as long as it lives.
 struct ActiveStore {
@@ -81,9 +83,10 @@ struct RunHandlers {
 // The online service answers for the whole run and goes once the engine has: its worker
 // may still write a sign-in answer into the store, which outlives it.
 struct BackendRun {
-  BackendRun(const fs::path& dataDir, double serverOffsetSec) {
+  BackendRun(const fs::path& dataDir, double serverOffsetSec, bool staged) {
     EmbeddedBackend::Options backendOptions;
     backendOptions.file = dataDir / EmbeddedBackend::kFileName;
+    backendOptions.staged = staged;
     backendOptions.serverOffsetSec = serverOffsetSec;
     backend = std::make_shared<EmbeddedBackend>(backendOptions);
     BackendClient::SetDefault(backend);
@@ -244,9 +247,37 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   if (options.dumpStore) return DumpStore(storeFile, out, err);
 
   std::error_code ec;
+  const bool folderWasThere = fs::exists(dataDir, ec);
   fs::create_directories(dataDir, ec);
   if (ec) {
     err << "deepdrill: cannot create the data folder " << QuotedInput(dataDir.string()) << ": " << ec.message() << "\n";
+    return 1;
+  }
+  // A failed run leaves no trace, not even the folder it made for itself: it goes with the
+  // empty folders the services made in it, unless something was written there.
+  struct FolderOfAFailedRun {
+    ~FolderOfAFailedRun() {
+      if (!remove) return;
+      std::error_code ignored;
+      std::vector<fs::path> folders;
+      for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+           it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) folders.push_back(it->path());
+      }
+      // Deepest first; a folder that is not empty stays, and so does everything above it.
+      for (auto it = folders.rbegin(); it != folders.rend(); ++it) fs::remove(*it, ignored);
+      fs::remove(folder, ignored);
+    }
+    fs::path folder;
+    bool remove = false;
+  } madeFolder{dataDir, !folderWasThere};
+
+  // One game per data folder: two would each save their own record over the other's.
+  std::string lockError;
+  const std::optional<DataFolderLock> folderLock = DataFolderLock::Acquire(dataDir, &lockError);
+  if (!folderLock) {
+    err << "deepdrill: " << lockError << "\n";
+    if (!options.headless) SdlWindow::ShowError("Deepdrill", lockError);
     return 1;
   }
 
@@ -260,6 +291,9 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     err << "deepdrill: " << e.what() << "\n";
     return 1;
   }
+  // A save that fails is said at once, whether the log is on or not; the game plays on and
+  // the store writes it again at the next chance.
+  store->store->SetFailureReporter([&err](std::string_view line) { err << "deepdrill: " << line << "\n"; });
 
   if (!Localization::LoadDefault()) {
     err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
@@ -268,19 +302,30 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   // --lang is for this run only: the stored choice stays the player's.
   Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
   Application::SetInternetReachable(!options.offline);
-  AnalyticsService::SetDataFolder(dataDir);
-  DeviceIdentifier::SetDataFolder(dataDir);
+  // Everything a scripted run writes waits until the run has ended as asked: a run that
+  // fails changes no file.
+  KeyValueStore& kv = *store->store;
+  const bool staged = kv.IsStaged();
+  AnalyticsService::SetDataFolder(dataDir, staged);
+  DeviceIdentifier::SetDataFolder(dataDir, staged);
 
-  int status = 0;
-  {
-    BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0));
-    status = PlayFrames(options, runner, backend, out, err);
-  }
+  BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0), staged);
+  const int status = PlayFrames(options, runner, backend, out, err);
   if (status != 0) return status;
-  if (std::string error; !store->store->CommitToFile(&error)) {
-    err << "deepdrill: " << error << "\n";
+  // The engine is gone; once the online service has answered, nothing writes any more.
+  backend.backend->WaitIdle();
+  // Nothing waits on the store any more, so a lock held elsewhere may be waited for a while.
+  if (kv.HasUnsavedWrites() && !kv.RetryUnsavedWrites(kExitLockWait)) {
+    err << "deepdrill: the progress of this run could not be saved: " << kv.LastWriteError() << "\n";
     return 1;
   }
+  std::string error;
+  const bool committed = kv.CommitToFile(&error) && backend.backend->CommitToFile(&error);
+  if (!committed || !DeviceIdentifier::CommitHeld() || !AnalyticsService::CommitHeld()) {
+    err << "deepdrill: " << (error.empty() ? "cannot write the data folder " + dataDir.string() : error) << "\n";
+    return 1;
+  }
+  madeFolder.remove = false;
   return 0;
 }
 

@@ -322,7 +322,9 @@ void DigGameManager::TakeOnlineBestScore(int score) {
 
 void DigGameManager::DataSave(bool reportScore) {
   if (reportScore) UserRank::ReportScore(data.BestScore);
-  GameDataStore::Write(platform::KeyValueStore::Active(), data);
+  // A failed write is the store's to report and retry; the live record is not touched by
+  // it, save that the best score never drops below the stored one.
+  GameDataStore::Write(platform::KeyValueStore::Active(), data, &data.BestScore);
 }
 
 // [SECTION] Economy

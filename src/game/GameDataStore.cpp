@@ -1,5 +1,6 @@
 #include "game/GameDataStore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/StoredKeys.h"
@@ -49,8 +50,18 @@ std::optional<GameData> GameDataStore::Read(platform::KeyValueStore& store, plat
   return data;
 }
 
-void GameDataStore::Write(platform::KeyValueStore& store, const GameData& data) {
-  store.SetString(StoredKeys::kData, data.ToJson());
+bool GameDataStore::Write(platform::KeyValueStore& store, const GameData& data, int* bestScoreWritten) {
+  // Whatever reset the live copy (a damaged read, a record from elsewhere), the best score
+  // the player reached stays. A stored text that cannot be read has no best to keep.
+  int storedBest = 0;
+  if (const std::string stored = store.GetString(StoredKeys::kData); !stored.empty()) {
+    if (const std::optional<GameData> previous = GameData::FromJson(stored)) storedBest = previous->BestScore;
+  }
+  if (bestScoreWritten) *bestScoreWritten = std::max(data.BestScore, storedBest);
+  if (storedBest <= data.BestScore) return store.SetString(StoredKeys::kData, data.ToJson());
+  GameData kept = data;
+  kept.BestScore = storedBest;
+  return store.SetString(StoredKeys::kData, kept.ToJson());
 }
 
 std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, std::string_view key,

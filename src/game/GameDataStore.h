@@ -25,8 +25,11 @@ class GameDataStore {
   /// line is logged and *keptDamaged, when given, is set to true (else to false).
   static std::optional<GameData> Read(platform::KeyValueStore& store, platform::DateTime now,
                                       bool* keptDamaged = nullptr);
-  /// Replaces the stored record with data's JSON.
-  static void Write(platform::KeyValueStore& store, const GameData& data);
+  /// Replaces the stored record with data's JSON, keeping the stored BestScore when it is
+  /// higher (a best score only ever rises); *bestScoreWritten, when given, is the BestScore
+  /// written. False when the write failed: the store then keeps the record as unsaved,
+  /// writes it again later and has reported the failure.
+  static bool Write(platform::KeyValueStore& store, const GameData& data, int* bestScoreWritten = nullptr);
   /// Copies the value of key, as it is stored, under "<key>_damaged_<yyyyMMddHHmmss of now>"
   /// (with "_2", "_3" ... when that key is taken) and returns the key used.
   static std::string KeepDamaged(platform::KeyValueStore& store, std::string_view key, platform::DateTime now);

@@ -1,6 +1,15 @@
 #include "platform/DataFolder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/QuotedInput.h"
 
 namespace deepdrill::platform {
 
@@ -15,6 +24,50 @@ std::filesystem::path DefaultDataFolder() {
   std::error_code ec;
   std::filesystem::create_directories(fallback, ec);
   return fallback;
+}
+
+bool CreateOwnerOnlyFile(const std::filesystem::path& file) {
+  // The files hold the player's progress and the online account's credential. SQLite gives
+  // a database's journal files the mode of the database, so this covers those too.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno == EEXIST;
+}
+
+std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string* error) {
+  // The folder itself carries the lock rather than a file in it, so a game that is turned
+  // away, or a run that fails, leaves the folder exactly as it found it.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot open the data folder " + QuotedInput(folder.string()) + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int reason = errno;
+    ::close(fd);
+    *error = reason == EWOULDBLOCK ? "another game is already running on the data folder " + QuotedInput(folder.string())
+                                   : "cannot lock the data folder " + QuotedInput(folder.string()) + ": " + std::strerror(reason);
+    return std::nullopt;
+  }
+  return DataFolderLock(fd);
+}
+
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+DataFolderLock::~DataFolderLock() {
+  // Closing the descriptor releases the lock.
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace deepdrill::platform

@@ -1,12 +1,39 @@
 #pragma once
-// Where the game keeps its files: the store, the backend's file, the logs.
+// Where the game keeps its files (the store, the backend's file, the logs), who may read
+// them, and the one game that may use a folder at a time.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace deepdrill::platform {
 
 /// The per-user preference folder (created when missing), e.g. ~/.local/share/deepdrill/.
 /// Falls back to ./deepdrill-data when the system offers none.
 std::filesystem::path DefaultDataFolder();
+
+/// Creates file empty and readable and writable by its owner only, when it does not exist
+/// yet (an existing file is left as it is). False when it cannot be made.
+bool CreateOwnerOnlyFile(const std::filesystem::path& file);
+
+/// Holds the data folder for one process: an advisory lock on the folder itself, which the
+/// system releases when the process ends, however it ends. Taking it writes nothing.
+class DataFolderLock {
+ public:
+  /// Takes the lock of folder (an existing folder) without waiting; nullopt with *error set
+  /// when another process holds it or it cannot be taken.
+  static std::optional<DataFolderLock> Acquire(const std::filesystem::path& folder, std::string* error);
+
+  DataFolderLock(DataFolderLock&& other) noexcept;
+  DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  /// Releases the folder.
+  ~DataFolderLock();
+
+ private:
+  explicit DataFolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
 
 }  // namespace deepdrill::platform

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
+#include "platform/SqliteFile.h"
 
 namespace deepdrill::platform {
 
@@ -21,7 +23,9 @@ namespace deepdrill::platform {
 
 namespace {
 
-// Lock waits of another process holding the file (a second game instance, an inspector).
+// Reads wait this long for another process holding the file (an inspector); with the WAL
+// journal a reader is only ever held up by a checkpoint or a recovery. Writes wait far less
+// (kWriteLockWait) and keep what they could not write.
 constexpr int kBusyTimeoutMs = 5000;
 
 // The value column has no declared type, so SQLite keeps each value as given: INTEGER for
@@ -34,8 +38,6 @@ constexpr const char* kStatementSql[] = {
     "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
     "DELETE FROM kv WHERE key = ?1",
     "SELECT key, value FROM kv ORDER BY key",
-    "INSERT INTO kv (key, value) SELECT ?2, value FROM kv WHERE key = ?1 "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
 };
 
 std::mutex& ActiveMutex() {
@@ -65,21 +67,6 @@ struct StatementUse {
   }
 };
 
-// Copies every page of from's main database over to's in one step; to's busy timeout covers
-// a reader of the destination file in another process.
-bool CopyDatabase(sqlite3* from, sqlite3* to, std::string* error) {
-  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-  if (backup == nullptr) {
-    *error = sqlite3_errmsg(to);
-    return false;
-  }
-  const int stepRc = sqlite3_backup_step(backup, -1);
-  const int finishRc = sqlite3_backup_finish(backup);
-  if (stepRc == SQLITE_DONE && finishRc == SQLITE_OK) return true;
-  *error = finishRc != SQLITE_OK ? sqlite3_errmsg(to) : sqlite3_errstr(stepRc);
-  return false;
-}
-
 // A connection to name, or a throw naming where and why.
 sqlite3* OpenConnection(const std::string& name, int flags, const std::string& where) {
   sqlite3* db = nullptr;
@@ -104,23 +91,6 @@ void CreateParentFolders(const std::filesystem::path& file) {
     throw std::runtime_error("KeyValueStore: cannot create folder \"" + file.parent_path().string() +
                              "\": " + ec.message());
   }
-}
-
-// A "file:" URI naming file read-only and unchanging; the characters a URI gives a meaning
-// are escaped.
-std::string ImmutableUri(const std::filesystem::path& file) {
-  std::string uri = "file:";
-  for (const char c : file.string()) {
-    if (c == '%' || c == '?' || c == '#') {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      uri += '%';
-      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-      uri += kHex[static_cast<unsigned char>(c) & 0xF];
-    } else {
-      uri += c;
-    }
-  }
-  return uri + "?immutable=1";
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
@@ -166,6 +136,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& name, cons
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::filesystem::path& file) {
   if (file.empty()) throw std::runtime_error("KeyValueStore: cannot open a store without a file name");
   CreateParentFolders(file);
+  CreateOwnerOnlyFile(file);
   return Open(file.string(), file);
 }
 
@@ -178,20 +149,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFileStaged(const std::filesyst
   std::string error;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
-    // Read-only, so the run cannot touch the file even by accident. Without a journal beside
-    // it the file is the whole store and no one has it open: it is read as immutable, since a
-    // read-only reader of a WAL file would otherwise leave an empty journal and its index behind.
-    const bool journalBeside = std::filesystem::exists(file.string() + "-wal", ec);
-    sqlite3* source = nullptr;
-    try {
-      source = journalBeside ? OpenConnection(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, where)
-                             : OpenConnection(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
-                                                                      SQLITE_OPEN_URI, where);
-    } catch (...) {
+    // Read-only, so the run cannot touch the file even by accident.
+    sqlite3* source = SqliteFile::OpenReadOnly(file, &error);
+    if (source == nullptr) {
       sqlite3_close(memory);
-      throw;
+      throw std::runtime_error("KeyValueStore: cannot open " + where + ": " + error);
     }
-    const bool copied = CopyDatabase(source, memory, &error);
+    const bool copied = SqliteFile::CopyDatabase(source, memory, &error);
     sqlite3_close(source);
     if (!copied) {
       sqlite3_close(memory);
@@ -211,6 +175,7 @@ bool KeyValueStore::CommitToFile(std::string* error) {
   sqlite3* destination = nullptr;
   try {
     CreateParentFolders(file_);
+    CreateOwnerOnlyFile(file_);
     destination = OpenConnection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  StoreLabel(file_));
   } catch (const std::exception& e) {
@@ -223,7 +188,7 @@ bool KeyValueStore::CommitToFile(std::string* error) {
               Exec(destination, "PRAGMA synchronous=FULL", &reason);
   if (done) {
     std::lock_guard lock(mutex_);
-    done = CopyDatabase(db_, destination, &reason);
+    done = SqliteFile::CopyDatabase(db_, destination, &reason);
   }
   sqlite3_close(destination);
   if (!done && error) *error = "KeyValueStore: cannot write " + StoreLabel(file_) + ": " + reason;
@@ -232,34 +197,64 @@ bool KeyValueStore::CommitToFile(std::string* error) {
 
 // [SECTION] Reads and writes
 
-sqlite3_stmt* KeyValueStore::Statement(StatementId id) const {
+sqlite3_stmt* KeyValueStore::Statement(StatementId id, std::string* error) const {
   sqlite3_stmt*& statement = statements_[id];
   if (statement == nullptr &&
       sqlite3_prepare_v3(db_, kStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-    Log::Error(std::string("KeyValueStore: cannot prepare a statement: ") + sqlite3_errmsg(db_));
+    // A kv table of another shape, or a damaged schema: nothing of the store can be used.
+    *error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(db_);
     statement = nullptr;
   }
   return statement;
 }
 
-bool KeyValueStore::ReadValue(std::string_view key, int* intValue, std::string* textValue, bool* isInt) const {
-  std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kSelect);
+bool KeyValueStore::ReadStoredLocked(std::string_view key, std::optional<Value>* value, std::string* error) const {
+  // What could not be written yet is what the game last wrote.
+  if (const auto unsaved = unsaved_.find(key); unsaved != unsaved_.end()) {
+    *value = unsaved->second;
+    return true;
+  }
+  sqlite3_stmt* statement = Statement(kSelect, error);
   if (statement == nullptr) return false;
   StatementUse use{statement};
   BindKey(statement, key);
   const int rc = sqlite3_step(statement);
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_DONE) {
+    value->reset();
+    return true;
+  }
   if (rc != SQLITE_ROW) {
-    Log::Error("KeyValueStore: cannot read \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+    *error = sqlite3_errmsg(db_);
     return false;
   }
-  const int type = sqlite3_column_type(statement, 0);
-  *isInt = type == SQLITE_INTEGER;
-  if (*isInt && intValue) *intValue = sqlite3_column_int(statement, 0);
-  if (type == SQLITE_TEXT && textValue) *textValue = ColumnText(statement, 0);
+  Value stored;
+  stored.type = sqlite3_column_type(statement, 0);
+  if (stored.type == SQLITE_INTEGER) stored.integer = sqlite3_column_int64(statement, 0);
+  if (stored.type == SQLITE_FLOAT) stored.real = sqlite3_column_double(statement, 0);
+  if (stored.type == SQLITE_TEXT) stored.bytes = ColumnText(statement, 0);
+  if (stored.type == SQLITE_BLOB) {
+    const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    stored.bytes.assign(blob ? blob : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+  }
+  *value = std::move(stored);
+  return true;
+}
+
+bool KeyValueStore::ReadValue(std::string_view key, int* intValue, std::string* textValue, bool* isInt) const {
+  std::lock_guard lock(mutex_);
+  std::optional<Value> value;
+  std::string error;
+  if (!ReadStoredLocked(key, &value, &error)) {
+    Log::Error("KeyValueStore: cannot read \"" + std::string(key) + "\": " + error);
+    return false;
+  }
+  if (!value) return false;
+  *isInt = value->type == SQLITE_INTEGER;
+  // As SQLite reads a 64-bit integer as an int: its low 32 bits.
+  if (*isInt && intValue) *intValue = static_cast<int>(value->integer);
+  if (value->type == SQLITE_TEXT && textValue) *textValue = value->bytes;
   // A value of any other type (someone edited the file by hand) reads as neither.
-  return type == SQLITE_INTEGER || type == SQLITE_TEXT;
+  return value->type == SQLITE_INTEGER || value->type == SQLITE_TEXT;
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
@@ -281,12 +276,14 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 
 KeyValueStore::ValueKind KeyValueStore::KindOf(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kSelect);
-  if (statement == nullptr) return ValueKind::Absent;
-  StatementUse use{statement};
-  BindKey(statement, key);
-  if (sqlite3_step(statement) != SQLITE_ROW) return ValueKind::Absent;
-  switch (sqlite3_column_type(statement, 0)) {
+  std::optional<Value> value;
+  std::string error;
+  if (!ReadStoredLocked(key, &value, &error)) {
+    Log::Error("KeyValueStore: cannot read \"" + std::string(key) + "\": " + error);
+    return ValueKind::Absent;
+  }
+  if (!value) return ValueKind::Absent;
+  switch (value->type) {
     case SQLITE_INTEGER: return ValueKind::Int;
     case SQLITE_TEXT: return ValueKind::String;
     default: return ValueKind::Other;
@@ -294,53 +291,122 @@ KeyValueStore::ValueKind KeyValueStore::KindOf(std::string_view key) const {
 }
 
 bool KeyValueStore::CopyValue(std::string_view key, std::string_view copyKey) {
-  std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kCopy);
+  std::optional<Value> value;
+  {
+    std::lock_guard lock(mutex_);
+    std::string error;
+    // Read into memory, whatever its type, so the copy is kept like any write when the file
+    // refuses it, and is taken before a later write of key replaces the original.
+    if (!ReadStoredLocked(key, &value, &error)) {
+      Log::Error("KeyValueStore: cannot copy \"" + std::string(key) + "\": " + error);
+      return false;
+    }
+  }
+  return value && Write(copyKey, std::move(value));
+}
+
+bool KeyValueStore::WriteOneLocked(const std::string& key, const std::optional<Value>& value, std::string* error) {
+  sqlite3_stmt* statement = Statement(value ? kUpsert : kDelete, error);
   if (statement == nullptr) return false;
   StatementUse use{statement};
   BindKey(statement, key);
-  sqlite3_bind_text(statement, 2, copyKey.data(), static_cast<int>(copyKey.size()), SQLITE_TRANSIENT);
-  // Done in the database, so a blob or a real number keeps its bytes and its type.
-  if (sqlite3_step(statement) != SQLITE_DONE) {
-    Log::Error("KeyValueStore: cannot copy \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-    return false;
+  if (value) {
+    switch (value->type) {
+      case SQLITE_INTEGER: sqlite3_bind_int64(statement, 2, value->integer); break;
+      case SQLITE_FLOAT: sqlite3_bind_double(statement, 2, value->real); break;
+      case SQLITE_TEXT:
+        sqlite3_bind_text(statement, 2, value->bytes.data(), static_cast<int>(value->bytes.size()), SQLITE_TRANSIENT);
+        break;
+      case SQLITE_BLOB:
+        sqlite3_bind_blob(statement, 2, value->bytes.data(), static_cast<int>(value->bytes.size()), SQLITE_TRANSIENT);
+        break;
+      default: sqlite3_bind_null(statement, 2); break;
+    }
   }
-  return sqlite3_changes(db_) > 0;
+  if (sqlite3_step(statement) == SQLITE_DONE) return true;
+  *error = sqlite3_errmsg(db_);
+  return false;
 }
 
-template <class BindValue>
-void KeyValueStore::Write(std::string_view key, BindValue bindValue) {
+bool KeyValueStore::FlushLocked(std::chrono::milliseconds lockWait, std::string* error) {
+  if (unsaved_.empty()) return true;
+  // Everything unsaved goes in one transaction: the old values or all the new ones. The
+  // write lock is taken up front, so another process's lock fails fast here and not
+  // halfway through.
+  sqlite3_busy_timeout(db_, static_cast<int>(lockWait.count()));
+  bool done = Exec(db_, "BEGIN IMMEDIATE", error);
+  if (done) {
+    for (const auto& [key, value] : unsaved_) {
+      done = WriteOneLocked(key, value, error);
+      if (!done) break;
+    }
+    done = done && Exec(db_, "COMMIT", error);
+    // A failed COMMIT may leave the transaction open; a rollback after an automatic one
+    // only says there is none.
+    if (!done && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (done) {
+    unsaved_.clear();
+    lastWriteError_.clear();
+  } else {
+    lastWriteError_ = *error;
+  }
+  return done;
+}
+
+bool KeyValueStore::Write(std::string_view key, std::optional<Value> value) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kUpsert);
-  if (statement == nullptr) return;
-  StatementUse use{statement};
-  BindKey(statement, key);
-  bindValue(statement);
-  // One statement in autocommit mode is one transaction: the old value or the new, never half.
-  if (sqlite3_step(statement) != SQLITE_DONE) {
-    Log::Error("KeyValueStore: cannot write \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
+  // The newest value of a key replaces an unsaved older one: only the latest is worth writing.
+  unsaved_.insert_or_assign(std::string(key), std::move(value));
+  std::string error;
+  if (FlushLocked(kWriteLockWait, &error)) return true;
+  const std::string line = "KeyValueStore: cannot write \"" + std::string(key) + "\"" +
+                           (file_.empty() ? std::string() : " to " + StoreLabel(file_)) + ": " + error +
+                           " (kept, written again later)";
+  if (reporter_) {
+    reporter_(line);
+  } else {
+    Log::Error(line);
   }
+  return false;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) {
-  Write(key, [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 2, value); });
+bool KeyValueStore::SetInt(std::string_view key, int value) {
+  Value stored;
+  stored.type = SQLITE_INTEGER;
+  stored.integer = value;
+  return Write(key, std::move(stored));
 }
 
-void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_text(statement, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  Value stored;
+  stored.type = SQLITE_TEXT;
+  stored.bytes = std::string(value);
+  return Write(key, std::move(stored));
 }
 
-void KeyValueStore::DeleteKey(std::string_view key) {
+bool KeyValueStore::DeleteKey(std::string_view key) { return Write(key, std::nullopt); }
+
+bool KeyValueStore::HasUnsavedWrites() const {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kDelete);
-  if (statement == nullptr) return;
-  StatementUse use{statement};
-  BindKey(statement, key);
-  if (sqlite3_step(statement) != SQLITE_DONE) {
-    Log::Error("KeyValueStore: cannot delete \"" + std::string(key) + "\": " + sqlite3_errmsg(db_));
-  }
+  return !unsaved_.empty();
+}
+
+bool KeyValueStore::RetryUnsavedWrites(std::chrono::milliseconds lockWait) {
+  std::lock_guard lock(mutex_);
+  std::string error;
+  return FlushLocked(lockWait, &error);
+}
+
+std::string KeyValueStore::LastWriteError() const {
+  std::lock_guard lock(mutex_);
+  return lastWriteError_;
+}
+
+void KeyValueStore::SetFailureReporter(FailureReporter reporter) {
+  std::lock_guard lock(mutex_);
+  reporter_ = std::move(reporter);
 }
 
 // [SECTION] Listing and the active store
@@ -348,20 +414,41 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 nlohmann::ordered_json KeyValueStore::ToJson() const {
   nlohmann::ordered_json all = nlohmann::ordered_json::object();
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* statement = Statement(kSelectAll);
-  if (statement == nullptr) return all;
-  StatementUse use{statement};
-  int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const std::string key = ColumnText(statement, 0);
-    switch (sqlite3_column_type(statement, 1)) {
-      case SQLITE_INTEGER: all[key] = sqlite3_column_int(statement, 1); break;
-      case SQLITE_TEXT: all[key] = ColumnText(statement, 1); break;
-      default: break;
+  std::string error;
+  sqlite3_stmt* statement = Statement(kSelectAll, &error);
+  if (statement == nullptr) {
+    Log::Error("KeyValueStore: cannot list keys: " + error);
+  } else {
+    StatementUse use{statement};
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      const std::string key = ColumnText(statement, 0);
+      if (unsaved_.contains(key)) continue;
+      switch (sqlite3_column_type(statement, 1)) {
+        case SQLITE_INTEGER: all[key] = sqlite3_column_int(statement, 1); break;
+        case SQLITE_TEXT: all[key] = ColumnText(statement, 1); break;
+        default: break;
+      }
+    }
+    if (rc != SQLITE_DONE) Log::Error(std::string("KeyValueStore: cannot list keys: ") + sqlite3_errmsg(db_));
+  }
+  if (unsaved_.empty()) return all;
+  // Unsaved values are listed as the game sees them, in the same key order.
+  std::map<std::string, nlohmann::ordered_json> merged;
+  for (auto& [key, value] : all.items()) merged.emplace(key, value);
+  for (const auto& [key, value] : unsaved_) {
+    if (value && value->type == SQLITE_INTEGER) {
+      merged.insert_or_assign(key, static_cast<int>(value->integer));
+    } else if (value && value->type == SQLITE_TEXT) {
+      merged.insert_or_assign(key, value->bytes);
+    } else {
+      // Removed, or of a type the listing leaves out as it does on file.
+      merged.erase(key);
     }
   }
-  if (rc != SQLITE_DONE) Log::Error(std::string("KeyValueStore: cannot list keys: ") + sqlite3_errmsg(db_));
-  return all;
+  nlohmann::ordered_json listed = nlohmann::ordered_json::object();
+  for (auto& [key, value] : merged) listed[key] = std::move(value);
+  return listed;
 }
 
 std::string KeyValueStore::DumpJson() const {

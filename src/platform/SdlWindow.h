@@ -26,6 +26,9 @@ class SdlWindow {
   /// Opens a window of the given size in points; nullptr with *error set on failure.
   /// Sets Screen to the picture's size.
   static std::unique_ptr<SdlWindow> Open(int widthPt, int heightPt, const std::string& title, std::string* error);
+  /// Shows message in a window of its own with an OK button and waits until it is closed;
+  /// for a game that cannot start. False when no window can be shown (no display).
+  static bool ShowError(const std::string& title, const std::string& message);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -8,6 +8,7 @@
 #include "scenes/UiMissionScreen.h"
 #include "scenes/UiPopupTemplates.h"
 #include "scenes/UiResultScreen.h"
+#include "scenes/UiSaveFailNotice.h"
 #include "scenes/UiSkinShop.h"
 #include "scenes/UiStartScreen.h"
 #include "ui/UIManager.h"
@@ -31,7 +32,8 @@ UIManager* BuildGameUi() {
   auto* manager = canvas->AddComponent<UIManager>();
   manager->Tf_Canvas = canvas;
 
-  // Drawn in this order: the screens, the level-clear overlay, the popups, then the cover.
+  // Drawn in this order: the screens, the level-clear overlay, the popups, the notice of a
+  // failed save, then the cover.
   manager->startUI = BuildStartScreen(*canvas);
   manager->gameUI = BuildHud(*canvas, canvasRect);
   manager->retryUI = BuildResultScreen(*canvas, canvasRect);
@@ -51,6 +53,7 @@ UIManager* BuildGameUi() {
   manager->optionPopupPrefab = OptionPopupTemplate();
   manager->getSkinPopupPrefab = GetSkinPopupTemplate();
   manager->starRatePopupPrefab = StarRatePopupTemplate();
+  BuildSaveFailNotice(*canvas);
 
   // Above the popups too: a fade covers the whole picture, and takes every press while shown.
   platform::Image* black = UiBuilder::MakeImage(*canvas, "black", Layout::Filling(), UiBuilder::Box(Color::White()));

@@ -285,6 +285,8 @@ TEST_F(DigGameManagerFlowTest, AClearBooksTheStageSavesAndLogsTheRoundStages) {
   RunFrames(1);
   for (const Case& c : cases) {
     platform::AnalyticsService::ClearRecentEvents();
+    // Each case is a player of its own: a best kept from the case before would stand.
+    RecordFixture::Store().DeleteKey(StoredKeys::kData);
     Setting::ContinousClearCount = 0;
     manager_->data.Stage = c.stageBefore;
     manager_->data.BestScore = c.best;

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "RawStoreFile.h"
@@ -224,6 +232,211 @@ TEST_F(KeyValueStoreFileTest, ValuesOfEveryKindAreToldApartAndCopiedAsStored) {
     EXPECT_EQ(test::StoredValueOf(file, copy), c.stored) << c.key;
     EXPECT_EQ(test::StoredValueOf(file, c.key), c.stored) << c.key << ": the original stays";
   }
+}
+
+// [SECTION] Writes the file refuses
+
+using test::OtherConnection;
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A store whose failed writes are collected instead of logged.
+struct ReportedStore {
+  explicit ReportedStore(const std::filesystem::path& file) : store(KeyValueStore::OpenFile(file)) {
+    store->SetFailureReporter([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  std::unique_ptr<KeyValueStore> store;
+  std::vector<std::string> lines;
+};
+
+// Causes that pass: the write fails at once and is kept; once the cause is gone, the retry
+// writes the newest value of every key in the file.
+TEST_F(KeyValueStoreFileTest, AWriteRefusedForAWhileIsKeptReportedAndWrittenLater) {
+  struct Refusal {
+    const char* name;
+    // Makes the open store's file refuse writes; the returned function lifts the refusal.
+    std::function<std::function<void()>(const std::filesystem::path&)> apply;
+  };
+  const Refusal refusals[] = {
+      {"another process holds the write lock",
+       [](const std::filesystem::path& file) -> std::function<void()> {
+         auto other = std::make_shared<OtherConnection>(file);
+         other->Exec("BEGIN IMMEDIATE");
+         return [other] { other->Exec("COMMIT"); };
+       }},
+      {"the disk is full",
+       [](const std::filesystem::path&) -> std::function<void()> {
+         // Files may not grow by a byte: every write of the journal is refused, as on a full disk.
+         rlimit previous{};
+         getrlimit(RLIMIT_FSIZE, &previous);
+         auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+         rlimit none = previous;
+         none.rlim_cur = 0;
+         setrlimit(RLIMIT_FSIZE, &none);
+         return [previous, previousSignal] {
+           setrlimit(RLIMIT_FSIZE, &previous);
+           std::signal(SIGXFSZ, previousSignal);
+         };
+       }},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::filesystem::remove_all(folder_);
+    const std::filesystem::path file = folder_ / "store.db";
+    ReportedStore reported(file);
+    ASSERT_TRUE(reported.store->SetString("data", "stored"));
+    ASSERT_TRUE(reported.store->SetInt("Coin", 3));
+    KeyValueStore& store = *reported.store;
+
+    std::function<void()> lift = refusal.apply(file);
+    EXPECT_FALSE(store.SetString("data", "first"));
+    EXPECT_FALSE(store.SetString("data", "newest"));
+    EXPECT_FALSE(store.DeleteKey("Coin"));
+    EXPECT_FALSE(store.SetInt("SoundState", 0));
+    EXPECT_TRUE(store.HasUnsavedWrites());
+    EXPECT_FALSE(store.LastWriteError().empty());
+    ASSERT_EQ(reported.lines.size(), 4u) << "one line for each write that failed";
+    EXPECT_NE(reported.lines[1].find("\"data\""), std::string::npos) << reported.lines[1];
+    EXPECT_NE(reported.lines[1].find(file.string()), std::string::npos) << reported.lines[1];
+    // The game reads back what it wrote, and the listing shows it the same way.
+    EXPECT_EQ(store.GetString("data"), "newest");
+    EXPECT_FALSE(store.HasKey("Coin"));
+    EXPECT_EQ(store.GetInt("SoundState", 1), 0);
+    EXPECT_EQ(store.DumpJson(), R"({"SoundState":0,"data":"newest"})");
+    EXPECT_FALSE(store.RetryUnsavedWrites()) << "still refused";
+    EXPECT_EQ(reported.lines.size(), 4u) << "a failed retry says nothing new";
+
+    lift();
+    EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"Coin":3,"data":"stored"})")
+        << "nothing stored was lost while the writes failed";
+    EXPECT_TRUE(store.RetryUnsavedWrites());
+    EXPECT_FALSE(store.HasUnsavedWrites());
+    EXPECT_TRUE(store.LastWriteError().empty());
+    EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"SoundState":0,"data":"newest"})");
+  }
+}
+
+// A write after a refusal takes the kept ones with it, in one transaction.
+TEST_F(KeyValueStoreFileTest, TheNextWriteCarriesWhatWasKept) {
+  const std::filesystem::path file = folder_ / "store.db";
+  ReportedStore reported(file);
+  {
+    OtherConnection other(file);
+    other.Exec("BEGIN IMMEDIATE");
+    EXPECT_FALSE(reported.store->SetString("data", "kept"));
+    other.Exec("COMMIT");
+  }
+  EXPECT_TRUE(reported.store->SetInt("Coin", 1));
+  EXPECT_FALSE(reported.store->HasUnsavedWrites());
+  EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"Coin":1,"data":"kept"})");
+}
+
+// A damaged value set aside while the file refuses writes is kept as it was stored, and
+// the fresh record written after it never takes its place in the copy.
+TEST_F(KeyValueStoreFileTest, ACopyTheFileRefusesKeepsTheOriginalAsStored) {
+  const std::filesystem::path file = folder_ / "store.db";
+  ReportedStore reported(file);
+  test::ExecOnStoreFile(file, "INSERT INTO kv VALUES ('data', x'00FF7B')");
+  KeyValueStore& store = *reported.store;
+  {
+    OtherConnection other(file);
+    other.Exec("BEGIN IMMEDIATE");
+    EXPECT_FALSE(store.CopyValue("data", "data_damaged"));
+    EXPECT_FALSE(store.SetString("data", "fresh"));
+    EXPECT_EQ(store.KindOf("data_damaged"), KeyValueStore::ValueKind::Other);
+    EXPECT_EQ(store.KindOf("data"), KeyValueStore::ValueKind::String);
+    other.Exec("COMMIT");
+  }
+  EXPECT_EQ(reported.lines.size(), 2u);
+  EXPECT_TRUE(store.RetryUnsavedWrites());
+  EXPECT_EQ(test::StoredValueOf(file, "data_damaged"), "blob:00FF7B");
+  EXPECT_EQ(test::StoredValueOf(file, "data"), "text:" + std::string("6672657368"));
+}
+
+// Files the store can never write: every write fails and says so, nothing in the file
+// changes, and the game still reads back what it wrote.
+TEST_F(KeyValueStoreFileTest, AFileThatCannotTakeWritesKeepsItsContent) {
+  struct Damage {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> apply;  // on the closed file
+  };
+  const Damage damages[] = {
+      {"a kv table of another shape",
+       [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         OtherConnection other(file);
+         other.Exec("PRAGMA journal_mode=WAL");
+         other.Exec("CREATE TABLE kv (name TEXT, payload BLOB, changed INTEGER)");
+         other.Exec("INSERT INTO kv VALUES ('data', x'00ff', 1)");
+       }},
+      {"a damaged page",
+       [](const std::filesystem::path& file) {
+         // The header of the table's root page (the second) turned to noise.
+         std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096);
+         const std::string noise(16, '\x5a');
+         io.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+       }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::filesystem::remove_all(folder_);
+    const std::filesystem::path file = folder_ / "store.db";
+    {
+      auto store = KeyValueStore::OpenFile(file);
+      for (int i = 0; i < 50; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    damage.apply(file);
+    const std::string before = FileBytes(file);
+
+    ReportedStore reported(file);
+    EXPECT_FALSE(reported.store->SetString("data", "progress"));
+    EXPECT_FALSE(reported.store->RetryUnsavedWrites());
+    EXPECT_FALSE(reported.store->SetInt("Coin", 9));
+    EXPECT_EQ(reported.lines.size(), 2u);
+    EXPECT_TRUE(reported.store->HasUnsavedWrites());
+    EXPECT_EQ(reported.store->GetString("data"), "progress");
+    EXPECT_EQ(reported.store->GetInt("Coin"), 9);
+    reported.store.reset();
+    EXPECT_TRUE(FileBytes(file) == before) << "the file changed";
+  }
+}
+
+// The store holds the player's progress: nobody else on the machine may read it, nor the
+// journal files beside it.
+TEST_F(KeyValueStoreFileTest, FilesAreTheOwnersAlone) {
+  const std::filesystem::path file = folder_ / "store.db";
+  auto store = KeyValueStore::OpenFile(file);
+  store->SetInt("Coin", 1);
+  const std::filesystem::path staged = folder_ / "staged.db";
+  auto stagedStore = KeyValueStore::OpenFileStaged(staged);
+  ASSERT_TRUE(stagedStore->CommitToFile());
+  for (const std::filesystem::path& made : {file, std::filesystem::path(file.string() + "-wal"), staged}) {
+    SCOPED_TRACE(made.string());
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+}
+
+// Reading a file for a staged run leaves no journal files behind it.
+TEST_F(KeyValueStoreFileTest, StagedStoreLeavesTheFolderAsItWas) {
+  const std::filesystem::path file = folder_ / "store.db";
+  KeyValueStore::OpenFile(file)->SetString("data", "old");
+  ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+  const std::string before = FileBytes(file);
+  {
+    auto staged = KeyValueStore::OpenFileStaged(file);
+    EXPECT_EQ(staged->GetString("data"), "old");
+    staged->SetString("data", "new");
+  }
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{file});
+  EXPECT_TRUE(FileBytes(file) == before) << "the file changed";
 }
 
 TEST(KeyValueStoreTest, ActiveFallsBackToAnInMemoryStore) {

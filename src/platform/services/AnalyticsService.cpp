@@ -21,6 +21,8 @@ struct ServiceState {
   std::filesystem::path folder;
   std::ofstream file;
   bool fileFailed = false;  // warned once for this folder; events stay in memory
+  bool holding = false;     // lines wait in held until CommitHeld
+  std::vector<std::string> held;
   std::deque<std::string> recent;
 };
 
@@ -57,13 +59,33 @@ std::ofstream* EventsFile(ServiceState& state) {
 
 }  // namespace
 
-void AnalyticsService::SetDataFolder(const std::filesystem::path& folder) {
+void AnalyticsService::SetDataFolder(const std::filesystem::path& folder, bool holdUntilCommit) {
   ServiceState& state = State();
   std::lock_guard lock(state.mutex);
   if (state.file.is_open()) state.file.close();
   state.file.clear();
   state.folder = folder;
   state.fileFailed = false;
+  state.holding = holdUntilCommit && !folder.empty();
+  state.held.clear();
+}
+
+bool AnalyticsService::CommitHeld() {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.held.empty()) return true;
+  std::ofstream* file = EventsFile(state);
+  if (file == nullptr) return false;
+  for (const std::string& line : state.held) *file << line << '\n';
+  file->flush();
+  if (!*file) {
+    state.fileFailed = true;
+    state.file.close();
+    Log::Warning("Analytics events cannot be written to " + (state.folder / kFileName).string());
+    return false;
+  }
+  state.held.clear();
+  return true;
 }
 
 std::filesystem::path AnalyticsService::DataFolder() {
@@ -90,7 +112,9 @@ void AnalyticsService::LogEvent(std::string_view name, std::span<const Analytics
 
   ServiceState& state = State();
   std::lock_guard lock(state.mutex);
-  if (std::ofstream* file = EventsFile(state)) {
+  if (state.holding) {
+    state.held.push_back(line);
+  } else if (std::ofstream* file = EventsFile(state)) {
     *file << line << '\n';
     file->flush();
     if (!*file) {

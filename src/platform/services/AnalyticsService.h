@@ -33,8 +33,12 @@ class AnalyticsService {
   static constexpr std::size_t kRecentCapacity = 1000;
 
   /// Appends events to folder/analytics.jsonl from now on (the folder is created when
-  /// missing); an empty path keeps them in memory only.
-  static void SetDataFolder(const std::filesystem::path& folder);
+  /// missing); an empty path keeps them in memory only. With holdUntilCommit the lines wait
+  /// in memory until CommitHeld, so a run that fails leaves the file as it was.
+  static void SetDataFolder(const std::filesystem::path& folder, bool holdUntilCommit = false);
+  /// Appends the held lines to the folder's file; true when they were written (or none
+  /// were held). Holding goes on for the lines that follow.
+  static bool CommitHeld();
   /// The folder set last; empty while events are kept in memory only.
   static std::filesystem::path DataFolder();
 

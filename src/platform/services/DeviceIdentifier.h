@@ -18,12 +18,15 @@ class DeviceIdentifier {
   static constexpr const char* kFileName = "device_id";
 
   /// Keeps the identifier in folder/device_id from now on; an empty path keeps one for
-  /// the process only.
-  static void SetDataFolder(const std::filesystem::path& folder);
-  /// The identifier: read from the folder's file, or made and written there when the file
-  /// is missing or does not hold one. When the file cannot be written the identifier made
-  /// lasts for the process (one warning line, without the value).
+  /// the process only. With holdUntilCommit an identifier made from now on is written only
+  /// by CommitHeld, so a run that fails leaves the folder as it was.
+  static void SetDataFolder(const std::filesystem::path& folder, bool holdUntilCommit = false);
+  /// The identifier: read from the folder's file, or made and written there (readable by
+  /// its owner only) when the file is missing or does not hold one. When the file cannot
+  /// be written the identifier made lasts for the process (one warning line, without the value).
   static std::string Get();
+  /// Writes an identifier made while held; true when it was written or none waits.
+  static bool CommitHeld();
 };
 
 }  // namespace deepdrill::platform

@@ -24,6 +24,8 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/DataFolder.h"
+#include "platform/SqliteFile.h"
 #include "platform/TextLayout.h"
 #include "platform/services/SecureRandom.h"
 #include "platform/services/Sha256.h"
@@ -312,12 +314,22 @@ void EmbeddedBackend::OpenLocked() {
       std::error_code error;
       std::filesystem::create_directories(options_.file.parent_path(), error);
     }
-    const std::string name = inMemory ? std::string(":memory:") : options_.file.string();
+    const bool staged = !inMemory && options_.staged;
+    // The accounts' digests and sessions are the player's alone.
+    if (!inMemory && !staged) CreateOwnerOnlyFile(options_.file);
+    const std::string name = inMemory || staged ? std::string(":memory:") : options_.file.string();
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
       throw std::runtime_error(db ? sqlite3_errmsg(db) : "out of memory");
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!inMemory) Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (std::error_code missing; staged && std::filesystem::exists(options_.file, missing)) {
+      std::string error;
+      sqlite3* source = SqliteFile::OpenReadOnly(options_.file, &error);
+      const bool copied = source != nullptr && SqliteFile::CopyDatabase(source, db, &error);
+      sqlite3_close(source);
+      if (!copied) throw std::runtime_error(error);
+    }
+    if (!inMemory && !staged) Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     Exec(db, "PRAGMA foreign_keys=ON;");
     Exec(db, kSchema);
     Exec(db, "BEGIN IMMEDIATE");
@@ -348,6 +360,29 @@ void EmbeddedBackend::OpenLocked() {
   db_ = db;
   initializationError_.clear();
   initialized_ = true;
+}
+
+bool EmbeddedBackend::CommitToFile(std::string* error) {
+  std::lock_guard lock(dbMutex_);
+  if (!options_.staged || options_.file.empty() || db_ == nullptr) return true;
+  std::error_code ec;
+  if (options_.file.has_parent_path()) std::filesystem::create_directories(options_.file.parent_path(), ec);
+  CreateOwnerOnlyFile(options_.file);
+  sqlite3* destination = nullptr;
+  bool done = sqlite3_open_v2(options_.file.c_str(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK;
+  std::string reason;
+  if (done) {
+    sqlite3_busy_timeout(destination, kBusyTimeoutMs);
+    // The file keeps the journal of every other opening; the copy is one transaction.
+    done = sqlite3_exec(destination, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                        nullptr) == SQLITE_OK &&
+           SqliteFile::CopyDatabase(db_, destination, &reason);
+  }
+  if (!done && reason.empty()) reason = destination ? sqlite3_errmsg(destination) : "out of memory";
+  sqlite3_close(destination);
+  if (!done && error) *error = "cannot write the backend file " + options_.file.string() + ": " + reason;
+  return done;
 }
 
 // [SECTION] Accounts and sessions

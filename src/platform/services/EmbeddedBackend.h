@@ -41,6 +41,9 @@ class EmbeddedBackend final : public BackendClient {
   struct Options {
     /// The database file; empty: a database in memory that dies with the client.
     std::filesystem::path file;
+    /// Works on a copy of file in memory that reaches the file only through CommitToFile, so
+    /// a run that fails leaves the file as it was.
+    bool staged = false;
     /// Server clock minus device clock, seconds (the --server-offset option).
     double serverOffsetSec = 0.0;
     /// PBKDF2 rounds for passwords set from now on (each account keeps its own count).
@@ -86,6 +89,12 @@ class EmbeddedBackend final : public BackendClient {
   BackendResult GetRankList(std::string_view uuid, int limit, int offset) override;
 
   BackendResult GetServerTime() override;
+
+  /// Staged client: replaces the file's content with the copy in memory in one transaction
+  /// (creating the file, readable by its owner only, as needed); true when done, or when
+  /// there is nothing to write (not staged, never opened). False with *error set otherwise.
+  /// Call once the worker is idle.
+  bool CommitToFile(std::string* error);
 
   /// Blocks until every asynchronous request asked so far (and any its handler asked in
   /// turn) has completed and its handler returned. Shutdown and tests use it.

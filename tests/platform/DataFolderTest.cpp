@@ -1,0 +1,69 @@
+#include "platform/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace deepdrill::platform {
+namespace {
+
+class DataFolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("deepdrill-folder-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  bool FolderIsEmpty() const { return std::filesystem::is_empty(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(DataFolderTest, OneHolderAtATimeAndTheLockWritesNothing) {
+  std::string error;
+  std::optional<DataFolderLock> first = DataFolderLock::Acquire(folder_, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_TRUE(FolderIsEmpty());
+
+  std::optional<DataFolderLock> second = DataFolderLock::Acquire(folder_, &error);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(error, "another game is already running on the data folder \"" + folder_.string() + "\"");
+
+  // A moved lock still holds the folder; the last holder's going frees it.
+  std::optional<DataFolderLock> moved = std::move(first);
+  first.reset();
+  EXPECT_FALSE(DataFolderLock::Acquire(folder_, &error));
+  moved.reset();
+  EXPECT_TRUE(DataFolderLock::Acquire(folder_, &error)) << error;
+  EXPECT_TRUE(FolderIsEmpty());
+
+  EXPECT_FALSE(DataFolderLock::Acquire(folder_ / "missing", &error));
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST_F(DataFolderTest, OwnerOnlyFileIsMadeOnceAndAnExistingOneIsLeftAlone) {
+  const std::filesystem::path made = folder_ / "made";
+  ASSERT_TRUE(CreateOwnerOnlyFile(made));
+  struct stat info {};
+  ASSERT_EQ(::stat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::filesystem::file_size(made), 0u);
+
+  const std::filesystem::path existing = folder_ / "existing";
+  std::ofstream(existing) << "kept";
+  EXPECT_TRUE(CreateOwnerOnlyFile(existing));
+  EXPECT_EQ(std::filesystem::file_size(existing), 4u);
+
+  EXPECT_FALSE(CreateOwnerOnlyFile(folder_ / "missing" / "file"));
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
