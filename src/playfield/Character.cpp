@@ -163,8 +163,10 @@ void Character::Update() {
   const float freeSpeed = lifeSpeed ? speed + CV::LifeEqualSpeedRate * static_cast<float>(HP) : speed;
   const float frameSec = static_cast<float>(platform::Time::DeltaTime());
   // Fast stages with fever fall further in one frame than the drill is wide: the look down
-  // reaches as far as the frame would carry the drill, so nothing is passed through.
-  const float freeFallWorld = IsGoalLineArrive ? 0.0f : freeSpeed * _feverSpeedRate * frameSec;
+  // reaches as far as the frame would carry the drill, so nothing is passed through. A drill
+  // that will not descend this frame (at the goal, or its run over) reaches no further.
+  const bool descends = !IsGoalLineArrive && (gm == nullptr || gm->IsGame);
+  const float freeFallWorld = descends ? freeSpeed * _feverSpeedRate * frameSec : 0.0f;
   stepFallWorld_ = 0.0f;
   platform::RaycastHit hit;
   if (platform::Physics::SphereCast(tf.Position(), charWidthPixel * 0.5f, Vector3::Down(), hit,
@@ -173,7 +175,7 @@ void Character::Update() {
     curSpeed = 0.0f;
     // Met further down than the drill is wide: it comes down to where shorter frames would
     // have stopped it, a drill's width above what it met.
-    if (hit.distance > charWidthPixel && !IsGoalLineArrive) {
+    if (hit.distance > charWidthPixel && descends) {
       stepFallWorld_ = hit.distance - charWidthPixel;
       tf.SetPosition(tf.Position() + Vector3::Down() * stepFallWorld_);
     }

@@ -1,10 +1,12 @@
 // The stage ladder climbed a long way by the built-in player: however fast the drill gets
 // with its wins and with fever, every stage still ends in its level-clear screen.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "flow/FlowFixture.h"
+#include "platform/BoxCollider.h"
 #include "platform/Random.h"
 
 namespace deepdrill {
@@ -32,7 +34,58 @@ TEST_P(LadderFlowTest, ThePlayerClearsSixtyStagesInARow) {
   EXPECT_EQ(Logged("GameFail"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LadderFlowTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, LadderFlowTest, ::testing::Values(1u, 2u, 3u, 5u));
+
+// A stage of a long ladder (its wins in a row the parameter) played by the built-in player
+// with fever held from the start to the goal: the fastest the drill ever falls.
+class FastStageFlowTest : public test::FlowFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FastStageFlowTest, WithFeverTheDrillLandsOnTheGoalFloorAndTheStageClears) {
+  const int wins = GetParam();
+  GameData record;
+  record.Stage = wins + 1;
+  record.WinCount = wins;
+  record.SavedHP = 100;
+  StoreRecord(record);
+  Boot();
+  StartPlayer();
+  bool feverAtGoal = false;
+  bool arrived = false;
+  float lowestY = 0.0f;
+  bool cleared = false;
+  for (int frame = 0; frame < static_cast<int>(kStepLimitSec * 60.0) && !cleared; ++frame) {
+    Character* drill = Drill();
+    if (drill != nullptr && Manager()->IsGame && !drill->IsGoalLineArrive && !drill->isFeverMode) drill->OnFever();
+    if (drill != nullptr && drill->IsGoalLineArrive) {
+      const float y = drill->GetTransform().Position().y;
+      if (!arrived) feverAtGoal = drill->isFeverMode;
+      lowestY = arrived ? std::min(lowestY, y) : y;
+      arrived = true;
+    }
+    cleared = arrived && ScriptRunner::TapPoint("SceneResetAllaroundBtn").has_value();
+    if (!cleared) RunFrames(1);
+  }
+  ASSERT_TRUE(arrived) << "the drill never reached the goal line";
+  EXPECT_TRUE(feverAtGoal);
+  ASSERT_TRUE(cleared) << "no level-clear screen; the drill went down to y " << lowestY;
+
+  // The finish stopped the drill within its width above the landing line, never below it.
+  const platform::GameObject* landing = platform::Find("GoalEffectLine");
+  ASSERT_NE(landing, nullptr);
+  const auto* line = landing->GetComponent<platform::BoxCollider>();
+  ASSERT_NE(line, nullptr);
+  const float lineTop = line->WorldCenter().y + line->WorldHalfExtents().y;
+  const float width = Drill()->charWidthPixel;
+  EXPECT_GE(lowestY, lineTop + width * 0.5f - 1e-4f);
+  EXPECT_LE(lowestY, lineTop + width * 1.5f + 1e-4f);
+  EXPECT_EQ(Logged("GameSuccess"), 1);
+  const GameData stored = StoredRecord();
+  EXPECT_EQ(stored.Stage, wins + 2);
+  EXPECT_EQ(stored.WinCount, wins + 1);
+}
+
+// From the stage a first stall used to show up at, far up the ladder.
+INSTANTIATE_TEST_SUITE_P(Wins, FastStageFlowTest, ::testing::Values(33, 88, 500, 5000));
 
 }  // namespace
 }  // namespace deepdrill

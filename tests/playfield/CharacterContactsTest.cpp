@@ -342,6 +342,21 @@ TEST_F(CharacterContactsTest, AtAnySpeedTheDrillStopsOnTheBlockInItsWayAndCollec
   }
 }
 
+TEST_F(CharacterContactsTest, AFastDrillWhoseRunIsOverNeitherMovesNorHitsABlockBeyondItsWidth) {
+  // A mission's end message: the run is over, the drill alive, a block two widths down that
+  // one frame's fall at this speed would reach.
+  drill_->speed = 300.0f;
+  Obstacle* block = PlaceBlock({0.0f, -2.5f, 0.0f}, 50);
+  BeginPlay(drill_, 30);
+  manager_->IsGame = false;
+  drill_->score = 0;
+  RunFrames(30);
+  EXPECT_FLOAT_EQ(Y(), 0.0f);
+  EXPECT_EQ(block->curHP, 50);
+  EXPECT_EQ(drill_->HP, 30);
+  EXPECT_EQ(drill_->score, 0);
+}
+
 TEST_F(CharacterContactsTest, SmokeFromTenHitPointsAndFireBelowFive) {
   struct Case {
     int hp;
