@@ -26,15 +26,21 @@ class TextMesh : public Drawable {
   /// An outline of outlineWidth local units around the glyphs (0: none).
   float outlineWidth = 0.0f;
   Color outlineColor = Color::Black();
+  /// Widest a line may be with its outline, local units (0: no limit). Wider text is drawn
+  /// at the smaller font size (and outline) that fits, for a number that grows on a board
+  /// of fixed size.
+  float maxWidth = 0.0f;
 
   void SetText(std::string value) { text = std::move(value); }
   const std::string& GetText() const { return text; }
   void SetColor(Color c) { color = c; }
   Color GetColor() const { return color; }
-  /// Width of the widest line, local units.
+  /// Width of the widest line as drawn (within maxWidth), local units.
   float PreferredWidth() const;
-  /// Height of all lines, local units.
+  /// Height of all lines as drawn, local units.
   float PreferredHeight() const;
+  /// The font size the text is drawn at: fontSize, or less where maxWidth holds it in.
+  float DrawnFontSize() const;
 
   /// Draws the text through the context's map, tinted by colour times the context's alpha,
   /// over its outline when outlineWidth > 0.
@@ -48,7 +54,9 @@ class TextMesh : public Drawable {
   mutable bool linesValid_ = false;
   mutable std::string linesText_;
   mutable float linesFontSize_ = 0.0f;
+  mutable float linesMaxWidth_ = 0.0f;
   mutable bool linesBold_ = false;
+  mutable float drawnFontSize_ = 0.0f;
   mutable std::vector<TextLine> lines_;
 };
 

@@ -134,7 +134,16 @@ Cameras BuildCameras(float aspect) {
 // [SECTION] The start-HP sign
 
 // A signpost on the surface right of the drill, showing the hit points the next run
-// starts with (or an infinity sign).
+// starts with (or an infinity sign). The number has the board right of the heart to
+// itself and shrinks to fit it there, so the heart never covers a digit however long the
+// number grows.
+constexpr float kSignBoardWidth = 0.72f;
+constexpr float kSignHeartX = -0.2f;
+constexpr float kSignHeartWidth = 0.16f;
+// The number's room: from a gap after the heart to a margin inside the board's rim.
+constexpr float kSignNumberLeft = kSignHeartX + kSignHeartWidth * 0.5f + 0.03f;
+constexpr float kSignNumberRight = kSignBoardWidth * 0.5f - 0.05f;
+
 GameObject* BuildStartSign(float resolution, platform::TextMesh*& startHP) {
   GameObject* sign = platform::Engine::Current().CreateGameObject("StartHPSign");
   sign->GetTransform().SetPosition({1.0f * resolution, kSurfaceY - 0.05f, 0.0f});
@@ -144,11 +153,14 @@ GameObject* BuildStartSign(float resolution, platform::TextMesh*& startHP) {
   art::Sprite(
       *sign, "Board",
       art::Outlined(art::Shaded(ShapeKind::RoundedRectangle, Hex(0xD9A066), Hex(0xF2C48D)), 0.025f, Hex(0x7A4A25)),
-      {0.66f, 0.32f}, {0.0f, 0.6f, 0.01f})
+      {kSignBoardWidth, 0.32f}, {0.0f, 0.6f, 0.01f})
       ->shape.cornerRadius = 0.07f;
-  art::Sprite(*sign, "Heart", art::Poly(Hex(0xE8344E), art::HeartPoints()), {0.16f, 0.145f}, {-0.18f, 0.6f, 0.0f});
-  startHP = art::Label(*sign, "Text_StartHP", "", 0.2f, Color::White(), {0.08f, 0.6f, 0.0f});
-  GameObject* infinity = art::Child(*sign, "Go_InfinityHPIcon", {0.08f, 0.6f, 0.0f});
+  art::Sprite(*sign, "Heart", art::Poly(Hex(0xE8344E), art::HeartPoints()), {kSignHeartWidth, 0.145f},
+              {kSignHeartX, 0.6f, 0.0f});
+  const float numberX = (kSignNumberLeft + kSignNumberRight) * 0.5f;
+  startHP = art::Label(*sign, "Text_StartHP", "", 0.2f, Color::White(), {numberX, 0.6f, 0.0f});
+  startHP->maxWidth = kSignNumberRight - kSignNumberLeft;
+  GameObject* infinity = art::Child(*sign, "Go_InfinityHPIcon", {numberX, 0.6f, 0.0f});
   for (float side : {-1.0f, 1.0f}) {
     art::Sprite(*infinity, "Loop", art::Outlined(art::Fill(ShapeKind::Circle, Color::Clear()), 0.03f, Color::White()),
                 {0.13f, 0.11f}, {side * 0.055f, 0.0f, 0.0f});

@@ -113,6 +113,43 @@ TEST_F(TextMeshTest, OutlineDrawsUnderTheNumberInItsColour) {
   EXPECT_NEAR(fill->y - ring->y, 6.0f, 1.5f);
 }
 
+// A number on a board of fixed size: what is wider than maxWidth is drawn smaller, ink and
+// outline both inside the width; what fits is drawn at its own size.
+TEST_F(TextMeshTest, MaxWidthShrinksOnlyTextThatWouldRunOver) {
+  const float maxWidth = 1.0f;  // 128 px
+  const struct {
+    const char* text;
+    bool shrinks;
+  } cases[] = {{"7", false}, {"20", false}, {"1234", true}, {"99999", true}, {"1234567", true}};
+  for (const auto& c : cases) {
+    TextMesh* mesh = MakeText(c.text, {0, 0, 0});
+    mesh->outlineWidth = 0.03f;
+    const float natural = mesh->PreferredWidth();
+    mesh->maxWidth = maxWidth;
+    EXPECT_EQ(natural > maxWidth, c.shrinks) << c.text << " at " << natural;
+    EXPECT_LE(mesh->PreferredWidth(), maxWidth) << c.text;
+    if (c.shrinks) {
+      EXPECT_LT(mesh->DrawnFontSize(), mesh->fontSize) << c.text;
+      EXPECT_GT(mesh->PreferredWidth(), 0.9f * maxWidth) << c.text << " shrinks no further than it must";
+    } else {
+      EXPECT_FLOAT_EQ(mesh->DrawnFontSize(), mesh->fontSize) << c.text;
+      EXPECT_FLOAT_EQ(mesh->PreferredWidth(), natural) << c.text;
+    }
+    DrawAll({mesh});
+    const auto draws = renderer_.TexturedDraws();
+    ASSERT_EQ(draws.size(), 2u) << c.text;
+    const float centrePx = ScreenOf({0, 0, 0}).x;
+    for (const auto* draw : draws) {
+      const auto ink = renderer_.CoverageBounds(*draw);
+      ASSERT_TRUE(ink) << c.text;
+      // Half the width each side of the centre, and the outline's pixel of slack.
+      EXPECT_GE(ink->x, centrePx - 64.0f - 1.5f) << c.text;
+      EXPECT_LE(ink->XMax(), centrePx + 64.0f + 1.5f) << c.text;
+    }
+    mesh->GetGameObject().SetActive(false);
+  }
+}
+
 TEST_F(TextMeshTest, HundredsOfBlockNumbersRasteriseEachNumberOnce) {
   std::vector<TextMesh*> blocks;
   for (int i = 0; i < 300; ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/DigGameManager.h"
+#include "game/GameDataStore.h"
 #include "game/RecordFixture.h"
 #include "level/BackgroundManager.h"
 #include "level/BackgroundObject.h"
@@ -21,6 +22,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/SkeletonAnimation.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 #include "playfield/AnimationEventSenderer.h"
 #include "playfield/CameraManager.h"
@@ -213,6 +215,52 @@ TEST_F(WorldSceneTest, DrillEffectsPlayAndFreeThemselves) {
   EXPECT_GT(label.LocalScale().x, 1.1f);
   RunSeconds(1.0);
   EXPECT_NEAR(label.LocalScale().x, 1.0f, 0.01f);
+}
+
+// The start sign with the hit points a record carries, however many digits: the number
+// stays clear of the heart and inside the board, the board on the screen.
+TEST_F(WorldSceneTest, StartSignHoldsTheHitPointsClearOfTheHeart) {
+  const struct {
+    int hp;
+    int widthPx, heightPx;
+  } cases[] = {{0, 720, 1280}, {7, 720, 1280}, {150, 720, 1280}, {1234, 720, 1280},
+               {99999, 720, 1280}, {1234, 768, 1024}, {1234, 1536, 2048}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hp) + " at " + std::to_string(c.widthPx) + "x" + std::to_string(c.heightPx));
+    GameData record;
+    record.SavedHP = c.hp;
+    GameDataStore::Write(Store(), record);
+    LoadGame(c.widthPx, c.heightPx);
+    platform::GameObject* sign = platform::Find("StartHPSign");
+    ASSERT_NE(sign, nullptr);
+    const platform::TextMesh* number = DigGameManager::Instance()->Text_StartHP.Get();
+    ASSERT_NE(number, nullptr);
+    ASSERT_EQ(number->text, std::to_string(c.hp > 0 ? c.hp : 20));
+    // World extents along x of a sprite and of the number's ink (outline included).
+    const auto spriteSpan = [sign](const char* name) {
+      const platform::Transform* part = sign->GetTransform().Find(name);
+      EXPECT_NE(part, nullptr) << name;
+      const auto* sprite = part->GetGameObject().GetComponent<platform::SpriteRenderer>();
+      const platform::Rect local = sprite->LocalRect();
+      const platform::Transform& t = sprite->GetTransform();
+      return std::pair{t.TransformPoint({local.x, 0, 0}).x, t.TransformPoint({local.XMax(), 0, 0}).x};
+    };
+    const auto [heartLeft, heartRight] = spriteSpan("Heart");
+    const auto [boardLeft, boardRight] = spriteSpan("Board");
+    const platform::Transform& at = number->GetTransform();
+    const float scale = at.LossyScale().x;
+    const float half = number->PreferredWidth() * 0.5f +
+                       number->outlineWidth * number->DrawnFontSize() / number->fontSize;
+    const float numberLeft = at.Position().x - half * scale;
+    const float numberRight = at.Position().x + half * scale;
+    EXPECT_GT(numberLeft, heartRight) << "the heart covers the first digit";
+    EXPECT_LT(numberRight, boardRight) << "the number runs off the board";
+    EXPECT_GT(heartLeft, boardLeft);
+    const platform::Camera* camera = platform::Camera::Main();
+    EXPECT_LT(camera->WorldToScreenPoint({boardRight, 0, 0}).x, static_cast<float>(camera->PixelWidth()));
+    // Short numbers keep the size they always had.
+    if (c.hp < 1000) EXPECT_FLOAT_EQ(number->DrawnFontSize(), number->fontSize);
+  }
 }
 
 // Framing on the reference phone and on a pad: numbers measured through the main camera.
