@@ -1,7 +1,10 @@
 // Saving the player record to the store and loading it back, on a real database file.
-// Goal: each well under 1 ms, so a save never costs a frame.
+// Goal: each well under 1 ms, so a save never costs a frame. While another process holds
+// the file's write lock, the saves of a busy frame together with the retry of what is
+// unsaved stay under one frame (16.7 ms).
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -46,7 +49,7 @@ class StoreFile {
   StoreFile() {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("deepdrill-bench-" + std::to_string(rd()));
-    store_ = KeyValueStore::OpenFile(dir_ / "store.db");
+    store_ = KeyValueStore::OpenFile(File());
   }
   ~StoreFile() {
     store_.reset();
@@ -54,6 +57,7 @@ class StoreFile {
     fs::remove_all(dir_, ec);
   }
   KeyValueStore& Store() { return *store_; }
+  fs::path File() const { return dir_ / "store.db"; }
 
  private:
   fs::path dir_;
@@ -77,5 +81,30 @@ void BM_LoadRecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_SavesOfAFrameWhileLocked(benchmark::State& state) {
+  StoreFile file;
+  file.Store().SetInt("Coin", 0);
+  // Each refusal is reported; here only the time counts.
+  file.Store().SetFailureReporter([](std::string_view) {});
+  // Another program holds the write lock for the whole measure.
+  sqlite3* other = nullptr;
+  sqlite3_open(file.File().c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  const GameData data = RichRecord();
+  for (auto _ : state) {
+    // The once-a-second retry, then the record and three settings, as a frame with a stage
+    // clear may save them.
+    file.Store().RetryUnsavedWrites();
+    GameDataStore::Write(file.Store(), data);
+    file.Store().SetInt("SoundState", 1);
+    file.Store().SetInt("VibrateState", 1);
+    file.Store().SetInt("LowHPAlert", 0);
+  }
+  if (!file.Store().HasUnsavedWrites()) state.SkipWithError("the lock did not hold the saves back");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_SavesOfAFrameWhileLocked)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,11 +57,18 @@ bool GameDataStore::Write(platform::KeyValueStore& store, const GameData& data, 
   if (const std::string stored = store.GetString(StoredKeys::kData); !stored.empty()) {
     if (const std::optional<GameData> previous = GameData::FromJson(stored)) storedBest = previous->BestScore;
   }
-  if (bestScoreWritten) *bestScoreWritten = std::max(data.BestScore, storedBest);
-  if (storedBest <= data.BestScore) return store.SetString(StoredKeys::kData, data.ToJson());
-  GameData kept = data;
-  kept.BestScore = storedBest;
-  return store.SetString(StoredKeys::kData, kept.ToJson());
+  const int best = std::max(data.BestScore, storedBest);
+  // Taken before the record is written: bestScoreWritten may be the live record's own.
+  std::string json;
+  if (best == data.BestScore) {
+    json = data.ToJson();
+  } else {
+    GameData kept = data;
+    kept.BestScore = best;
+    json = kept.ToJson();
+  }
+  if (bestScoreWritten) *bestScoreWritten = best;
+  return store.SetString(StoredKeys::kData, json);
 }
 
 std::string GameDataStore::KeepDamaged(platform::KeyValueStore& store, std::string_view key,

@@ -357,10 +357,14 @@ bool KeyValueStore::FlushLocked(std::chrono::milliseconds lockWait, std::string*
 
 bool KeyValueStore::Write(std::string_view key, std::optional<Value> value) {
   std::lock_guard lock(mutex_);
+  // Once a write has been refused, the ones after it try without waiting: a frame that saves
+  // several values while another process holds the file pays one wait, not one per value.
+  // The retry waits again.
+  const std::chrono::milliseconds lockWait = unsaved_.empty() ? kWriteLockWait : std::chrono::milliseconds{0};
   // The newest value of a key replaces an unsaved older one: only the latest is worth writing.
   unsaved_.insert_or_assign(std::string(key), std::move(value));
   std::string error;
-  if (FlushLocked(kWriteLockWait, &error)) return true;
+  if (FlushLocked(lockWait, &error)) return true;
   const std::string line = "KeyValueStore: cannot write \"" + std::string(key) + "\"" +
                            (file_.empty() ? std::string() : " to " + StoreLabel(file_)) + ": " + error +
                            " (kept, written again later)";

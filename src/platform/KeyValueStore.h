@@ -78,8 +78,9 @@ class KeyValueStore {
   /// Where failed writes are reported from now on; nullptr: the log's error lines (the default).
   void SetFailureReporter(FailureReporter reporter);
 
-  /// Longest a write waits for a lock held by another process: well inside a frame, so a
-  /// locked file costs the game a retry, never a stall.
+  /// Longest a write or a retry waits for a lock held by another process: well inside a
+  /// frame, so a locked file costs the game a retry, never a stall. While something is
+  /// unsaved, a write does not wait at all.
   static constexpr std::chrono::milliseconds kWriteLockWait{4};
 
   /// Every key with its value (ints as JSON numbers, strings as JSON strings), sorted by key.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,6 +87,15 @@ TEST_F(ProgramStoreTest, SavesTheStoreRefusesAreSaidAndTheRunFails) {
          other->Exec("BEGIN IMMEDIATE");
          return other;
        }},
+      {"a damaged page",
+       [](const fs::path& store) {
+         // The header of the table's root page (the second) turned to noise.
+         std::fstream io(store, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096);
+         const std::string noise(16, '\x5a');
+         io.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+       },
+       nullptr},
       {"a kv table of another shape",
        [](const fs::path& store) {
          fs::remove(store);
@@ -128,9 +138,18 @@ TEST_F(ProgramStoreTest, ASecondGameOnTheFolderSaysSoAndWritesNothing) {
   std::optional<deepdrill::platform::DataFolderLock> firstGame = deepdrill::platform::DataFolderLock::Acquire(dir_, &error);
   ASSERT_TRUE(firstGame) << error;
 
+  const std::string line = "deepdrill: another game is already running on the data folder \"" + dir_.string() + "\"\n";
   const ProgramRun second = Play("2026-12-23T10:00:00");
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.output, "deepdrill: another game is already running on the data folder \"" + dir_.string() + "\"\n");
+  EXPECT_EQ(second.output, line);
+  EXPECT_TRUE(Files() == before) << "the folder changed";
+  // A game with a window says it in the window too; with no display to show it on, the line
+  // is what remains. Without the display, no message window waits for a click.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const ProgramRun windowed = RunProgram("--seed 3 --frames 300 --clock 2026-12-23T10:00:00 " + DataDir());
+  EXPECT_EQ(windowed.status, 1);
+  EXPECT_EQ(windowed.output, line);
   EXPECT_TRUE(Files() == before) << "the folder changed";
 
   firstGame.reset();

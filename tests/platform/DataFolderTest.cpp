@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,39 @@ TEST_F(DataFolderTest, OneHolderAtATimeAndTheLockWritesNothing) {
 
   EXPECT_FALSE(DataFolderLock::Acquire(folder_ / "missing", &error));
   EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+// The lock is the system's: another process holding it turns this one away, and its death,
+// however sudden, frees the folder without anything left to clear.
+TEST_F(DataFolderTest, AProcessThatDiesFreesTheFolder) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    std::string error;
+    const std::optional<DataFolderLock> lock = DataFolderLock::Acquire(folder_, &error);
+    const char held = lock ? 'y' : 'n';
+    if (::write(ready[1], &held, 1) != 1) ::_exit(1);
+    // Holds the folder until it is killed.
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char held = 0;
+  const ssize_t got = ::read(ready[0], &held, 1);
+  ::close(ready[0]);
+  std::string error;
+  const bool turnedAway = !DataFolderLock::Acquire(folder_, &error);
+  ::kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  ASSERT_EQ(got, 1);
+  ASSERT_EQ(held, 'y');
+  EXPECT_TRUE(turnedAway) << "the other process holds the folder";
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(DataFolderLock::Acquire(folder_, &error)) << error;
+  EXPECT_TRUE(FolderIsEmpty());
 }
 
 TEST_F(DataFolderTest, OwnerOnlyFileIsMadeOnceAndAnExistingOneIsLeftAlone) {

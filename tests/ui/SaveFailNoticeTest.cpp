@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "flow/FlowFixture.h"
 #include "game/StoredKeys.h"
 #include "platform/KeyValueStore.h"
@@ -25,7 +25,7 @@ class SaveFailNoticeTest : public test::FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / ("deepdrill-savefail-" + std::to_string(::getpid()));
+    folder_ = test::TestTempPath("deepdrill-savefail-");
     std::filesystem::remove_all(folder_);
     store_ = platform::KeyValueStore::OpenFile(folder_ / "store.db");
     store_->SetFailureReporter([this](std::string_view line) { reported_.emplace_back(line); });
