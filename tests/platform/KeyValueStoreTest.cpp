@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -163,6 +164,33 @@ TEST_F(KeyValueStoreFileTest, StagedStoreLeavesTheFileAloneUntilCommitted) {
   ASSERT_TRUE(staged->CommitToFile(&error)) << error;
   onFile.reset();
   EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"Coin":8,"data":"new"})");
+}
+
+// A game killed outright leaves its last saves in the write-ahead log beside the file; a
+// staged run reads them too, so committing its copy never takes them back.
+TEST_F(KeyValueStoreFileTest, StagedStoreReadsTheSavesAKilledGameLeftInTheLog) {
+  const std::filesystem::path file = folder_ / "store.db";
+  KeyValueStore::OpenFile(file)->SetString("data", "before");
+  const pid_t game = ::fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    auto store = KeyValueStore::OpenFile(file);
+    store->SetString("data", "last save");
+    store->SetInt("Coin", 5);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(game, &status, 0), game);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal")) << "the killed game left its log";
+
+  auto staged = KeyValueStore::OpenFileStaged(file);
+  EXPECT_EQ(staged->DumpJson(), R"({"Coin":5,"data":"last save"})");
+  staged->SetInt("SoundState", 0);
+  std::string error;
+  ASSERT_TRUE(staged->CommitToFile(&error)) << error;
+  staged.reset();
+  EXPECT_EQ(KeyValueStore::OpenFile(file)->DumpJson(), R"({"Coin":5,"SoundState":0,"data":"last save"})");
 }
 
 TEST_F(KeyValueStoreFileTest, StagedStoreOfAMissingFileCreatesItOnlyOnCommit) {
