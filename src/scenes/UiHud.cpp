@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "scenes/UiStyle.h"
 #include "screen/ObjectResolutionUI.h"
+#include "screen/PadUIScaler.h"
 #include "screen/SafeAreaController.h"
 #include "ui/GameUI.h"
 #include "ui/MissionGameUI.h"
@@ -53,6 +54,12 @@ constexpr Color kWaitDisc = Color::FromHex(0x4A5462);
 constexpr Color kWaitNumber = Color::FromHex(0xC9D1DB);
 constexpr Color kFillLow = Color::FromHex(0xF26A14);
 constexpr Color kFillHigh = Color::FromHex(0xFFC83D);
+
+// The bar and the score under it, from the top of the safe area; on a pad both shrink by
+// the height of a 3:4 canvas over the phone's (960 / 1280).
+constexpr float kHudTopWidth = 720.0f;
+constexpr float kHudTopHeight = 252.0f;
+constexpr float kHudTopPadScale = 0.75f;
 
 // The mission line and the countdown sit as two pills at the top corners.
 constexpr Vector2 kPill{270.0f, 80.0f};
@@ -96,8 +103,8 @@ void BuildHPAlert(GameObject& screen, GameUI& hud) {
   alert->SetActive(false);
 }
 
-ProgressBarUI* BuildProgress(GameObject& safe, GameUI& hud) {
-  GameObject* bar = UiBuilder::MakeRect(safe, "Progress", Layout::Pinned({0.5f, 1.0f}, {0.0f, -36.0f}, {660.0f, kLevelDisc}));
+ProgressBarUI* BuildProgress(GameObject& top, GameUI& hud) {
+  GameObject* bar = UiBuilder::MakeRect(top, "Progress", Layout::Pinned({0.5f, 1.0f}, {0.0f, -36.0f}, {660.0f, kLevelDisc}));
   auto* progress = bar->AddComponent<ProgressBarUI>();
   progress->waitTextColor = kWaitNumber;
   progress->completeTextColor = Color::White();
@@ -193,8 +200,16 @@ GameUI* BuildHud(GameObject& parent, platform::RectTransform& canvasRect) {
 
   GameObject* safe = UiBuilder::MakeRect(*screen, "SafeArea", Layout::Filling());
   safe->AddComponent<SafeAreaController>();
-  BuildProgress(*safe, *hud);
-  hud->Text_CurScore = UiBuilder::MakeLabel(*safe, "Text_CurScore", "0",
+  // The bar and the score hang from the top as one. The camera keeps the drill at a share of
+  // the screen's height, and a pad's canvas is shorter than a phone's for the same width:
+  // shrunk on a pad, the two take the share of the height they take on a phone and stay
+  // clear of the drill's hit points.
+  GameObject* top = UiBuilder::MakeRect(*safe, "Top", Layout::Pinned({0.5f, 1.0f}, {}, {kHudTopWidth, kHudTopHeight}));
+  auto* pad = top->AddComponent<PadUIScaler>();
+  pad->canvas = &canvasRect;
+  pad->scale = kHudTopPadScale;
+  BuildProgress(*top, *hud);
+  hud->Text_CurScore = UiBuilder::MakeLabel(*top, "Text_CurScore", "0",
                                             Layout::Pinned({0.5f, 1.0f}, {0.0f, -132.0f}, {640.0f, 120.0f}),
                                             ui::OverWorld(104.0f));
   BuildTimer(*safe, *hud);
