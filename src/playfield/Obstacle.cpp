@@ -28,6 +28,7 @@ void Obstacle::Initialize(GameMode mode, int hp, int _maxHP, bool starBlock,
                           platform::Ref<platform::GameObject> tf_character,
                           std::function<void(LineSpawnType)> LineSpawnCallback) {
   // A block handed out again must not carry a cycle or a pending callback of its last row.
+  GiveAnswer();
   StopAllCoroutines();
   CancelInvoke("AutoSetOff");
   IsStarBlock = false;
@@ -74,7 +75,8 @@ void Obstacle::Attacked(int damage, float callbackDelay, std::function<void()> c
     ShowHP();
     if (callback) {
       StopAllCoroutines();
-      StartCoroutine(DelayedCallback(callbackDelay, std::move(callback)));
+      pendingAnswer_ = std::move(callback);
+      StartCoroutine(DelayedCallback(callbackDelay));
     }
     return;
   }
@@ -133,9 +135,21 @@ platform::Coroutine Obstacle::CrazyCycle() {
   }
 }
 
-platform::Coroutine Obstacle::DelayedCallback(float delaySec, std::function<void()> callback) {
+platform::Coroutine Obstacle::DelayedCallback(float delaySec) {
   co_await platform::WaitSeconds(delaySec);
-  callback();
+  GiveAnswer();
+}
+
+void Obstacle::OnDisable() {
+  // A fast drill can leave a block it hit more than ten units behind before the hit's delay
+  // has passed; the block going out of play must not keep the drill waiting for good.
+  GiveAnswer();
+}
+
+void Obstacle::GiveAnswer() {
+  std::function<void()> answer = std::move(pendingAnswer_);
+  pendingAnswer_ = nullptr;
+  if (answer) answer();
 }
 
 }  // namespace deepdrill

@@ -38,8 +38,11 @@ class Obstacle : public platform::Component {
                   platform::Ref<platform::GameObject> tf_character,
                   std::function<void(LineSpawnType)> LineSpawnCallback);
   // One hit. A surviving block calls callback after callbackDelay seconds, a broken one at
-  // once; callback may be empty.
+  // once; callback may be empty. A block that leaves play (left behind, or placed anew)
+  // before the delay has passed calls it then.
   void Attacked(int damage, float callbackDelay, std::function<void()> callback);
+
+  void OnDisable() override;
 
  private:
   void SetColor();
@@ -47,7 +50,12 @@ class Obstacle : public platform::Component {
   void AutoSetOff();
   void ShowHP();
   platform::Coroutine CrazyCycle();
-  platform::Coroutine DelayedCallback(float delaySec, std::function<void()> callback);
+  platform::Coroutine DelayedCallback(float delaySec);
+  void GiveAnswer();
+
+  // The answer a surviving hit still owes: the drill waits for it before it hits again, so
+  // it is never dropped with the block's timed sequences.
+  std::function<void()> pendingAnswer_;
 };
 
 }  // namespace deepdrill

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "flow/FlowFixture.h"
@@ -12,7 +13,16 @@
 namespace deepdrill {
 namespace {
 
-class LadderFlowTest : public test::FlowFixture, public ::testing::WithParamInterface<std::uint64_t> {
+// A climb: the seed of the run, and the stages already won in a row when it starts.
+struct Climb {
+  std::uint64_t seed;
+  int startWins;
+};
+void PrintTo(const Climb& climb, std::ostream* out) {
+  *out << "seed " << climb.seed << " from " << climb.startWins << " wins";
+}
+
+class LadderFlowTest : public test::FlowFixture, public ::testing::WithParamInterface<Climb> {
  protected:
   static constexpr int kClears = 60;
   // Far beyond what sixty stages and their screens take (some 37 minutes of play).
@@ -20,7 +30,14 @@ class LadderFlowTest : public test::FlowFixture, public ::testing::WithParamInte
 };
 
 TEST_P(LadderFlowTest, ThePlayerClearsSixtyStagesInARow) {
-  platform::Random::Seed(GetParam());
+  const Climb climb = GetParam();
+  platform::Random::Seed(climb.seed);
+  if (climb.startWins > 0) {
+    GameData record;
+    record.Stage = climb.startWins + 1;
+    record.WinCount = climb.startWins;
+    StoreRecord(record);
+  }
   Boot();
   StartPlayer();
   // The sixtieth clear has gone through its level-clear screen once the next run starts.
@@ -32,9 +49,18 @@ TEST_P(LadderFlowTest, ThePlayerClearsSixtyStagesInARow) {
   EXPECT_GE(played.clears, kClears);
   EXPECT_EQ(Logged("ContinousSuccess" + std::to_string(kClears)), 1);
   EXPECT_EQ(Logged("GameFail"), 0);
+  EXPECT_GE(StoredRecord().WinCount, climb.startWins + kClears);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LadderFlowTest, ::testing::Values(1u, 2u, 3u, 5u));
+// From the first stage, and from far up the ladder, where the drill falls more than ten
+// units within one hit's pause.
+INSTANTIATE_TEST_SUITE_P(Climbs, LadderFlowTest,
+                         ::testing::Values(Climb{1, 0}, Climb{2, 0}, Climb{3, 0}, Climb{5, 0}, Climb{1, 120},
+                                           Climb{2, 120}, Climb{3, 120}),
+                         [](const ::testing::TestParamInfo<Climb>& info) {
+                           return "Seed" + std::to_string(info.param.seed) + "From" +
+                                  std::to_string(info.param.startWins) + "Wins";
+                         });
 
 // A stage of a long ladder (its wins in a row the parameter) played by the built-in player
 // with fever held from the start to the goal: the fastest the drill ever falls.

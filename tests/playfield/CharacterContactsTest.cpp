@@ -99,6 +99,23 @@ TEST_F(CharacterContactsTest, FallingFreelyBetweenBlocksRestartsTheSlowCadence) 
   EXPECT_LT(gap, 0.2 + 2.5 * kFrameSec);
 }
 
+TEST_F(CharacterContactsTest, ABlockLeftBehindBeforeItsHitIsAnsweredDoesNotKeepTheDrillFromTheNext) {
+  // A fast drill that steered off a block it had just hit can be more than ten units below
+  // it when the block's leaving-behind check comes, before the hit's pause has passed.
+  Obstacle* first = PlaceBlock(kBelow, 30);
+  RunSeconds(0.85);  // the first block's next check is 0.15 s away
+  BeginPlay(drill_, 40);
+  RunUntilHits(1);
+  ASSERT_TRUE(drill_->isBlockingTriggerBox);
+  drill_->GetTransform().SetPosition({0.0f, -12.0f, 0.0f});
+  Obstacle* next = PlaceBlock(kBelow + Vector3{0.0f, -12.0f, 0.0f}, 30);
+  RunSeconds(0.3);
+  EXPECT_FALSE(first->GetGameObject().ActiveSelf()) << "the first block was never left behind";
+  RunUntilHits(2, 120);
+  EXPECT_EQ(next->curHP, 29) << "the drill still waits for the block it left behind";
+  EXPECT_EQ(drill_->HP, 38);
+}
+
 // [SECTION] Death and missions
 
 TEST_F(CharacterContactsTest, TheLastHitPointKillsAndTheReviveBreaksTheKillingBlock) {

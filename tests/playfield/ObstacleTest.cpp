@@ -178,6 +178,38 @@ TEST_F(ObstacleTest, AHitOnABlockAlreadyGoneStillAnswersButChangesNothing) {
   EXPECT_FALSE(block->IsAttacked);
 }
 
+TEST_F(ObstacleTest, ABlockThatLeavesPlayBeforeItsDelayAnswersThenAndOnlyOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Obstacle*)> leave;
+  };
+  const Case cases[] = {
+      {"left behind by a drill more than ten units below",
+       [this](Obstacle*) {
+         drill_->GetTransform().SetPosition({0.0f, -10.2f, 0.0f});
+         RunSeconds(1.0);
+       }},
+      {"switched off", [](Obstacle* block) { block->GetGameObject().SetActive(false); }},
+      {"placed anew for another row", [this](Obstacle* block) { Place(block, 7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drill_->GetTransform().SetPosition({});
+    Obstacle* block = MakeBlock();
+    Place(block, 10);
+    int answers = 0;
+    // A delay longer than the leaving-behind check's period.
+    block->Attacked(1, 5.0f, [&answers] { ++answers; });
+    EXPECT_EQ(answers, 0);
+    c.leave(block);
+    EXPECT_EQ(answers, 1);
+    block->GetGameObject().SetActive(true);
+    RunSeconds(6.0);
+    EXPECT_EQ(answers, 1) << "answered twice";
+    block->GetGameObject().SetActive(false);
+  }
+}
+
 TEST_F(ObstacleTest, CrazyBlocksClimbAndWrapUntilTheFirstHit) {
   Obstacle* climbing = MakeBlock();
   Place(climbing, 35, GameMode::CrazyBlock);
