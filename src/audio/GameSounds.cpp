@@ -79,6 +79,9 @@ class Effect {
   std::vector<float>& Samples() { return samples_; }
   SoundLibrary Finish(std::string_view key, float peak) {
     synth_.FadeEdges(samples_, 0.0005, 0.008);
+    // A thud's first half cycle, a pulse cut short: what they leave off zero would add up
+    // on the bus with every other voice.
+    Synth::RemoveMeanKeepingEdges(samples_);
     Synth::Normalize(samples_, peak);
     return {std::string(key), synth_.MakeClip(std::string(key), samples_)};
   }
@@ -100,14 +103,25 @@ SoundLibrary Click(int variant) {
   return fx.Finish("click" + std::to_string(variant), 0.5f);
 }
 
-// A short dull thud as the drill strikes a block.
+// The crack on top of a thud: a click of noise and a short falling ping, both between
+// 1 and 3 kHz, where a phone or laptop speaker still plays what a low thud loses.
+void AddCrack(Effect& fx, float pingHz, float level, float ringSec) {
+  fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.004f, level, {0.0005f, 0.004f, 0.5f, ringSec}), 3200, 1000));
+  fx.Add(0.0, MakeTone(Wave::Triangle, pingHz, pingHz * 0.85f, 0.004f, 0.6f * level,
+                       {0.0005f, 0.004f, 0.6f, ringSec}));
+}
+
+// A short dull thud as the drill strikes a block, with a crack that carries on small
+// speakers; each variant has its own body and its own crack.
 SoundLibrary Hit(int variant) {
   static constexpr float kPitchHz[] = {120.0f, 105.0f, 140.0f};
+  static constexpr float kCrackHz[] = {1900.0f, 1550.0f, 2400.0f};
   const float hz = kPitchHz[variant];
   Effect fx(201u + static_cast<std::uint32_t>(variant));
   fx.Add(0.0, MakeTone(Wave::Sine, hz, hz * 0.45f, 0.05f, 0.9f, {0.001f, 0.05f, 0.4f, 0.1f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.02f, 0.35f, {0.001f, 0.02f, 0.4f, 0.05f}), 900));
   fx.Add(0.0, MakeTone(Wave::Triangle, hz * 2.5f, hz, 0.02f, 0.25f, {0.001f, 0.02f, 0.3f, 0.04f}));
+  AddCrack(fx, kCrackHz[variant], 1.2f, 0.035f);
   return fx.Finish("hit" + std::to_string(variant), 0.7f);
 }
 
@@ -169,6 +183,7 @@ SoundLibrary DigLoop() {
   constexpr double kSawHz = 100.0;    // 60 periods in the loop
   constexpr double kBuzzHz = 150.0;   // 90 periods
   constexpr double kGrindHz = 10.0;   // 6 periods
+  constexpr double kBuzzHigh = 0.35;  // share of the buzz's period spent high
   Synth synth(kEffectRateHz, 701u);
   const auto loop = static_cast<std::size_t>(synth.Frames(kLoopSec));
   const double rate = kEffectRateHz;
@@ -179,7 +194,9 @@ SoundLibrary DigLoop() {
   for (std::size_t n = 0; n < tone.size(); ++n) {
     const double saw = std::fmod(n * kSawHz / rate, 1.0);
     const double buzz = std::fmod(n * kBuzzHz / rate, 1.0);
-    tone[n] = static_cast<float>(0.5 * (2.0 * saw - 1.0) + 0.25 * (buzz < 0.35 ? 1.0 : -1.0));
+    // The narrow buzz pulse centred on its mean, which would otherwise be a DC offset.
+    const double pulse = (buzz < kBuzzHigh ? 1.0 : -1.0) - (2.0 * kBuzzHigh - 1.0);
+    tone[n] = static_cast<float>(0.5 * (2.0 * saw - 1.0) + 0.25 * pulse);
   }
   Synth::LowPass(tone, 900.0f, kEffectRateHz);
   std::vector<float> rumble(loop + loop / 6);
@@ -193,11 +210,12 @@ SoundLibrary DigLoop() {
     const double grind = 0.75 + 0.25 * std::sin(2.0 * std::numbers::pi * kGrindHz * n / rate);
     samples[n] = static_cast<float>(grind * (tone[loop + n] + 0.8 * rumble[n]));
   }
+  Synth::RemoveMean(samples);  // what the grind's swell leaves of an offset
   Synth::Normalize(samples, 0.45f);
   return {"dig_loop", synth.MakeClip("dig_loop", samples)};
 }
 
-// The drill dropping onto the first row: a heavy thump with a metal clank.
+// The drill dropping onto the first row: a heavy thump with a metal clank and a crack.
 SoundLibrary DigStartLanding() {
   Effect fx(801u);
   fx.Add(0.0, MakeTone(Wave::Sine, 110, 38, 0.1f, 0.9f, {0.001f, 0.1f, 0.6f, 0.3f}));
@@ -206,6 +224,7 @@ SoundLibrary DigStartLanding() {
   clank.pulseWidth = 0.4f;
   fx.Add(0.0, clank);
   fx.Add(0.0, MakeTone(Wave::Triangle, 960, 0, 0.0f, 0.1f, {0.001f, 0.01f, 1.0f, 0.25f}));
+  AddCrack(fx, 1300.0f, 0.9f, 0.06f);
   return fx.Finish("dig_start_landing", 0.8f);
 }
 
@@ -318,12 +337,13 @@ SoundLibrary Firecracker() {
   return fx.Finish("firecracker", 0.75f);
 }
 
-// The drill's head touching down: a light bump with a small metallic ting.
+// The drill's head touching down: a light bump with a small metallic ting and a crack.
 SoundLibrary HeadLanding() {
   Effect fx(1701u);
   fx.Add(0.0, MakeTone(Wave::Sine, 260, 130, 0.03f, 0.7f, {0.001f, 0.03f, 0.5f, 0.12f}));
   fx.Add(0.0, MakeTone(Wave::Triangle, 900, 0, 0.0f, 0.12f, {0.001f, 0.01f, 1.0f, 0.2f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.01f, 0.3f, {0.001f, 0.01f, 0.5f, 0.04f}), 1200));
+  AddCrack(fx, 2800.0f, 1.2f, 0.04f);
   return fx.Finish("head_landing", 0.6f);
 }
 
@@ -505,6 +525,9 @@ void RenderSong(const Song& song, std::uint32_t seed, std::vector<float>& sample
     if (!up) seq.AddNote(leadId, note.beat + 0.75, gate, note.midi, 0.3f);
   }
   seq.RenderLoopInto(samples);
+  // Envelopes cut short and kicks that start on a half cycle leave a small offset; on a
+  // loop the shift that removes it is seamless.
+  Synth::RemoveMean(samples);
   Synth::Normalize(samples, 0.8f);
 }
 

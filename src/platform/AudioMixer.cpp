@@ -18,8 +18,9 @@ namespace deepdrill::platform {
 namespace {
 
 // Below this level the mix passes untouched; above it, peaks bend smoothly towards 1
-// instead of clipping hard, so a burst of effects over the music never crackles.
-constexpr float kSoftClipKneeLevel = 0.8f;
+// instead of clipping hard. The limiter keeps the bus at or under this level already; the
+// bend is there for whatever might still slip past it.
+constexpr float kSoftClipKneeLevel = BusLimiter::kCeiling;
 // Longest wait a delayed start counts (some 3000 years): its frames fit an int64 easily.
 constexpr double kMaxDelaySec = 1e11;
 
@@ -126,7 +127,8 @@ void AudioMixer::Play(VoiceId id, double delaySec) {
   if (voice == nullptr || !voice->clip) return;
   BeginTail(*voice);  // a restart fades out what was sounding
   voice->paused = false;
-  voice->fadeInFrames = 0;
+  // A one-shot begins at silence; a loop begins wherever its cycle does.
+  voice->fadeInFrames = voice->loop ? kDeclickFrames : 0;
   voice->position = 0.0;
   // NaN and infinities start at once rather than never; a finite delay past the longest
   // counted wait is held at it, rather than overflowing the frame count into "now".
@@ -207,6 +209,7 @@ void AudioMixer::Render(float* out, int frames) {
     RenderTail(voice, out, frames);
     Step(voice, out, frames);
   }
+  limiter_.Process(out, frames);
   for (int i = 0; i < frames * kOutputChannels; ++i) out[i] = SoftClip(out[i]);
   framesDone_ += frames;
 }

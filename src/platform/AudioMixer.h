@@ -1,16 +1,20 @@
 #pragma once
 // AudioMixer: a fixed set of voices mixed to the device format, 48 kHz interleaved stereo
 // float. A voice cut off mid-sound (stopped or paused) fades out over a few milliseconds
-// and a resumed one fades in, so neither clicks; the voice's state changes at once. The game thread changes voices; the device (the audio thread, or the null device
-// on the game thread) renders or advances them. One short mutex guards the voice table; the
-// render path never allocates and never frees a clip (clips are released on the caller's
-// thread after the lock is let go).
+// and a resumed one (or a loop just started) fades in, so neither clicks; the voice's
+// state changes at once. The bus runs through a look-ahead peak limiter (BusLimiter), so a
+// crowd of voices turns down together instead of clipping; a soft clip behind it is the
+// last guard. The game thread changes voices; the device (the audio thread, or the null
+// device on the game thread) renders or advances them. One short mutex guards the voice
+// table; the render path never allocates and never frees a clip (clips are released on
+// the caller's thread after the lock is let go).
 
 #include <array>
 #include <cstdint>
 #include <mutex>
 
 #include "platform/AudioClip.h"
+#include "platform/BusLimiter.h"
 
 namespace deepdrill::platform {
 
@@ -40,6 +44,8 @@ class AudioMixer {
   static constexpr float kMaxPitch = 3.0f;
   /// Output frames over which a cut-off voice fades out and a resumed one fades in (5 ms).
   static constexpr int kDeclickFrames = 240;
+  /// Output frames the rendered sound lags the voices, the bus limiter's look-ahead (2 ms).
+  static constexpr int kLatencyFrames = BusLimiter::kLatencyFrames;
 
   /// Every voice free and stopped.
   AudioMixer() = default;
@@ -64,7 +70,8 @@ class AudioMixer {
   void SetMute(VoiceId id, bool mute);
 
   /// Starts the clip from its beginning after delaySec of mixer time (0 or less: now);
-  /// unpauses. Without a clip: nothing.
+  /// unpauses. A looping voice fades in over kDeclickFrames, since a loop need not begin
+  /// at silence. Without a clip: nothing.
   void Play(VoiceId id, double delaySec = 0.0);
   /// Holds a playing or waiting voice where it is; a stopped one stays stopped.
   void Pause(VoiceId id);
@@ -86,8 +93,9 @@ class AudioMixer {
   /// Seconds of output the mixer has rendered or advanced since it was made.
   double TimeSec() const;
 
-  /// Mixes the next frames into out (frames x 2 floats, overwritten), soft clipped to
-  /// [-1, 1], and moves every voice on. Called by the device; never allocates.
+  /// Mixes the next frames into out (frames x 2 floats, overwritten), limited to
+  /// BusLimiter::kCeiling (then soft clipped to [-1, 1]) and kLatencyFrames behind the
+  /// voices, and moves every voice on. Called by the device; never allocates.
   void Render(float* out, int frames);
   /// Moves every voice on by frames without producing sound (the null device).
   void Advance(std::int64_t frames);
@@ -110,7 +118,7 @@ class AudioMixer {
     double tailPosition = 0.0;
     float tailGain = 0.0f;
     int tailFrames = 0;
-    int fadeInFrames = 0;  // output frames of fade-in left after a resume
+    int fadeInFrames = 0;  // output frames of fade-in left after a resume or a loop's start
   };
 
   Voice* Find(VoiceId id);
@@ -126,6 +134,7 @@ class AudioMixer {
   std::array<Voice, kVoiceCount> voices_{};
   std::uint32_t nextGeneration_ = 1;
   std::int64_t framesDone_ = 0;
+  BusLimiter limiter_{kOutputRateHz};
 };
 
 }  // namespace deepdrill::platform

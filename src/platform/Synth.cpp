@@ -101,6 +101,7 @@ void Oscillate(float* out, std::int64_t frames, float startStep, float glide, fl
   std::uint32_t phase = toFixed(startPhase);
   const std::uint32_t pulseOffset = toFixed(0.5f * (1.0f - pulseWidth)) * 2u;
   const float blockGlide = std::pow(glide, static_cast<float>(kControlFrames));
+  const float pulseMean = 2.0f * pulseWidth - 1.0f;
   float step = startStep;
   float vibratoPhase = 0.0f;
   for (std::int64_t blockStart = 0; blockStart < frames; blockStart += kControlFrames) {
@@ -120,7 +121,9 @@ void Oscillate(float* out, std::int64_t frames, float startStep, float glide, fl
       if constexpr (kWave == Synth::Wave::Sine) {
         s = FastSine(p);
       } else if constexpr (kWave == Synth::Wave::Square) {
-        s = p < pulseWidth ? 1.0f : -1.0f;
+        // Centred on its own mean: a narrow pulse would otherwise carry a DC offset into
+        // every sound made with it, and offsets add up on the bus.
+        s = (p < pulseWidth ? 1.0f : -1.0f) - pulseMean;
         s += EdgeCorrection(p, now);
         s -= EdgeCorrection(static_cast<float>(static_cast<std::int32_t>((phase + pulseOffset) >> 8)) * kInvTurn24, now);
       } else if constexpr (kWave == Synth::Wave::Saw) {
@@ -246,6 +249,27 @@ float Synth::Peak(std::span<const float> samples) {
   std::uint32_t peak = 0;
   for (float s : samples) peak = std::max(peak, std::bit_cast<std::uint32_t>(s) & 0x7FFFFFFFu);
   return std::bit_cast<float>(peak);
+}
+
+void Synth::RemoveMean(std::span<float> samples) {
+  if (samples.empty()) return;
+  double sum = 0.0;  // a long loop's sum would lose the small offset in float
+  for (float s : samples) sum += s;
+  const auto mean = static_cast<float>(sum / static_cast<double>(samples.size()));
+  for (float& s : samples) s -= mean;
+}
+
+void Synth::RemoveMeanKeepingEdges(std::span<float> samples) {
+  if (samples.size() < 3) return;
+  const auto last = static_cast<double>(samples.size() - 1);
+  double sum = 0.0;
+  for (float s : samples) sum += s;
+  // The bump 0.5 - 0.5 cos over the whole length sums to half the intervals.
+  const double scale = sum / (0.5 * last);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double bump = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / last);
+    samples[i] = static_cast<float>(samples[i] - scale * bump);
+  }
 }
 
 void Synth::Normalize(std::span<float> samples, float peak) {

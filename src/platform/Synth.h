@@ -48,7 +48,8 @@ class Synth {
     float amplitude = 0.5f;
     /// Loudness over time.
     Envelope envelope;
-    /// Share of the period a square spends high, in (0, 1).
+    /// Share of the period a square spends high, in (0, 1); the wave is centred so its
+    /// mean over a period is 0 whatever the share.
     float pulseWidth = 0.5f;
     /// Rate and depth of a pitch wobble; depth 0: none.
     float vibratoHz = 0.0f;
@@ -93,6 +94,13 @@ class Synth {
   static void HighPass(std::span<float> samples, float cutoffHz, int sampleRateHz);
   /// Largest absolute sample.
   static float Peak(std::span<const float> samples);
+  /// Shifts every sample by the same amount so their mean is 0. Meant for loops, which
+  /// have no silent edge the shift could step away from.
+  static void RemoveMean(std::span<float> samples);
+  /// Takes the mean out under a raised-cosine bump as long as the samples, so their mean
+  /// is 0 while the first and last samples stay where they are. Meant for one-shots: the
+  /// bump lies far below hearing, and a silent edge stays silent.
+  static void RemoveMeanKeepingEdges(std::span<float> samples);
   /// Scales so the largest absolute sample is peak; silence stays silence.
   static void Normalize(std::span<float> samples, float peak);
   /// Linear fades over the first inSec and the last outSec, so a one-shot starts and ends

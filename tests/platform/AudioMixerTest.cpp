@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,16 @@ void MoveOn(AudioMixer& mixer, std::int64_t frames, bool render) {
     mixer.Render(block.data(), n);
     frames -= n;
   }
+}
+
+// The next frames as heard: rendered past the bus's latency, which is then dropped, so
+// frame 0 is what the voices play from now on. The voices move on by frames + the latency.
+std::vector<float> Heard(AudioMixer& mixer, int frames) {
+  constexpr int kLatency = AudioMixer::kLatencyFrames;
+  std::vector<float> out(static_cast<std::size_t>(2 * (frames + kLatency)), 7.0f);
+  mixer.Render(out.data(), frames + kLatency);
+  out.erase(out.begin(), out.begin() + 2 * kLatency);
+  return out;
 }
 
 struct Voice {
@@ -113,9 +124,8 @@ TEST(AudioMixerTest, DelayedStartWaitsInMixerTimeAndCountsAsPlaying) {
   EXPECT_FALSE(mixer.IsPlaying(v.id));
 
   // Rendered: silence until the delay is over, then the clip.
-  std::vector<float> out(2 * 200);
   mixer.Play(v.id, 100.0 / kRate);
-  mixer.Render(out.data(), 200);
+  const std::vector<float> out = Heard(mixer, 200);
   EXPECT_EQ(out[2 * 99], 0.0f);
   EXPECT_NEAR(out[2 * 100], 0.1f, 1e-4f);
 }
@@ -128,8 +138,7 @@ TEST(AudioMixerTest, LoopWrapsSeamlesslyAndLoopOffEndsAtTheNextEnd) {
   mixer.SetPitch(v.id, 0.5f);  // every other output frame falls between two clip frames
   mixer.Play(v.id);
   MoveOn(mixer, 2 * frames * 3 - 2, true);  // just before the seam of the third round
-  std::vector<float> out(2 * 4);
-  mixer.Render(out.data(), 4);
+  const std::vector<float> out = Heard(mixer, 4);
   // Position frames-1, frames-0.5 (half way to the first sample again), 0, 0.5.
   const float last = 0.5f * static_cast<float>(frames - 1) / frames;
   EXPECT_NEAR(out[0], last, 1e-4f);
@@ -138,24 +147,24 @@ TEST(AudioMixerTest, LoopWrapsSeamlesslyAndLoopOffEndsAtTheNextEnd) {
   EXPECT_TRUE(mixer.IsPlaying(v.id));
 
   mixer.SetLoop(v.id, false);
-  MoveOn(mixer, 2 * frames - 2, false);
+  MoveOn(mixer, 2 * frames - 2 - AudioMixer::kLatencyFrames, false);  // Heard went on past the seam
   EXPECT_FALSE(mixer.IsPlaying(v.id));
 }
 
-TEST(AudioMixerTest, MixAddsVoicesWithTheirGainAndBendsPeaksSoftly) {
+TEST(AudioMixerTest, MixAddsVoicesWithTheirGainAndHoldsPeaksAtTheCeiling) {
   struct Case {
     const char* name;
     std::vector<float> levels;  // one voice each
     float volume;
     bool mute;
-    float expected;  // < 0: soft clipped, checked by range
+    float expected;
   };
   const Case cases[] = {
       {"one voice", {0.5f}, 1.0f, false, 0.5f},
       {"volume", {0.5f}, 0.4f, false, 0.2f},
       {"two voices add", {0.3f, -0.1f}, 1.0f, false, 0.2f},
       {"muted", {0.5f}, 1.0f, true, 0.0f},
-      {"loud sum", {0.9f, 0.9f, 0.9f}, 1.0f, false, -1.0f},
+      {"loud sum held at the limiter's ceiling", {0.9f, 0.9f, 0.9f}, 1.0f, false, BusLimiter::kCeiling},
   };
   for (const Case& c : cases) {
     AudioMixer mixer;
@@ -165,15 +174,29 @@ TEST(AudioMixerTest, MixAddsVoicesWithTheirGainAndBendsPeaksSoftly) {
       mixer.SetMute(v.id, c.mute);
       mixer.Play(v.id);
     }
-    std::vector<float> out(2 * 10, 7.0f);
-    mixer.Render(out.data(), 10);
-    if (c.expected >= 0.0f) {
-      EXPECT_NEAR(out[10], c.expected, 1e-4f) << c.name;
-    } else {
-      EXPECT_GT(out[10], 0.9f) << c.name;
-      EXPECT_LE(out[10], 1.0f) << c.name;
-    }
+    const std::vector<float> out = Heard(mixer, 10);
+    EXPECT_NEAR(out[10], c.expected, 1e-4f) << c.name;
     EXPECT_EQ(out[10], out[11]) << c.name << ": a mono clip plays on both channels";
+  }
+}
+
+TEST(AudioMixerTest, ALoopStartsWithAFadeInAndAOneShotAsItIs) {
+  const int fade = AudioMixer::kDeclickFrames;
+  for (bool loop : {false, true}) {
+    AudioMixer mixer;
+    Voice v(mixer, Constant(0.5f, kRate));
+    mixer.SetLoop(v.id, loop);
+    mixer.Play(v.id, 10.0 / kRate);  // a delayed start fades in the same way
+    const std::vector<float> out = Heard(mixer, fade + 20);
+    const std::string name = loop ? "loop" : "one-shot";
+    EXPECT_EQ(out[2 * 9], 0.0f) << name << ": still waiting";
+    if (loop) {
+      EXPECT_LT(out[2 * 10], 0.01f) << name;
+      EXPECT_NEAR(out[2 * (10 + fade / 2)], 0.25f, 0.01f) << name;
+    } else {
+      EXPECT_NEAR(out[2 * 10], 0.5f, 1e-3f) << name;
+    }
+    EXPECT_NEAR(out[2 * (10 + fade)], 0.5f, 1e-3f) << name;
   }
 }
 
@@ -187,8 +210,7 @@ TEST(AudioMixerTest, CuttingASoundOffFadesItOutAndResumingFadesItBackIn) {
     MoveOn(mixer, 100, true);
     mixer.Stop(v.id);
     EXPECT_FALSE(mixer.IsPlaying(v.id));
-    std::vector<float> out(2 * (fade + 10));
-    mixer.Render(out.data(), fade + 10);
+    std::vector<float> out = Heard(mixer, fade + 10);
     EXPECT_NEAR(out[0], 0.5f, 0.01f);
     EXPECT_NEAR(out[2 * (fade / 2)], 0.25f, 0.01f);
     for (int f = 1; f < fade + 10; ++f) EXPECT_LE(out[2 * f], out[2 * (f - 1)]) << "frame " << f;
@@ -201,16 +223,16 @@ TEST(AudioMixerTest, CuttingASoundOffFadesItOutAndResumingFadesItBackIn) {
     mixer.Play(v.id);
     MoveOn(mixer, 100, true);
     mixer.Pause(v.id);
-    std::vector<float> out(2 * (fade + 10));
-    mixer.Render(out.data(), fade + 10);
+    std::vector<float> out = Heard(mixer, fade + 10);
     EXPECT_NEAR(out[0], 0.5f, 0.01f);
     EXPECT_EQ(out[2 * fade], 0.0f);
     mixer.Resume(v.id);
-    mixer.Render(out.data(), fade + 10);
+    out = Heard(mixer, fade + 10);
     EXPECT_LT(out[0], 0.01f);
     EXPECT_NEAR(out[2 * (fade / 2)], 0.25f, 0.01f);
     EXPECT_NEAR(out[2 * fade], 0.5f, 1e-3f);
-    EXPECT_NEAR(mixer.PositionSec(v.id), (100.0 + fade + 10) / kRate, 1e-9) << "the fade-in loses no time";
+    EXPECT_NEAR(mixer.PositionSec(v.id), (100.0 + AudioMixer::kLatencyFrames + fade + 10) / kRate, 1e-9)
+        << "the fade-in loses no time";
   }
   // Paused and resumed at once: the fade-out and the fade-in add up to the steady level.
   {
@@ -220,8 +242,7 @@ TEST(AudioMixerTest, CuttingASoundOffFadesItOutAndResumingFadesItBackIn) {
     MoveOn(mixer, 100, true);
     mixer.Pause(v.id);
     mixer.Resume(v.id);
-    std::vector<float> out(2 * (fade + 10));
-    mixer.Render(out.data(), fade + 10);
+    std::vector<float> out = Heard(mixer, fade + 10);
     for (int f = 0; f < fade + 10; ++f) EXPECT_NEAR(out[2 * f], 0.5f, 1e-3f) << "frame " << f;
   }
   // A new clip ends the old one's fade: nothing of it is heard.
@@ -232,8 +253,7 @@ TEST(AudioMixerTest, CuttingASoundOffFadesItOutAndResumingFadesItBackIn) {
     MoveOn(mixer, 100, true);
     mixer.Stop(v.id);
     mixer.SetClip(v.id, Constant(0.1f, kRate));
-    std::vector<float> out(2 * 4);
-    mixer.Render(out.data(), 4);
+    const std::vector<float> out = Heard(mixer, 4);
     EXPECT_EQ(out[0], 0.0f);
   }
 }
@@ -243,8 +263,7 @@ TEST(AudioMixerTest, StereoClipsKeepTheirChannels) {
   const std::vector<float> samples = {0.25f, -0.5f, 0.25f, -0.5f};
   Voice v(mixer, AudioClip::FromFloat("stereo", kRate, 2, samples));
   mixer.Play(v.id);
-  std::vector<float> out(2 * 2);
-  mixer.Render(out.data(), 2);
+  const std::vector<float> out = Heard(mixer, 2);
   EXPECT_NEAR(out[0], 0.25f, 1e-4f);
   EXPECT_NEAR(out[1], -0.5f, 1e-4f);
 }
@@ -279,10 +298,9 @@ TEST(AudioMixerTest, OddSettingsAreClampedOrIgnored) {
   mixer.SetPitch(v.id, std::nanf(""));
   mixer.Play(v.id, std::nan(""));
   EXPECT_TRUE(mixer.IsPlaying(v.id)) << "a NaN delay starts at once";
-  std::vector<float> out(2 * 2);
-  mixer.Render(out.data(), 2);
+  std::vector<float> out = Heard(mixer, 2);
   EXPECT_NEAR(out[0], 0.5f, 1e-4f) << "volume clamped to 1, NaN ignored";
-  EXPECT_NEAR(mixer.PositionSec(v.id), 2.0 / kRate, 1e-9) << "NaN pitch ignored";
+  EXPECT_NEAR(mixer.PositionSec(v.id), (2.0 + AudioMixer::kLatencyFrames) / kRate, 1e-9) << "NaN pitch ignored";
 
   Voice empty(mixer, Constant(0.5f, 0));
   mixer.Play(empty.id);
@@ -293,7 +311,7 @@ TEST(AudioMixerTest, OddSettingsAreClampedOrIgnored) {
   mixer.SetLoop(empty.id, true);
   mixer.Play(empty.id);
   mixer.Stop(empty.id);
-  mixer.Render(out.data(), 2);
+  out = Heard(mixer, 2);
   EXPECT_NEAR(out[0], 0.5f, 1e-4f) << "only the steady voice sounds";
 
   // A delay too long to count in output frames still waits.

@@ -56,6 +56,48 @@ TEST(SynthTest, EveryWaveSoundsAtItsPitchForItsLength) {
   }
 }
 
+double Mean(const std::vector<float>& s) {
+  double sum = 0.0;
+  for (float x : s) sum += x;
+  return sum / static_cast<double>(s.size());
+}
+
+TEST(SynthTest, PulsesOfEveryWidthSitOnZero) {
+  // A narrow pulse spends most of its period low; uncentred, its mean is a DC offset of
+  // (2 width - 1) times its level.
+  for (float width : {0.1f, 0.25f, 0.3f, 0.5f, 0.75f, 0.9f}) {
+    Synth synth(kRate);
+    Synth::Tone tone = Steady(Synth::Wave::Square, 200.0f, 0.999f);
+    tone.pulseWidth = width;
+    const std::vector<float> s = synth.Render(tone);
+    EXPECT_NEAR(Mean(s), 0.0, 0.002) << "width " << width;
+    EXPECT_NEAR(Periods(s, 0, s.size()), 200, 2) << "width " << width << " keeps its pitch";
+  }
+}
+
+TEST(SynthTest, TheMeanComesOutOfLoopsAndOneShotsAlike) {
+  // A thud: half a cycle of a slow sine under a fast one, all above zero at its middle.
+  std::vector<float> thud(4800);
+  for (std::size_t i = 0; i < thud.size(); ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(thud.size() - 1);
+    thud[i] = static_cast<float>(0.6 * std::sin(std::numbers::pi * t) + 0.2 * std::sin(40.0 * std::numbers::pi * t));
+  }
+  ASSERT_GT(Mean(thud), 0.3);
+
+  std::vector<float> oneShot = thud;
+  Synth::RemoveMeanKeepingEdges(oneShot);
+  EXPECT_NEAR(Mean(oneShot), 0.0, 1e-6);
+  EXPECT_EQ(oneShot.front(), thud.front()) << "a silent start stays silent";
+  EXPECT_NEAR(oneShot.back(), thud.back(), 1e-7f) << "and so does the end";
+
+  std::vector<float> loop = thud;
+  Synth::RemoveMean(loop);
+  EXPECT_NEAR(Mean(loop), 0.0, 1e-6);
+  for (std::size_t i = 1; i < loop.size(); ++i) {
+    ASSERT_NEAR(loop[i] - loop[i - 1], thud[i] - thud[i - 1], 1e-6f) << "a loop keeps its shape, seam included";
+  }
+}
+
 TEST(SynthTest, EnvelopeRisesDecaysHoldsAndReleases) {
   Synth synth(kRate);
   Synth::Tone tone = Steady(Synth::Wave::Square, 1000.0f, 0.3f);
