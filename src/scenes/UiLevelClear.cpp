@@ -32,6 +32,8 @@ constexpr platform::Vector2 kMessageSize{680.0f, 200.0f};
 constexpr float kMessageFontSize = 80.0f;
 constexpr platform::Vector2 kBonusSize{460.0f, 150.0f};
 constexpr float kHintBelowBonus = 135.0f;
+// Wide enough for the caption in either language at its size.
+constexpr platform::Vector2 kHintPill{420.0f, 70.0f};
 
 }  // namespace
 
@@ -92,10 +94,8 @@ void BuildLevelClear(GameObject& canvas, platform::RectTransform& canvasRect, UI
   bonusObject.SetActive(false);
   manager.GetBonusRewardBtn = bonus;
 
-  GameObject* hint = &UiBuilder::MakeCaption(canvas, "Go_TapToContinueMsg", "UI_Label_TapToContinue",
-                                             Layout::Centered({0.0f, bonusY - kHintBelowBonus}, {640.0f, 64.0f}),
-                                             ui::OverWorld(42.0f))
-                          ->GetGameObject();
+  GameObject* hint = ui::CaptionPill(canvas, "Go_TapToContinueMsg", "UI_Label_TapToContinue",
+                                     Layout::Centered({0.0f, bonusY - kHintBelowBonus}, kHintPill), 42.0f);
   hint->SetActive(false);
   manager.Go_TapToContinueMsg = hint;
 }

@@ -24,6 +24,8 @@ using ui::Layout;
 
 // A pad's canvas is shorter than a phone's by about this much.
 constexpr float kPadScale = 0.75f;
+// Wide enough for the caption in either language at its size.
+constexpr platform::Vector2 kHintPill{380.0f, 64.0f};
 
 constexpr Color kBannerBest = Color::FromHex(0xFFB526);
 constexpr Color kBannerBestTop = Color::FromHex(0xFFD45C);
@@ -118,9 +120,8 @@ ResultUI* BuildResultScreen(GameObject& parent, platform::RectTransform& canvasR
                                             Layout::Centered({45.0f, 0.0f}, {310.0f, 90.0f}), buyCaption);
   result->Tf_PurchseBtn = &itemObject;
 
-  GameObject* hint = &UiBuilder::MakeCaption(*content, "Go_Taptocontinue", "UI_Label_TapToContinue",
-                                             Layout::Centered({0.0f, -480.0f}, {640.0f, 60.0f}), ui::OverWorld(38.0f))
-                          ->GetGameObject();
+  GameObject* hint = ui::CaptionPill(*content, "Go_Taptocontinue", "UI_Label_TapToContinue",
+                                     Layout::Centered({0.0f, -480.0f}, kHintPill), 38.0f);
   result->Go_Taptocontinue = hint;
   return result;
 }

@@ -89,6 +89,14 @@ platform::Button* TextButton(GameObject& parent, std::string name, const Layout&
 
 // [SECTION] Icons
 
+GameObject* CaptionPill(GameObject& parent, std::string name, std::string term, const Layout& layout, float fontSize) {
+  Image* pill = UiBuilder::MakeImage(parent, std::move(name), layout, UiBuilder::Rounded(kGlassDeep, layout.size.y * 0.5f));
+  const float inset = layout.size.y * 0.4f;
+  UiBuilder::MakeCaption(pill->GetGameObject(), "Caption", std::move(term), Layout::Filling(inset, 0.0f, inset, 0.0f),
+                         OverWorld(fontSize));
+  return &pill->GetGameObject();
+}
+
 Image* CrownIcon(GameObject& parent, std::string name, const Layout& layout, Color color) {
   const std::vector<Vector2> points = {{0.06f, 0.12f}, {0.94f, 0.12f}, {1.0f, 0.86f}, {0.72f, 0.52f},
                                        {0.5f, 0.96f},  {0.28f, 0.52f}, {0.0f, 0.86f}};

@@ -42,6 +42,8 @@ inline constexpr platform::Color kAlert = platform::Color::FromHex(0xFF3B3B);
 inline constexpr platform::Color kTextOutline = platform::Color::FromHex(0x121821, 0.9f);  // text over the shaft
 inline constexpr platform::Color kDim = platform::Color::FromHex(0x0A0E13, 0.62f);        // behind popups
 inline constexpr platform::Color kGlass = platform::Color::FromHex(0x0E131A, 0.5f);       // pills over the shaft
+// A pill under a lone caption: dark enough that white type reads even over a white block.
+inline constexpr platform::Color kGlassDeep = platform::Color::FromHex(0x0E131A, 0.64f);
 
 /// c with its colour channels scaled by factor (a rim or a shade of the same hue).
 inline constexpr platform::Color Darker(platform::Color c, float factor) {
@@ -76,6 +78,12 @@ platform::Button* RaisedButton(platform::GameObject& parent, std::string name, c
 /// caption label is made with it and returned through caption.
 platform::Button* TextButton(platform::GameObject& parent, std::string name, const Layout& layout,
                              float captionSize, std::function<void()> onClick, platform::Text** caption);
+
+/// A caption in white type on a dark pill filling layout, readable over whatever lies
+/// under it (the shaft's blocks, confetti); the pill is returned and the caption, bound to
+/// term, is its child, fontSize high and inset from the pill's round ends.
+platform::GameObject* CaptionPill(platform::GameObject& parent, std::string name, std::string term,
+                                  const Layout& layout, float fontSize);
 
 // [icons] each fills its rectangle
 platform::Image* CrownIcon(platform::GameObject& parent, std::string name, const Layout& layout,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +135,42 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
   }
 
   void HideStartScreen() { ui_->startUI->GetGameObject().SetActive(false); }
+
+  // A caption drawn over the shaft reads whatever colour lies under it: the layers drawn
+  // before it that hold its glyphs (a pill, a dim) let at most a quarter of what lies
+  // beneath show through, so a block's edges and numbers do not cut through the type, and
+  // the type stands out at least 4.5:1 even over white, the brightest a block gets.
+  void ExpectReadsOverAnyColour(const Text& label, const std::string& what) {
+    const auto glyphs = DrawnGlyphs(label);
+    ASSERT_TRUE(glyphs) << what << " is not drawn";
+    std::vector<platform::UiRenderPass::Node> nodes;
+    platform::UiRenderPass::CollectNodes(nodes);
+    float through = 1.0f;  // share of the background that shows under the glyphs
+    platform::Color over{1.0f, 1.0f, 1.0f, 1.0f};  // the layers laid over a white background
+    bool reached = false;
+    for (const platform::UiRenderPass::Node& node : nodes) {
+      if (node.object == &label.GetGameObject()) {
+        reached = true;
+        break;
+      }
+      const auto* image = node.object->GetComponent<platform::Image>();
+      if (image == nullptr || !image->Enabled() || !(node.alpha > 0.0f)) continue;
+      if (!Within(*glyphs, image->Rect().ScreenRect(), 0.0f)) continue;
+      const platform::Color f = image->shape.fill, t = image->color;
+      const platform::Color c{f.r * t.r, f.g * t.g, f.b * t.b, f.a * t.a};
+      const float a = c.a * node.alpha;
+      over = {over.r + (c.r - over.r) * a, over.g + (c.g - over.g) * a, over.b + (c.b - over.b) * a, 1.0f};
+      through *= 1.0f - a;
+    }
+    ASSERT_TRUE(reached) << what;
+    EXPECT_LE(through, 0.25f) << what << ": what lies under it shows through";
+    const auto luminance = [](platform::Color c) {
+      const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+      return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    const float contrast = (luminance(label.color) + 0.05f) / (luminance(over) + 0.05f);
+    EXPECT_GE(contrast, 4.5f) << what << " over white";
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest, ::testing::ValuesIn(kScreens),
@@ -224,7 +261,8 @@ TEST_P(UiScreenTest, ResultScreenShowsScoresAndTheVideoOffer) {
 
   RunSeconds(ResultUI::kExitBlockSec + 0.1);
   Draw();
-  ExpectShows(ui_->retryUI->Go_Taptocontinue->GetComponent<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  ExpectShows(ui_->retryUI->Go_Taptocontinue->GetComponentInChildren<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  ExpectReadsOverAnyColour(*ui_->retryUI->Go_Taptocontinue->GetComponentInChildren<Text>(), "hint");
   // The revive-item button is laid out too, for when it is offered.
   ui_->retryUI->Tf_PurchseBtn->SetActive(true);
   ui_->retryUI->Text_ReviveItemCount->SetText("10");
@@ -245,7 +283,8 @@ TEST_P(UiScreenTest, LevelClearShowsTheMessageAndTheBonusOffer) {
 
   RunSeconds(UIManager::kBonusExitBlockSec + 0.1);
   Draw();
-  ExpectShows(ui_->Go_TapToContinueMsg->GetComponent<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  ExpectShows(ui_->Go_TapToContinueMsg->GetComponentInChildren<Text>(), Localization::Term("UI_Label_TapToContinue"), "hint");
+  ExpectReadsOverAnyColour(*ui_->Go_TapToContinueMsg->GetComponentInChildren<Text>(), "hint");
   // The hint rides under the button, clear of it.
   const Rect bonus = ui_->GetBonusRewardBtn->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
   const Rect hint = ui_->Go_TapToContinueMsg->GetComponent<platform::RectTransform>()->ScreenRect();
@@ -355,11 +394,11 @@ TEST_F(UiCaptionTest, EveryCaptionTermExistsInBothLanguages) {
 TEST_F(UiCaptionTest, CaptionsChangeWithTheLanguageOnEveryScreen) {
   BuildUi();
   Text* start = platform::Find("GameStart")->GetComponentInChildren<Text>();
-  Text* hint = ui_->Go_TapToContinueMsg->GetComponent<Text>();  // hidden until a level is cleared
+  Text* hint = ui_->Go_TapToContinueMsg->GetComponentInChildren<Text>(true);  // hidden until a level is cleared
   ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
   EXPECT_EQ(start->text, Localization::Term("UI_Label_Start"));
   EXPECT_NE(start->text, "Start");
-  hint->GetGameObject().SetActive(true);
+  ui_->Go_TapToContinueMsg->SetActive(true);
   EXPECT_EQ(hint->text, Localization::Term("UI_Label_TapToContinue"));
 }
 
