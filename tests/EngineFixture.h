@@ -30,6 +30,12 @@ class EngineFixture : public ::testing::Test {
   void TearDown() override { engine_.reset(); }
 
   platform::Engine& GetEngine() { return *engine_; }
+  /// A fresh engine in place of the current one (the current one shut down first), for a
+  /// test that compares two runs from the same start.
+  void RestartEngine() {
+    engine_.reset();
+    engine_ = std::make_unique<platform::Engine>(FixtureConfig());
+  }
   /// Runs n headless frames of 1/60 s.
   void RunFrames(int n) { engine_->RunFrames(n); }
   /// Runs whole 1/60 s frames until seconds have passed.

@@ -7,7 +7,6 @@
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Instance.h"
-#include "platform/Random.h"
 #include "platform/Time.h"
 
 namespace deepdrill {
@@ -15,6 +14,8 @@ namespace deepdrill {
 namespace {
 
 constexpr int kClickVariants = 4;
+// Mixed into the run's seed, so the clicks' draws are not the game's own sequence.
+constexpr std::uint64_t kClickSeedSalt = 0xC11C4A7E5EEDULL;
 // A ramp ends at the first step whose elapsed time reaches its length. The margin keeps a
 // step that lands on the end (0.3 s = 15 steps of 0.02 s) from counting as just short of
 // it when the length, given as a float, reads a hair longer (0.3f is 0.30000001).
@@ -25,6 +26,7 @@ constexpr double kRampEndMarginSec = 1e-6;
 SoundManager* SoundManager::Instance() { return platform::FindInstance(_instance); }
 
 void SoundManager::Awake() {
+  clickRandom_ = platform::SeededRandom::FromSeed64(platform::Engine::Current().Config().seed ^ kClickSeedSalt);
   if (CurrentBGM) return;
   platform::GameObject* music = platform::Engine::Current().CreateGameObject("BGM", &GetTransform());
   auto* source = music->AddComponent<platform::AudioSource>();
@@ -64,12 +66,12 @@ void SoundManager::FixedUpdate() {
 void SoundManager::Play(std::string_view key, float delay, bool loop) {
   if (!Setting::IsSound()) return;
   std::string chosen(key);
-  if (key == "click") chosen = platform::Format("click{0}", platform::Random::Range(0, kClickVariants));
+  if (key == "click") chosen = platform::Format("click{0}", clickRandom_.Range(0, kClickVariants));
   platform::AudioClipRef clip = GetClip(chosen);
   if (!clip) return;
   for (const auto& ref : audioSources) {
     platform::AudioSource* source = ref.Get();
-    if (source == nullptr || source->isPlaying()) continue;
+    if (source == nullptr || source->isPlaying() || IsHeld(source)) continue;
     source->SetClip(std::move(clip));
     source->SetLoop(loop);
     if (delay > 0.0f) {
@@ -85,10 +87,33 @@ void SoundManager::Play(std::string_view key, float delay, bool loop) {
 void SoundManager::CancelLoopSounds() {
   for (const auto& ref : audioSources) {
     platform::AudioSource* source = ref.Get();
-    if (source == nullptr || !source->isPlaying() || !source->Loop()) continue;
+    if (source == nullptr || !source->Loop() || !(source->isPlaying() || IsHeld(source))) continue;
     source->SetLoop(false);
     source->Stop();
+    // A stopped loop must not come back when a pause ends.
+    std::erase_if(heldEffects_, [source](const platform::Ref<platform::AudioSource>& held) { return held.Get() == source; });
   }
+}
+
+void SoundManager::PauseEffects(bool pause) {
+  if (pause) {
+    for (const auto& ref : audioSources) {
+      platform::AudioSource* source = ref.Get();
+      if (source == nullptr || !source->isPlaying() || IsHeld(source)) continue;
+      source->Pause();
+      heldEffects_.push_back(ref);
+    }
+    return;
+  }
+  for (const auto& ref : heldEffects_) {
+    if (platform::AudioSource* source = ref.Get()) source->UnPause();
+  }
+  heldEffects_.clear();
+}
+
+bool SoundManager::IsHeld(const platform::AudioSource* source) const {
+  return std::any_of(heldEffects_.begin(), heldEffects_.end(),
+                     [source](const platform::Ref<platform::AudioSource>& ref) { return ref.Get() == source; });
 }
 
 platform::AudioClipRef SoundManager::GetClip(std::string_view key) const {

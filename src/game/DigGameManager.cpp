@@ -1,6 +1,8 @@
 // The game controller. Index:
 //   [SECTION] Start-up       scene start, start HP on the map
-//   [SECTION] Run flow       run start, pause, clear, end, leaving to a fresh scene
+//   [SECTION] Run flow       run start, clear, end
+//   [SECTION] Pause          pausing and going on, giving up
+//   [SECTION] Leaving        leaving to a fresh scene
 //   [SECTION] Record         load and save
 //   [SECTION] Economy        revive items, bonus coins, skins
 //   [SECTION] Missions       daily unlock and the mission-list queries
@@ -27,11 +29,13 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
 #include "platform/SceneManager.h"
+#include "platform/Time.h"
 #include "playfield/CameraManager.h"
 #include "playfield/Character.h"
 #include "playfield/HealObject.h"
 #include "playfield/LineObject.h"
 #include "playfield/Obstacle.h"
+#include "playfield/TailManager.h"
 #include "services/ExternalFunctions.h"
 #include "ui/BackButtonManager.h"
 #include "ui/UIManager.h"
@@ -53,6 +57,7 @@ std::span<const platform::NamedOperation> DigGameManager::Operations() const {
       platform::Op<&DigGameManager::Callback_GoFirstScene>("Callback_GoFirstScene"),
       platform::Op<&DigGameManager::MissionFail_GoFirstScene>("MissionFail_GoFirstScene"),
       platform::Op<&DigGameManager::GoFirstSceneCallback>("GoFirstSceneCallback"),
+      platform::Op<&DigGameManager::Pause>("Pause"),
   };
   return kOperations;
 }
@@ -122,7 +127,7 @@ void DigGameManager::GameStart(bool isMissionMode, GameMode mode, int startHP, f
                 selectMissionIndex]() {
     DigGameManager* manager = self.Get();
     if (manager == nullptr) return;
-    manager->IsGame = true;
+    manager->EnterRunning();
     if (manager->spawner && manager->character) {
       const platform::Ref<platform::GameObject> drill(&manager->character->GetGameObject());
       manager->spawner->GameStartListener(isGenHeal, avoidMode, drill);
@@ -137,12 +142,34 @@ void DigGameManager::GameStart(bool isMissionMode, GameMode mode, int startHP, f
                                MissionCV::IsRealTimeCheckMission(SelectedMissionIndex + 1));
 }
 
-void DigGameManager::GamePause(bool pause) {
-  if (IsGame) IsPause = pause;
+void DigGameManager::EnterRunning() {
+  IsGame = true;
+  BackButtonManager* back = BackButtonManager::Instance();
+  if (back == nullptr) return;
+  if (!pauseHandlerPushed_) {
+    back->Add(this, "Pause");
+    pauseHandlerPushed_ = true;
+  }
+  back->BlockBackButton(false);
+}
+
+void DigGameManager::LeaveRunning() {
+  IsGame = false;
+  // A loop left sounding would run on into the next scene and double up with its own.
+  if (SoundManager* sound = SoundManager::Instance()) sound->CancelLoopSounds();
+  BackButtonManager* back = BackButtonManager::Instance();
+  if (back == nullptr) return;
+  if (pauseHandlerPushed_ && !back->DIC_BACKBTN.empty()) {
+    const BackBtnItem& top = back->DIC_BACKBTN.rbegin()->second;
+    if (top.script.Get() == this && top.method == "Pause") back->Remove(1);
+  }
+  pauseHandlerPushed_ = false;
+  // Until the screens that follow offer their own way out.
+  back->BlockBackButton(true);
 }
 
 void DigGameManager::GameClear(int curHP, int score, std::function<void()> callback) {
-  IsGame = false;
+  LeaveRunning();
   if (!IsMissionMode) {
     if (BackButtonManager* back = BackButtonManager::Instance()) back->Add(this, "Callback_GoFirstScene");
     data.SavedScore = score;
@@ -180,7 +207,7 @@ void DigGameManager::GameEnd(GameEndType endType, int curScore, std::function<vo
 }
 
 void DigGameManager::EndStageRun(int curScore, std::function<void()> reviveCallback) {
-  IsGame = false;
+  LeaveRunning();
   const int bestScore = data.BestScore > curScore ? data.BestScore : curScore;
   UIManager* ui = UIManager::Instance();
   if (ui == nullptr) return;
@@ -190,25 +217,29 @@ void DigGameManager::EndStageRun(int curScore, std::function<void()> reviveCallb
     DigGameManager* manager = self.Get();
     if (manager == nullptr) return;
     if (type == RetryType::UseItem || type == RetryType::ShowVideo) {
-      manager->IsGame = true;
+      manager->EnterRunning();
       if (UIManager* current = UIManager::Instance()) current->HideGameUI(false);
       if (revive) revive();
       return;
     }
-    if (UIManager* current = UIManager::Instance()) current->CloseGameUI();
-    manager->data.SavedHP = 0;
-    manager->data.SavedScore = 0;
-    manager->data.WinCount = 0;
-    manager->data.BestScore = bestScore;
-    manager->GoFirstScene(true);
-    Zembra::ExternalFunctions::LogEventIfPresent("GameFail");
-    Setting::ContinousClearCount = 0;
-    manager->ContinousClearCount = 0;
+    manager->ForfeitStageRun(bestScore);
   });
 }
 
+void DigGameManager::ForfeitStageRun(int bestScore) {
+  if (UIManager* ui = UIManager::Instance()) ui->CloseGameUI();
+  data.SavedHP = 0;
+  data.SavedScore = 0;
+  data.WinCount = 0;
+  data.BestScore = bestScore;
+  GoFirstScene(true);
+  Zembra::ExternalFunctions::LogEventIfPresent("GameFail");
+  Setting::ContinousClearCount = 0;
+  ContinousClearCount = 0;
+}
+
 void DigGameManager::EndMissionRun(GameEndType endType) {
-  IsGame = false;
+  LeaveRunning();
   if (IsMissionEnd) return;
   IsMissionEnd = true;
   HideFieldObjects();
@@ -262,6 +293,69 @@ void DigGameManager::HideFieldObjects() {
   for (LineObject* wall : platform::FindObjectsOfType<LineObject>()) wall->GetGameObject().SetActive(false);
   for (HealObject* heal : platform::FindObjectsOfType<HealObject>()) heal->GetGameObject().SetActive(false);
 }
+
+// [SECTION] Pause
+
+void DigGameManager::GamePause(bool pause) {
+  // Letting go works whatever happened meanwhile, or game time would stay frozen.
+  if (pause ? (!IsGame || pauseHeld_) : !pauseHeld_) return;
+  pauseHeld_ = pause;
+  if (pause) {
+    // The window's own freeze may have come first; the run goes on at the speed it had.
+    const double scale = platform::Time::TimeScale();
+    resumeTimeScale_ = scale > 0.0 ? scale : 1.0;
+  }
+  platform::Time::SetTimeScale(pause ? 0.0 : resumeTimeScale_);
+  if (pause) {
+    if (UIManager* ui = UIManager::Instance()) ui->CreatePausePopup();
+  }
+}
+
+void DigGameManager::FixedUpdate() { SyncPause(); }
+
+void DigGameManager::Update() { SyncPause(); }
+
+void DigGameManager::SyncPause() {
+  // The run holds in frames without game time while a pause holds them, and also in the
+  // frame that lets go, which has none yet; a frame with game time runs it. So the run
+  // sees the pause begin and end where frames begin, as if the paused frames never were.
+  // The controller comes before everything of the run in the frame, and the tail records
+  // one position a frame, so it skips the paused frames as well.
+  const bool paused = platform::Time::DeltaTime() <= 0.0 && (pauseApplied_ || pauseHeld_);
+  if (paused == pauseApplied_) return;
+  pauseApplied_ = paused;
+  IsPause = paused;
+  if (SoundManager* sound = SoundManager::Instance()) sound->PauseEffects(paused);
+  for (TailManager* tail : platform::FindObjectsOfType<TailManager>()) tail->Pause(paused);
+}
+
+void DigGameManager::Pause() { GamePause(true); }
+
+void DigGameManager::OnApplicationPause(bool paused) {
+  if (paused) GamePause(true);
+}
+
+void DigGameManager::GiveUp() {
+  if (!IsGame) return;
+  // The way out fades on game time.
+  GamePause(false);
+  if (!IsMissionMode) {
+    const int score = character ? character->score : data.SavedScore;
+    LeaveRunning();
+    ForfeitStageRun(std::max(data.BestScore, score));
+    return;
+  }
+  // A mission given up is a mission lost, at once: no message the player chose to skip.
+  LeaveRunning();
+  if (IsMissionEnd) return;
+  IsMissionEnd = true;
+  Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Fail_{0}", SelectedMissionIndex + 1));
+  DataSave(false);
+  if (UIManager* ui = UIManager::Instance()) ui->CloseGameUI();
+  MissionFail_GoFirstScene();
+}
+
+// [SECTION] Leaving
 
 void DigGameManager::GoFirstScene(bool isRemoveToBackBtn) {
   // The scene is left once: a second way out taken during the fade (a tap and a message

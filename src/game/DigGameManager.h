@@ -40,7 +40,7 @@ class DigGameManager : public platform::Component {
   // Run state ----------------------------------------------------------------------------
 
   bool IsGame = false;   // a run is in progress and the play field moves
-  bool IsPause = false;  // the run is paused
+  bool IsPause = false;  // the run is paused; follows GamePause where frames begin
   GameData data;
   GameMode gameMode = GameMode::Normal;
   bool IsMissionMode = false;
@@ -73,8 +73,21 @@ class DigGameManager : public platform::Component {
   void GameStart(bool isMissionMode, GameMode mode, int startHP, float startSpeedRate, bool isGenHeal,
                  int limitTime, int missionMaxVal, bool avoidMode, CurMissionUIType missionUIType,
                  int selectMissionIndex);
-  // While a run goes, pauses (true) or resumes it; otherwise nothing.
+  // While a run goes, pauses it (true): the pause panel opens and from the next frame game
+  // time stands still. false lets a paused run go on from the next frame. IsPause, the
+  // run's effects and the tail follow from the first frame that has (or has no) game time,
+  // so the frame that asked runs whole and the run picks up exactly where it stopped.
   void GamePause(bool pause);
+  void FixedUpdate() override;
+  void Update() override;
+  // The back key during a run.
+  void Pause();
+  // Ends the run as giving up on the result screen does; a mission counts as lost.
+  void GiveUp();
+  // Losing focus or being minimised pauses a run; coming back leaves the panel to the player.
+  void OnApplicationPause(bool paused) override;
+  /// True from a pause until it is let go: game time is the run's to hold.
+  bool IsPauseHeld() const { return pauseHeld_; }
   // Books a cleared stage (the stage ladder only), saves, then calls callback.
   void GameClear(int curHP, int score, std::function<void()> callback);
   // The character's finish sequence is over: shows the level-clear message.
@@ -138,11 +151,23 @@ class DigGameManager : public platform::Component {
 
  private:
   bool IsNewMissionDue(platform::DateTime now) const;
+  // The run goes (its start, a revive): the back key pauses it.
+  void EnterRunning();
+  // The run stops: the pause handler goes, the key is blocked again and the loops stop.
+  void LeaveRunning();
+  // Brings IsPause, the held effects and the tail in line with the frame.
+  void SyncPause();
+  // Giving up the stage ladder: the carried run is cleared and the scene left.
+  void ForfeitStageRun(int bestScore);
   void EndStageRun(int curScore, std::function<void()> reviveCallback);
   void EndMissionRun(GameEndType endType);
   void HideFieldObjects();
 
   bool leaving_ = false;  // GoFirstScene has started the way out of this scene
+  bool pauseHeld_ = false;          // a pause was asked for and not yet let go
+  bool pauseApplied_ = false;       // the run stands in this frame for that pause
+  double resumeTimeScale_ = 1.0;    // the time scale the pause took over
+  bool pauseHandlerPushed_ = false;  // the back key's "Pause" is on the stack
 
   static inline platform::Ref<DigGameManager> _instance;
 };

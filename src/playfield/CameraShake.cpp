@@ -50,6 +50,11 @@ platform::Coroutine CameraShake::Shake() {
   isRunning = true;
   platform::Transform& self = GetTransform();
   while (shakeDuration > kShakeEndDuration) {
+    // Frozen game time holds the shake, and draws nothing from the game's sequence.
+    if (platform::Time::DeltaTime() <= 0.0) {
+      co_await platform::NextFrame();
+      continue;
+    }
     platform::Vector3 wobble = platform::Random::InsideUnitSphere() * shakeAmount;
     wobble.z = 0.0f;
     shakePercentage = shakeDuration / startDuration;

@@ -148,10 +148,17 @@ void Character::Update() {
   // Before a run, while dead and during the revive the drill stands still.
   if (HP < 1) return;
 
+  DigGameManager* gm = gameManager.Get();
+  if (gm != nullptr && gm->IsPause) {
+    // Nothing of a paused run moves or touches anything; a finger lifted meanwhile would
+    // leave the drag anchored, so the next touch starts a new one.
+    IsTouch = false;
+    return;
+  }
+
   platform::Transform& tf = GetTransform();
   moveDistance = static_cast<int>(std::floor(-tf.LocalPosition().y / CV::CharaterPosToMeter));
 
-  DigGameManager* gm = gameManager.Get();
   const bool playing = gm != nullptr && gm->IsGame && !gm->IsPause;
   if (playing) {
     UpdateWallLimits();

@@ -53,6 +53,7 @@ UIManager* BuildGameUi() {
   manager->optionPopupPrefab = OptionPopupTemplate();
   manager->getSkinPopupPrefab = GetSkinPopupTemplate();
   manager->starRatePopupPrefab = StarRatePopupTemplate();
+  manager->pausePopupPrefab = PausePopupTemplate();
   BuildSaveFailNotice(*canvas);
 
   // Above the popups too: a fade covers the whole picture, and takes every press while shown.

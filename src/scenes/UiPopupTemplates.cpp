@@ -4,6 +4,7 @@
 //   [SECTION] Options popup
 //   [SECTION] Get-skin popup
 //   [SECTION] Rating popup
+//   [SECTION] Pause popup
 
 #include "scenes/UiPopupTemplates.h"
 
@@ -22,6 +23,7 @@
 #include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
 #include "ui/Popup_Option.h"
+#include "ui/Popup_Pause.h"
 #include "ui/Popup_StarRate.h"
 
 namespace deepdrill {
@@ -216,11 +218,27 @@ void BuildStarRatePopup(GameObject& root) {
   later->GetGameObject().AddComponent<platform::LocalizedText>()->SetTerm("UI_Label_Later");
 }
 
+// [SECTION] Pause popup
+
+void BuildPausePopup(GameObject& root) {
+  PrepareRoot(root, "Popup_Pause");
+  auto* popup = root.AddComponent<Popup_Pause>();
+  GameObject* panel = PopupPanel(root, {600.0f, 460.0f});
+  Title(*panel, -50.0f, "UI_Label_Paused");
+  ui::RaisedButton(*panel, "Resume", Layout::Centered({0.0f, 10.0f}, {420.0f, 104.0f}), ui::kPrimary, ui::kPrimaryTop,
+                   "UI_Label_Resume", 46.0f, ui::Calls(popup, &Popup_Pause::Resume));
+  platform::Text* giveUp = nullptr;
+  ui::TextButton(*panel, "GiveUp", Layout::Centered({0.0f, -120.0f}, {420.0f, 64.0f}), 34.0f,
+                 ui::Calls(popup, &Popup_Pause::GiveUp), &giveUp);
+  giveUp->GetGameObject().AddComponent<platform::LocalizedText>()->SetTerm("UI_Label_GiveUp");
+}
+
 }  // namespace
 
 platform::Template MessagePopupTemplate() { return BuildMessagePopup; }
 platform::Template OptionPopupTemplate() { return BuildOptionPopup; }
 platform::Template GetSkinPopupTemplate() { return BuildGetSkinPopup; }
 platform::Template StarRatePopupTemplate() { return BuildStarRatePopup; }
+platform::Template PausePopupTemplate() { return BuildPausePopup; }
 
 }  // namespace deepdrill

@@ -1,6 +1,6 @@
 #pragma once
-// The templates of the four popups the UI manager creates under its popup parent: the
-// message popup, the options, the new-skin presentation and the rating request. Each
+// The templates of the popups the UI manager creates under its popup parent: the message
+// popup, the options, the new-skin presentation, the rating request and the pause. Each
 // builds a full-screen dim that takes every press, and a panel with its controls wired to
 // the popup's operations.
 
@@ -18,5 +18,7 @@ platform::Template OptionPopupTemplate();
 platform::Template GetSkinPopupTemplate();
 /// A Popup_StarRate: five stars, a request, a rate button and a later choice.
 platform::Template StarRatePopupTemplate();
+/// A Popup_Pause: a title, a resume button and a give-up choice.
+platform::Template PausePopupTemplate();
 
 }  // namespace deepdrill

@@ -1,5 +1,6 @@
 #include "screen/ResolutionManager.h"
 
+#include "game/DigGameManager.h"
 #include "platform/Engine.h"
 #include "platform/Instance.h"
 #include "platform/Log.h"
@@ -67,8 +68,15 @@ void ResolutionManager::StartSocialSdk() {
           platform::Log::Warning("Failed to initialise the social SDK");
         }
       },
-      // The game stands still while the SDK's own screens cover it.
-      [](bool isGameShown) { platform::Time::SetTimeScale(isGameShown ? 1.0 : 0.0); });
+      // The game stands still while the SDK's own screens cover it; a paused run stays
+      // paused when it shows again, until the player goes on.
+      [](bool isGameShown) {
+        if (!isGameShown) {
+          platform::Time::SetTimeScale(0.0);
+        } else if (const DigGameManager* game = DigGameManager::Instance(); game == nullptr || !game->IsPauseHeld()) {
+          platform::Time::SetTimeScale(1.0);
+        }
+      });
 }
 
 }  // namespace deepdrill

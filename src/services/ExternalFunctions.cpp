@@ -96,6 +96,8 @@ bool ExternalFunctions::ShowVideo(AdvertiseHandler handler) {
   return true;
 }
 
+bool ExternalFunctions::IsVideoShowing() { return platform::RewardedAds::IsShowing(); }
+
 platform::Coroutine ExternalFunctions::RewardAdLoadAndPlay() {
   platform::RewardedAds::Load();
   // No timeout: the request stays open until an ad arrives.

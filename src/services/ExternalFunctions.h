@@ -71,6 +71,8 @@ class ExternalFunctions : public deepdrill::platform::Component {
   /// while a video is already requested, the call is declined, handler is never called and
   /// the result is false; true when the request was accepted.
   bool ShowVideo(AdvertiseHandler handler);
+  /// True while a rewarded video covers the game.
+  static bool IsVideoShowing();
   /// Height in pixels of the banner ad the ad network holds; this game never shows a
   /// banner, so it is 0. Layouts subtract it from the space below their content.
   static float AdBannerHeight();

@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "services/ExternalFunctions.h"
 #include "ui/Popup_Message.h"
 #include "ui/UIManager.h"
 
@@ -50,11 +51,19 @@ void BackButtonManager::OnDisable() {
 
 void BackButtonManager::Start() { IsBlockButton = false; }
 
-void BackButtonManager::FixedUpdate() {
+void BackButtonManager::FixedUpdate() { PollBackKey(); }
+
+void BackButtonManager::Update() {
+  if (platform::Time::DeltaTime() <= 0.0) PollBackKey();
+}
+
+void BackButtonManager::PollBackKey() {
   if (IsBlockButton) return;
   if (platform::SceneManager::ActiveSceneIndex() == kBootSceneIndex) return;
   if (!platform::Input::BackKeyDown()) return;
-  const double now = platform::Time::TimeSec();
+  // The video answers the key itself; leaving under it would lose what it pays.
+  if (Zembra::ExternalFunctions::IsVideoShowing()) return;
+  const double now = platform::Time::RealtimeSinceStartup();
   if (now - time < delay) return;
   time = now;
   OnBackPressed();
@@ -108,7 +117,7 @@ void BackButtonManager::BlockBackButton(bool state) { IsBlockButton = state; }
 void BackButtonManager::Add(platform::Component* script, std::string back_method) {
   const int key = static_cast<int>(DIC_BACKBTN.size());
   DIC_BACKBTN[key] = BackBtnItem{platform::Ref<platform::Component>(script), std::move(back_method)};
-  time = platform::Time::TimeSec();
+  time = platform::Time::RealtimeSinceStartup();
 }
 
 void BackButtonManager::Remove(int count) {

@@ -2,8 +2,9 @@
 // The back key (Escape on the desktop) closes whatever is on top: a stack of handlers,
 // each a component and the name of one of its operations. Whoever opens something
 // closable pushes a handler and pops it on closing; a press runs the top one. With an
-// empty stack in the game scene the key asks whether to quit. The manager lives on a
-// persistent object and empties its stack on every scene load.
+// empty stack in the game scene the key asks whether to quit. A rewarded video that is
+// playing owns the key. The manager lives on a persistent object and empties its stack on
+// every scene load.
 
 #include <map>
 #include <string>
@@ -18,7 +19,7 @@ class Popup_Message;
 
 class BackButtonManager : public platform::Component {
  public:
-  /// Game time `time` holds before any press or push: far enough back that the first
+  /// Real time `time` holds before any press or push: far enough back that the first
   /// press is never held off.
   static constexpr double kNeverSec = -1.0e9;
 
@@ -28,7 +29,9 @@ class BackButtonManager : public platform::Component {
   std::map<int, BackBtnItem> DIC_BACKBTN;  // keys 0..n-1 in push order; the top is n-1
   BackBtnItem CurItem;                     // the entry the last press looked up
   float delay = 0.6f;                      // seconds between accepted presses, and after a push
-  double time = kNeverSec;                 // game time of the last accepted press or push
+  // Real time of the last accepted press or push: the rest between presses is the
+  // player's, and holds the same while game time stands still.
+  double time = kNeverSec;
   bool IsQuitMessage = false;              // the exit popup is open
   bool IsBlockButton = false;              // the key is ignored while set
   platform::Ref<Popup_Message> ExitPopup;  // the exit popup while it is open
@@ -38,7 +41,10 @@ class BackButtonManager : public platform::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // Reads the key while game time runs.
   void FixedUpdate() override;
+  // Reads the key in frames without game time (a paused run), which run no fixed step.
+  void Update() override;
 
   void BlockBackButton(bool state);
   // Pushes a handler; the key then rests for `delay`.
@@ -49,6 +55,7 @@ class BackButtonManager : public platform::Component {
   void Clear();
 
  private:
+  void PollBackKey();
   void OnBackPressed();
   void Dispatch();
   void ExitCallback(bool ok);

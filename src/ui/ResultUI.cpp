@@ -89,8 +89,15 @@ platform::Coroutine ResultUI::DelayedExit() {
   IsBlockToExit = false;
   if (BackButtonManager* back = BackButtonManager::Instance()) {
     back->Add(this, "GoFirstScene");
+    pushedHandler_ = true;
     back->BlockBackButton(false);
   }
+}
+
+void ResultUI::DropBackHandler() {
+  if (!pushedHandler_) return;
+  pushedHandler_ = false;
+  if (BackButtonManager* back = BackButtonManager::Instance()) back->Remove(1);
 }
 
 void ResultUI::UseReviveItem() {
@@ -102,6 +109,7 @@ void ResultUI::UseReviveItem() {
   if (manager->data.ReviveItemCount > 0) {
     StopAllCoroutines();
     manager->AddReviveItem(-1);
+    DropBackHandler();
     if (RetryCallback) RetryCallback(RetryType::UseItem);
     GetGameObject().SetActive(false);
     return;
@@ -171,6 +179,7 @@ void ResultUI::ShowVideo() {
 void ResultUI::OnVideoResult(Zembra::RewardAdResult result) {
   IsBlockToExit = false;
   if (result == Zembra::RewardAdResult::Complete) {
+    DropBackHandler();
     if (RetryCallback) RetryCallback(RetryType::ShowVideo);
     GetGameObject().SetActive(false);
   } else {

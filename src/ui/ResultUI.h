@@ -60,12 +60,16 @@ class ResultUI : public platform::Component {
 
  private:
   platform::Coroutine DelayedExit();
+  // A revive closes the screen: its back handler goes with it, or the key in the revived
+  // run would give up.
+  void DropBackHandler();
   void OnVideoResult(Zembra::RewardAdResult result);
   void OnPurchaseResult(Zembra::PurchaseResult result);
   // Shows the revive-item button, labelled with the stock, when the player owns any.
   void ShowOwnedReviveItems();
 
   bool initialized_ = false;  // Initialize ran at least once
+  bool pushedHandler_ = false;  // the delayed exit pushed "GoFirstScene"
 };
 
 }  // namespace deepdrill

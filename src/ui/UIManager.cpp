@@ -26,6 +26,7 @@
 #include "ui/BackButtonManager.h"
 #include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
+#include "ui/Popup_Pause.h"
 #include "ui/UiActions.h"
 
 namespace deepdrill {
@@ -171,6 +172,12 @@ void UIManager::CreateGetSkinPopup(int skinIndex) {
 void UIManager::CreateStarRatePopup() {
   if (!Setting::IsValidShowStarRate()) return;
   CreatePopup(starRatePopupPrefab);
+}
+
+void UIManager::CreatePausePopup() {
+  platform::GameObject* popup = CreatePopup(pausePopupPrefab);
+  if (popup == nullptr) return;
+  if (auto* component = popup->GetComponentInChildren<Popup_Pause>(true)) component->Initialize();
 }
 
 // [SECTION] Level clear

@@ -62,6 +62,7 @@ class UIManager : public platform::Component {
   platform::Template messagePopupPrefab;
   platform::Template getSkinPopupPrefab;
   platform::Template starRatePopupPrefab;
+  platform::Template pausePopupPrefab;
   platform::Ref<platform::ParticleSystem> Particle_Firecracker;
   bool IsBlockToExit = false;
 
@@ -96,6 +97,8 @@ class UIManager : public platform::Component {
   void CreateGetSkinPopup(int skinIndex);
   // Only on the first ask of a day.
   void CreateStarRatePopup();
+  // The panel of a paused run: go on, or give up.
+  void CreatePausePopup();
 
   // [messages, effects, fades]
   // The level-clear overlay with its bonus-video offer.

@@ -1,6 +1,6 @@
 // The back key through the real scenes: it closes the top popup first and the one under
-// it next, then asks whether to quit and closes that question again, and it does nothing
-// at all during a run.
+// it next, then asks whether to quit and closes that question again, and during a run it
+// pauses.
 
 #include <string>
 #include <vector>
@@ -119,18 +119,16 @@ TEST_F(BackKeyFlowTest, TwoPressesWithinTheDelayActOnce) {
   EXPECT_EQ(MessageTitles(), std::vector<std::string>{"Quit Game"}) << "the second press did not close it";
 }
 
-TEST_F(BackKeyFlowTest, BackDoesNothingDuringARun) {
+TEST_F(BackKeyFlowTest, BackDuringARunPausesItInsteadOfAskingToQuit) {
   Boot();
   ASSERT_TRUE(Tap("GameStart"));
   ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 5.0));
-  const float depth = Drill()->GetTransform().Position().y;
-  PressBackOnce();
   PressBackOnce();
   EXPECT_TRUE(MessageTitles().empty());
   EXPECT_FALSE(BackButtonManager::Instance()->IsQuitMessage);
   EXPECT_TRUE(Manager()->IsGame);
-  EXPECT_FALSE(Manager()->IsPause);
-  EXPECT_LT(Drill()->GetTransform().Position().y, depth) << "the drill kept digging";
+  EXPECT_TRUE(Manager()->IsPause);
+  EXPECT_TRUE(ScriptRunner::TapPoint("Resume").has_value());
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ class FlowFixture : public RecordFixture {
   /// manager would take the next press.
   void WaitBackKeyRest() {
     if (BackButtonManager* back = BackButtonManager::Instance()) {
-      RunUntil([back] { return platform::Time::TimeSec() >= back->time + back->delay + 0.05; }, 2.0);
+      RunUntil([back] { return platform::Time::RealtimeSinceStartup() >= back->time + back->delay + 0.05; }, 2.0);
     }
   }
   /// One press of the back key once the key has rested.

@@ -32,6 +32,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "playfield/LineObject.h"
 #include "playfield/PlayfieldFixture.h"
+#include "platform/Time.h"
 #include "ui/BackButtonManager.h"
 #include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
@@ -251,15 +252,27 @@ TEST_F(DigGameManagerFlowTest, AMissionRunTakesItsModeHPAndIndexFromTheTable) {
   EXPECT_EQ(Logged("GameStart"), 0);
 }
 
-TEST_F(DigGameManagerFlowTest, PauseHoldsOnlyWhileARunGoes) {
+TEST_F(DigGameManagerFlowTest, PauseHoldsOnlyWhileARunGoesAndFromTheEndOfTheFrame) {
   RunFrames(1);
   manager_->GamePause(true);
+  RunFrames(1);
   EXPECT_FALSE(manager_->IsPause) << "no run";
+  EXPECT_EQ(platform::Time::TimeScale(), 1.0);
   StartRun();
   manager_->GamePause(true);
+  EXPECT_FALSE(manager_->IsPause) << "the frame that asked runs whole";
+  EXPECT_EQ(platform::Time::TimeScale(), 0.0) << "the next frame has no game time";
+  RunFrames(1);
   EXPECT_TRUE(manager_->IsPause);
+  const double frozenSec = platform::Time::TimeSec();
+  RunFrames(10);
+  EXPECT_EQ(platform::Time::TimeSec(), frozenSec);
   manager_->GamePause(false);
+  EXPECT_EQ(platform::Time::TimeScale(), 1.0);
+  EXPECT_TRUE(manager_->IsPause) << "until a frame has game time again";
+  RunFrames(1);
   EXPECT_FALSE(manager_->IsPause);
+  EXPECT_GT(platform::Time::TimeSec(), frozenSec);
 }
 
 // [SECTION] Stage clear
@@ -415,9 +428,10 @@ TEST_F(DigGameManagerFlowTest, GivingUpResetsTheCarriedValuesAndReloadsAfterTheF
   StartScene(data);
   Setting::ContinousClearCount = 3;
   StartRun();
-  back->Add(manager_, "Callback_GoFirstScene");
   int revived = 0;
   manager_->GameEnd(GameEndType::Die, 250, [&] { ++revived; });
+  // What the result screen pushes once its video offer stops holding off the way out.
+  back->Add(manager_, "Callback_GoFirstScene");
   ui_->retryUI->RetryCallback(RetryType::NoRetry);
   EXPECT_EQ(revived, 0);
   EXPECT_EQ(Logged("GameFail"), 1);
