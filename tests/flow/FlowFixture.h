@@ -18,11 +18,13 @@
 #include "TempFolder.h"
 #include "app/AutoPlayer.h"
 #include "app/ScriptRunner.h"
+#include "audio/SoundManager.h"
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
 #include "game/GameDataStore.h"
 #include "game/RecordFixture.h"
 #include "platform/Application.h"
+#include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/EventSystem.h"
@@ -62,6 +64,7 @@ class FlowFixture : public RecordFixture {
     ASSERT_TRUE(platform::Localization::LoadDefault());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     GetEngine().SetInputHook([this] {
+      if (windowEvents_) windowEvents_();
       // As the program does headless: what the online service was asked in the last frame
       // is answered before the next, so a run replays the same way.
       if (backend_) backend_->WaitIdle();
@@ -221,7 +224,33 @@ class FlowFixture : public RecordFixture {
     return static_cast<int>(std::count(names.begin(), names.end(), name));
   }
 
+  /// Effects sounding in a loop (the drilling).
+  static int LoopsSounding() {
+    int loops = 0;
+    SoundManager* sound = SoundManager::Instance();
+    if (sound == nullptr) return 0;
+    for (const auto& voice : sound->audioSources) {
+      if (voice && voice->Loop() && voice->isPlaying()) ++loops;
+    }
+    return loops;
+  }
+  /// After a way out of a run, in the new scene: nothing of that run sounds on, and the
+  /// next run (started by startRun, else the start screen's play button) digs to exactly
+  /// one loop.
+  void ExpectNoLoopThenOneInTheNextRun(const std::function<void()>& startRun = {}) {
+    EXPECT_EQ(LoopsSounding(), 0) << "a loop of the run sounds on after it";
+    if (startRun) {
+      startRun();
+    } else {
+      ASSERT_TRUE(Tap("GameStart"));
+    }
+    ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 5.0));
+    EXPECT_EQ(LoopsSounding(), 1) << "the next run's drilling";
+  }
+
   std::optional<AutoPlayer> player_;
+  /// Runs first in every frame's input step, where the program reads its window's events.
+  std::function<void()> windowEvents_;
 
  private:
   // Few rounds of password hashing: the sign-in is part of every flow, its strength is not.

@@ -63,6 +63,7 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
   platform::Time::SetTimeScale(1.0);
   player_.reset();
   ASSERT_TRUE(ended) << "the mission never ended";
+  EXPECT_EQ(LoopsSounding(), 0) << "the drilling sounds on after the run";
 
   const std::string number = std::to_string(c.number);
   EXPECT_EQ(EventNames(), std::vector<std::string>{(c.won ? "Mission_Success_" : "Mission_Fail_") + number});
@@ -108,6 +109,7 @@ TEST_P(MissionFlowTest, AMissionIsJudgedOnceSavedAndLeftForTheStartScreen) {
   EXPECT_EQ(after.Missions->at(c.number - 1).IsClear, c.won) << "the new scene keeps the outcome";
   EXPECT_EQ(Manager()->IsClearedMission(c.number), c.won);
   EXPECT_EQ(Logged("GameStart"), 0) << "a mission is no run of the ladder";
+  ExpectNoLoopThenOneInTheNextRun([&c] { Manager()->GameStart(MissionCV::GetMission(c.number)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,13 @@
-// A run paused through the real scenes: the back key, losing focus and being minimised
-// open the pause panel; nothing of the run moves until the player goes on, and the run
-// then goes on exactly as one that never paused; giving up ends it as the result screen's
-// give-up does.
+// A run paused through the real scenes: Escape, losing focus and being minimised, as the
+// desktop window reports them, open the pause panel; nothing of the run moves until the
+// player goes on, and the run then goes on exactly as one that never paused; giving up ends
+// it as the result screen's give-up does and leaves no loop sounding.
+
+#include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -15,6 +19,8 @@
 #include "level/PatternSpawner.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/SdlWindow.h"
 #include "playfield/HealObject.h"
 #include "playfield/Obstacle.h"
 #include "playfield/TailManager.h"
@@ -69,14 +75,6 @@ class PauseFlowTest : public test::FlowFixture {
     return out;
   }
 
-  // Effects sounding in a loop (the drilling).
-  static int LoopsSounding() {
-    int loops = 0;
-    for (const auto& voice : SoundManager::Instance()->audioSources) {
-      if (voice && voice->Loop() && voice->isPlaying()) ++loops;
-    }
-    return loops;
-  }
   // A record whose run dies at its first blocks, with a ladder to lose.
   static GameData FrailRecord() {
     GameData data;
@@ -92,36 +90,89 @@ class PauseFlowTest : public test::FlowFixture {
     UIManager* ui = UIManager::Instance();
     return ui != nullptr && ui->retryUI && ui->retryUI->GetGameObject().ActiveInHierarchy() && !Manager()->IsGame;
   }
-  // After the way out: the new start screen is silent, and the next run digs to one loop.
-  void ExpectOneLoopInTheNextRun() {
-    EXPECT_EQ(LoopsSounding(), 0) << "a loop of the run left sounds on";
-    ASSERT_TRUE(Tap("GameStart"));
-    ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 5.0));
-    EXPECT_EQ(LoopsSounding(), 1);
+  void TearDown() override {
+    windowEvents_ = nullptr;
+    window_.reset();
+    FlowFixture::TearDown();
   }
 
-  enum class PauseBy { Nothing, BackKey, FocusLoss };
+  // The desktop window on SDL's dummy driver, its events read at the start of every frame
+  // as the program reads them. Its picture has the size the screen already has.
+  void OpenWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    window_ = platform::SdlWindow::Open(platform::Screen::Width(), platform::Screen::Height(), "test", &error);
+    ASSERT_NE(window_, nullptr) << error;
+    ASSERT_EQ(platform::Screen::Width(), 720);
+    ASSERT_EQ(platform::Screen::Height(), 1280);
+    windowEvents_ = [this] { window_->PumpEvents(); };
+  }
+  static void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+  static void PushEscape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  }
 
-  // A fresh application played to endSec of game time into a stage run, paused on the way
-  // (at 1 s, for a few seconds) as asked; the run's state a moment after that and at the
-  // end, with the game's next draw.
-  std::string PlayRun(PauseBy pause, double endSec) {
+  // The three ways a desktop run is paused, each with the window's event that ends it.
+  struct Cause {
+    const char* name;
+    Uint8 leave;  // the window event, or 0 for Escape
+    Uint8 back;   // the event of coming back
+  };
+  static constexpr Cause kCauses[] = {
+      {"Escape", 0, 0},
+      {"losing focus", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {"minimising", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+  };
+  // The cause happens: Escape once the key has rested, or the window goes; then the frames
+  // until the panel is up and the one after, where the run holds.
+  void Leave(const Cause& cause) {
+    if (cause.leave == 0) {
+      WaitBackKeyRest();
+      PushEscape();
+    } else {
+      PushWindowEvent(cause.leave);
+    }
+    RunUntil([] { return Panel() != nullptr; }, 0.1);
+    RunFrames(1);
+  }
+  // The player comes back and goes on: Escape again, or back to the window and a tap on
+  // Resume. False when there was no panel to go on from.
+  bool ComeBackAndGoOn(const Cause& cause, int awayFrames) {
+    RunFrames(awayFrames);
+    if (cause.leave == 0) {
+      WaitBackKeyRest();
+      PushEscape();
+      RunFrames(2);
+      return Panel() == nullptr;
+    }
+    PushWindowEvent(cause.back);
+    RunFrames(30);
+    return Tap("Resume");
+  }
+
+  // A fresh application in its window, played to endSec of game time into a stage run and
+  // paused at 1 s by cause (none when null) for a few seconds; the run's state a moment
+  // after that and at the end, with the game's next draw.
+  std::string PlayRun(const Cause* cause, double endSec) {
+    OpenWindow();
     Boot();
     if (!Tap("GameStart") || !RunUntil([] { return Manager()->IsGame; }, 5.0)) return "no run";
     const double startSec = platform::Time::TimeSec();
     RunUntil([&] { return platform::Time::TimeSec() >= startSec + 1.0; });
-    if (pause == PauseBy::BackKey) {
-      PressBackAfterRest();
-      RunFrames(120);
-      PressBackAfterRest();
-    } else if (pause == PauseBy::FocusLoss) {
-      GetEngine().SetApplicationPaused(true);
-      RunFrames(90);
-      GetEngine().SetApplicationPaused(false);
-      RunFrames(30);
-      if (!Tap("Resume")) return "no pause panel";
+    if (cause != nullptr) {
+      Leave(*cause);
+      if (Panel() == nullptr) return "no pause panel";
+      if (!ComeBackAndGoOn(*cause, 120)) return "no way to go on";
+      if (Panel() != nullptr) return "the pause panel stayed";
     }
-    if (pause != PauseBy::Nothing && Panel() != nullptr) return "the pause panel stayed";
     RunUntil([&] { return platform::Time::TimeSec() >= startSec + 1.2; });
     const std::string soon = RunState();
     RunUntil([&] { return platform::Time::TimeSec() >= startSec + endSec; });
@@ -129,10 +180,12 @@ class PauseFlowTest : public test::FlowFixture {
   }
   // Everything of this test's application gone, and a new one to start.
   void StartOver() {
-    FlowFixture::TearDown();
+    PauseFlowTest::TearDown();
     RestartEngine();
     FlowFixture::SetUp();
   }
+
+  std::unique_ptr<platform::SdlWindow> window_;
 };
 
 TEST_F(PauseFlowTest, BackDuringARunPausesItAndNothingMovesUntilThePlayerGoesOn) {
@@ -164,40 +217,53 @@ TEST_F(PauseFlowTest, BackDuringARunPausesItAndNothingMovesUntilThePlayerGoesOn)
   }
 }
 
-TEST_F(PauseFlowTest, LosingFocusOrBeingMinimisedPausesAndComingBackWaitsForThePlayer) {
+TEST_F(PauseFlowTest, EscapeLosingFocusAndMinimisingPauseAndComingBackWaitsForThePlayer) {
+  OpenWindow();
   Boot();
   StartStageRun();
-  // The window tells the engine when it loses focus or is minimised.
-  GetEngine().SetApplicationPaused(true);
-  RunFrames(1);
-  ASSERT_NE(Panel(), nullptr);
-  const std::string paused = RunState();
-  RunSeconds(2.0);
-  GetEngine().SetApplicationPaused(false);
-  RunSeconds(2.0);
-  EXPECT_NE(Panel(), nullptr) << "coming back resumed by itself";
-  EXPECT_EQ(RunState(), paused);
-  EXPECT_EQ(platform::Time::TimeScale(), 0.0);
+  for (const Cause& cause : kCauses) {
+    SCOPED_TRACE(cause.name);
+    Leave(cause);
+    ASSERT_NE(Panel(), nullptr) << "no pause";
+    EXPECT_TRUE(Manager()->IsPause);
+    EXPECT_EQ(platform::Time::TimeScale(), 0.0);
+    EXPECT_TRUE(ScriptRunner::TapPoint("Resume").has_value());
+    EXPECT_TRUE(ScriptRunner::TapPoint("GiveUp").has_value());
+    const std::string paused = RunState();
+    RunSeconds(2.0);
+    EXPECT_EQ(RunState(), paused) << "something of the run moved during the pause";
 
-  // Losing focus again while paused opens no second panel.
-  GetEngine().SetApplicationPaused(true);
-  RunFrames(1);
-  GetEngine().SetApplicationPaused(false);
-  EXPECT_EQ(platform::FindObjectsOfType<Popup_Pause>().size(), 1u);
+    if (cause.leave != 0) {
+      // Back at the window the run waits for the player; going away again while paused
+      // opens no second panel.
+      PushWindowEvent(cause.back);
+      RunSeconds(2.0);
+      ASSERT_NE(Panel(), nullptr) << "coming back resumed by itself";
+      EXPECT_EQ(platform::Time::TimeScale(), 0.0);
+      PushWindowEvent(cause.leave);
+      RunFrames(2);
+      PushWindowEvent(cause.back);
+      RunFrames(2);
+      EXPECT_EQ(platform::FindObjectsOfType<Popup_Pause>().size(), 1u);
+      EXPECT_EQ(RunState(), paused);
+    }
 
-  ASSERT_TRUE(Tap("Resume"));
-  RunFrames(1);
-  EXPECT_EQ(platform::Time::TimeScale(), 1.0);
-  EXPECT_NE(RunState(), paused) << "the run goes on";
+    ASSERT_TRUE(Tap("Resume"));
+    EXPECT_EQ(Panel(), nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(Manager()->IsPause);
+    EXPECT_EQ(platform::Time::TimeScale(), 1.0);
+    EXPECT_NE(RunState(), paused) << "the run goes on";
+  }
 }
 
 TEST_F(PauseFlowTest, ARunThatWasPausedGoesOnAsIfItNeverWas) {
   constexpr double kEndSec = 6.0;
-  const std::string unpaused = PlayRun(PauseBy::Nothing, kEndSec);
-  for (const PauseBy pause : {PauseBy::BackKey, PauseBy::FocusLoss}) {
-    SCOPED_TRACE(pause == PauseBy::BackKey ? "paused by the back key" : "paused by losing focus");
+  const std::string unpaused = PlayRun(nullptr, kEndSec);
+  for (const Cause& cause : kCauses) {
+    SCOPED_TRACE(cause.name);
     StartOver();
-    EXPECT_EQ(PlayRun(pause, kEndSec), unpaused);
+    EXPECT_EQ(PlayRun(&cause, kEndSec), unpaused);
   }
 }
 
@@ -222,7 +288,7 @@ TEST_F(PauseFlowTest, GivingUpAPausedLadderRunEndsItAsTheResultScreenDoes) {
   EXPECT_EQ(Logged("GameFail"), 1);
   EXPECT_EQ(platform::Time::TimeScale(), 1.0);
   EXPECT_EQ(Manager()->Text_StartHP->text, std::to_string(CV::CharacterBaseHP));
-  ExpectOneLoopInTheNextRun();
+  ExpectNoLoopThenOneInTheNextRun();
 }
 
 TEST_F(PauseFlowTest, GivingUpAPausedMissionLosesItAndKeepsTheLadder) {
@@ -251,7 +317,8 @@ TEST_F(PauseFlowTest, GivingUpAPausedMissionLosesItAndKeepsTheLadder) {
   EXPECT_EQ(LoopsSounding(), 0);
 }
 
-// A revive closes the result screen; the back key of the revived run is the run's own.
+// A revive closes the result screen; the back key of the revived run is the run's own, and
+// while the revive's video plays the key is the video's.
 TEST_F(PauseFlowTest, BackInARevivedRunPausesItInsteadOfThrowingItAway) {
   struct Case {
     const char* name;
@@ -272,7 +339,14 @@ TEST_F(PauseFlowTest, BackInARevivedRunPausesItInsteadOfThrowingItAway) {
     if (c.byVideo) {
       RunSeconds(ResultUI::kExitBlockSec + 0.1);
       ASSERT_TRUE(Tap("Go_AdvertiseBtn"));
-      RunSeconds(platform::RewardedAds::kCountdownSec + 0.1);
+      const DigGameManager* scene = Manager();
+      PressBackAfterRest();
+      PressBackAfterRest();
+      RunSeconds(DigGameManager::kFadeSec + 0.5);
+      EXPECT_TRUE(platform::RewardedAds::IsShowing()) << "the key closed the video";
+      EXPECT_TRUE(ResultShown()) << "the key gave up under the video";
+      EXPECT_EQ(Manager(), scene);
+      RunSeconds(platform::RewardedAds::kCountdownSec);
       ASSERT_TRUE(Tap(platform::RewardedAds::kCloseButtonName));
     } else {
       UIManager::Instance()->retryUI->UseReviveItem();
@@ -294,6 +368,19 @@ TEST_F(PauseFlowTest, BackInARevivedRunPausesItInsteadOfThrowingItAway) {
     RunFrames(2);
     EXPECT_FALSE(Manager()->IsPause);
     EXPECT_EQ(LoopsSounding(), 1);
+
+    // Given up from the next pause, the revived run ends as a run that was not revived.
+    RunSeconds(0.5);
+    PressBackAfterRest();
+    DigGameManager* scene = Manager();
+    ASSERT_TRUE(Tap("GiveUp"));
+    ASSERT_TRUE(WaitForNewScene(scene));
+    const GameData after = StoredRecord();
+    EXPECT_EQ(after.SavedHP, 0);
+    EXPECT_EQ(after.WinCount, 0);
+    EXPECT_EQ(after.ReviveItemCount, 0);
+    EXPECT_EQ(Logged("GameFail"), 1);
+    ExpectNoLoopThenOneInTheNextRun();
   }
 }
 

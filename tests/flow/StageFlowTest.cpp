@@ -129,6 +129,39 @@ TEST_F(StageFlowTest, TheLevelClearScreenOffersTheBonusVideoAndPaysTwoCoins) {
   EXPECT_EQ(StoredRecord().Coin, 1 + CV::GetBonusCoinCount_Result);
 }
 
+// Once the offer stops holding, the back key leaves the level-clear screen; while the video
+// plays it is the video's, so leaving cannot drop what the video pays.
+TEST_F(StageFlowTest, TheBonusVideoOwnsTheBackKeyAndAWatchedOnePaysOnce) {
+  Boot();
+  PlayToFirstClear();
+  RunSeconds(UIManager::kBonusExitBlockSec);
+  BackButtonManager* back = BackButtonManager::Instance();
+  ASSERT_FALSE(back->IsBlockButton);
+  const int coins = Manager()->data.Coin;
+  DigGameManager* first = Manager();
+  ASSERT_TRUE(Tap("GetBonusRewardBtn"));
+  ASSERT_TRUE(platform::RewardedAds::IsShowing());
+  PressBackAfterRest();
+  PressBackAfterRest();
+  RunSeconds(DigGameManager::kFadeSec + 0.5);
+  EXPECT_EQ(Manager(), first) << "the key left under the video";
+  EXPECT_FALSE(UIManager::Instance()->black->GetGameObject().ActiveInHierarchy()) << "the way out began";
+  ASSERT_TRUE(platform::RewardedAds::IsShowing()) << "the key closed the video";
+  EXPECT_EQ(Manager()->data.Coin, coins);
+
+  RunSeconds(platform::RewardedAds::kCountdownSec);
+  ASSERT_TRUE(Tap(platform::RewardedAds::kCloseButtonName));
+  EXPECT_EQ(Manager()->data.Coin, coins + CV::GetBonusCoinCount_Result);
+  EXPECT_EQ(StoredRecord().Coin, coins + CV::GetBonusCoinCount_Result);
+
+  // With the video gone the key is the screen's again: it leaves, and pays nothing more.
+  PressBackAfterRest();
+  ASSERT_TRUE(WaitForNewScene(first));
+  EXPECT_EQ(StoredRecord().Coin, coins + CV::GetBonusCoinCount_Result);
+  EXPECT_EQ(Manager()->data.Coin, coins + CV::GetBonusCoinCount_Result);
+  ExpectNoLoopThenOneInTheNextRun();
+}
+
 TEST_F(StageFlowTest, WithoutAVideoTheLevelClearScreenLeavesAtTheFirstTap) {
   // Offline from the start: no video ever loads.
   platform::Application::SetInternetReachable(false);
@@ -161,6 +194,7 @@ TEST_F(StageFlowTest, ADeathIsRevivedOnceByVideoAndTheNextOneEndsTheRun) {
   ASSERT_TRUE(RunUntil([] { return Manager()->IsGame && Drill()->HP == CV::CharacterBaseHP; }, 10.0));
   EXPECT_EQ(Manager(), scene) << "the run goes on in the same scene";
   EXPECT_EQ(StoredRecord(), atDeath) << "a revive saves nothing";
+  EXPECT_EQ(LoopsSounding(), 1) << "the revived run digs to one loop";
 
   ASSERT_TRUE(RunUntil([this] { return ResultShown(); }, 120.0)) << "no steering: the drill dies again";
   const int score = Drill()->score;
@@ -176,6 +210,7 @@ TEST_F(StageFlowTest, ADeathIsRevivedOnceByVideoAndTheNextOneEndsTheRun) {
   EXPECT_EQ(after.Coin, 4);
   EXPECT_EQ(Logged("GameFail"), 1);
   EXPECT_EQ(Manager()->Text_StartHP->text, std::to_string(CV::CharacterBaseHP));
+  ExpectNoLoopThenOneInTheNextRun();
 }
 
 TEST_F(StageFlowTest, TheBuiltInPlayerRevivesOnceByVideoThenGivesUp) {
