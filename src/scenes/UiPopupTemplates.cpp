@@ -223,12 +223,12 @@ void BuildStarRatePopup(GameObject& root) {
 void BuildPausePopup(GameObject& root) {
   PrepareRoot(root, "Popup_Pause");
   auto* popup = root.AddComponent<Popup_Pause>();
-  GameObject* panel = PopupPanel(root, {600.0f, 460.0f});
-  Title(*panel, -50.0f, "UI_Label_Paused");
-  ui::RaisedButton(*panel, "Resume", Layout::Centered({0.0f, 10.0f}, {420.0f, 104.0f}), ui::kPrimary, ui::kPrimaryTop,
+  GameObject* panel = PopupPanel(root, {600.0f, 420.0f});
+  Title(*panel, -44.0f, "UI_Label_Paused");
+  ui::RaisedButton(*panel, "Resume", Layout::Centered({0.0f, 0.0f}, {420.0f, 104.0f}), ui::kPrimary, ui::kPrimaryTop,
                    "UI_Label_Resume", 46.0f, ui::Calls(popup, &Popup_Pause::Resume));
   platform::Text* giveUp = nullptr;
-  ui::TextButton(*panel, "GiveUp", Layout::Centered({0.0f, -120.0f}, {420.0f, 64.0f}), 34.0f,
+  ui::TextButton(*panel, "GiveUp", Layout::Centered({0.0f, -122.0f}, {420.0f, 64.0f}), 34.0f,
                  ui::Calls(popup, &Popup_Pause::GiveUp), &giveUp);
   giveUp->GetGameObject().AddComponent<platform::LocalizedText>()->SetTerm("UI_Label_GiveUp");
 }

@@ -61,7 +61,7 @@ void BackButtonManager::PollBackKey() {
   if (IsBlockButton) return;
   if (platform::SceneManager::ActiveSceneIndex() == kBootSceneIndex) return;
   if (!platform::Input::BackKeyDown()) return;
-  // The video answers the key itself; leaving under it would lose what it pays.
+  // The key is the playing video's: a screen left under it would lose what it pays.
   if (Zembra::ExternalFunctions::IsVideoShowing()) return;
   const double now = platform::Time::RealtimeSinceStartup();
   if (now - time < delay) return;

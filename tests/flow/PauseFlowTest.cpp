@@ -72,6 +72,10 @@ class PauseFlowTest : public test::FlowFixture {
       }
     }
     add("rows", Manager()->spawner->patternCounter);
+    // Where the drilling sound is, held or playing.
+    for (const auto& voice : SoundManager::Instance()->audioSources) {
+      if (voice && voice->Loop()) add("loop", voice->time());
+    }
     return out;
   }
 
@@ -229,6 +233,7 @@ TEST_F(PauseFlowTest, EscapeLosingFocusAndMinimisingPauseAndComingBackWaitsForTh
     EXPECT_EQ(platform::Time::TimeScale(), 0.0);
     EXPECT_TRUE(ScriptRunner::TapPoint("Resume").has_value());
     EXPECT_TRUE(ScriptRunner::TapPoint("GiveUp").has_value());
+    EXPECT_EQ(LoopsSounding(), 0) << "the drilling sounds on in the pause";
     const std::string paused = RunState();
     RunSeconds(2.0);
     EXPECT_EQ(RunState(), paused) << "something of the run moved during the pause";
@@ -253,6 +258,7 @@ TEST_F(PauseFlowTest, EscapeLosingFocusAndMinimisingPauseAndComingBackWaitsForTh
     RunFrames(1);
     EXPECT_FALSE(Manager()->IsPause);
     EXPECT_EQ(platform::Time::TimeScale(), 1.0);
+    EXPECT_EQ(LoopsSounding(), 1) << "the drilling goes on";
     EXPECT_NE(RunState(), paused) << "the run goes on";
   }
 }
