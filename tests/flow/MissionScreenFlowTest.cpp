@@ -151,7 +151,7 @@ class MissionScreenFlowTest : public test::FlowFixture {
   // finger is taken back at the end, before the way out opens anything it could press.
   bool PlayToEnd(bool played) {
     DigGameManager* scene = Manager();
-    if (played) StartPlayer();
+    if (played && !player_) StartPlayer();
     platform::Time::SetTimeScale(kHurryTimeScale);
     const bool ended = RunUntil([scene] { return scene->IsMissionEnd; });
     platform::Time::SetTimeScale(1.0);
@@ -290,8 +290,10 @@ class MissionKindFlowTest : public MissionScreenFlowTest, public ::testing::With
     EXPECT_FALSE(Shown(drill->Tf_HPIcon.Get()));
   }
   // Over a stretch of the run, every frame the drill moves freely its speed is its base
-  // plus the share of its hit points (as they stood before or after that frame).
-  void LookAtLifeSpeed() {
+  // plus the share of its hit points (as they stood before or after that frame). The
+  // stretch is a good part of the mission's time, so a played mission is steered through it.
+  void LookAtLifeSpeed(bool played) {
+    if (played) StartPlayer();
     const Character* drill = Drill();
     std::set<int> hpWhileMoving;
     int mismatches = 0;
@@ -362,7 +364,7 @@ TEST_P(MissionKindFlowTest, TheMissionRunsInItsModeFromTheScreenToItsEnd) {
     case ModeLook::kPlain: break;
     case ModeLook::kCrazyBlocks: LookAtCrazyBlocks(); break;
     case ModeLook::kInvincible: LookAtInvincible(); break;
-    case ModeLook::kLifeSpeed: LookAtLifeSpeed(); break;
+    case ModeLook::kLifeSpeed: LookAtLifeSpeed(c.played); break;
     case ModeLook::kGuaranteedGap: EXPECT_EQ(FullRows(), 0); break;
   }
 
