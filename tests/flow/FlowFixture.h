@@ -41,6 +41,7 @@
 #include "playfield/Character.h"
 #include "scenes/GameScenes.h"
 #include "ui/BackButtonManager.h"
+#include "ui/ResultUI.h"
 #include "ui/UIManager.h"
 
 namespace deepdrill::test {
@@ -123,6 +124,12 @@ class FlowFixture : public RecordFixture {
     // The new scene starts with its next frame, fading in from black.
     RunFrames(1);
     return RunUntil(Uncovered, 2.0);
+  }
+
+  /// The result screen of a run that has ended stands.
+  static bool ResultShown() {
+    UIManager* ui = UIManager::Instance();
+    return ui != nullptr && ui->retryUI && ui->retryUI->GetGameObject().ActiveInHierarchy() && !Manager()->IsGame;
   }
 
   /// The built-in player takes the finger from the next frame on.

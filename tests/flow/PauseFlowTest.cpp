@@ -90,10 +90,6 @@ class PauseFlowTest : public test::FlowFixture {
     data.WinCount = 4;
     return data;
   }
-  static bool ResultShown() {
-    UIManager* ui = UIManager::Instance();
-    return ui != nullptr && ui->retryUI && ui->retryUI->GetGameObject().ActiveInHierarchy() && !Manager()->IsGame;
-  }
   void TearDown() override {
     windowEvents_ = nullptr;
     window_.reset();

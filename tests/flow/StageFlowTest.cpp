@@ -32,10 +32,6 @@ class StageFlowTest : public test::FlowFixture {
     data.WinCount = 2;
     return data;
   }
-  bool ResultShown() const {
-    UIManager* ui = UIManager::Instance();
-    return ui != nullptr && ui->retryUI && ui->retryUI->GetGameObject().ActiveInHierarchy() && !Manager()->IsGame;
-  }
   // Plays the first stage with the built-in player up to its level-clear screen, then takes
   // the finger back. The descent and the finish run at a few times the game speed to keep
   // the test short; the screen itself is looked at in normal time.
