@@ -1,5 +1,7 @@
 #include "catalogue/MissionCV.h"
 
+#include <cstddef>
+
 #include "platform/Format.h"
 #include "platform/Localization.h"
 
@@ -10,21 +12,20 @@ namespace {
 using M = GameMode;
 using U = CurMissionUIType;
 
-bool IsSurvivalMission(int number) {
-  return number == 3 || number == 11 || number == 19 || number == 27;
-}
-
-bool IsDistanceMission(int number) {
-  switch (number) {
-    case 6: case 8: case 14: case 16: case 22: case 24: return true;
-    default: return false;
+// "{0}" goes in as text so the HUD can fill in the live value later.
+std::string MarkFormat(CurMissionUIType goal, int maxValue) {
+  switch (goal) {
+    case U::none: return {};
+    case U::die: return "Die: {0}";
+    case U::distance: return platform::Format("{0}m/{1}m", "{0}", maxValue);
+    case U::score:
+    case U::hp: return platform::Format("{0}/{1}", "{0}", maxValue);
   }
+  return {};
 }
 
-}  // namespace
-
-// Constant-initialised, so the table is complete before any code runs.
-const std::array<MissionInformation, MissionCV::FullCount> MissionCV::missions = {{
+// Adding a mission is adding its row here (and its "UI_MissionNN" description term).
+constexpr std::array<MissionInformation, MissionCV::FullCount> kMissions = {{
     {1, M::Normal, 0, 1.0f, true, 0, U::score, 70},
     {2, M::Normal, 0, 1.0f, true, 0, U::hp, 45},
     {3, M::Normal, 50, 1.0f, false, 50, U::none, 0},
@@ -54,11 +55,28 @@ const std::array<MissionInformation, MissionCV::FullCount> MissionCV::missions =
     {27, M::Normal, 75, 2.5f, false, 50, U::none, 0},
 }};
 
-MissionInformation MissionCV::GetMission(int number) {
-  for (const MissionInformation& row : missions) {
-    if (row.number == number) return row;
+// A row left out or out of place shows as a number that is not its position.
+constexpr bool NumberedInOrder() {
+  for (std::size_t i = 0; i < kMissions.size(); ++i) {
+    if (kMissions[i].number != static_cast<int>(i) + 1) return false;
   }
-  return MissionInformation{};
+  return true;
+}
+static_assert(NumberedInOrder(), "row i is mission i + 1, every mission up to FullCount");
+
+const MissionInformation* Row(int number) {
+  if (number < 1 || number > MissionCV::FullCount) return nullptr;
+  return &kMissions[static_cast<std::size_t>(number - 1)];
+}
+
+}  // namespace
+
+// Constant-initialised, so the table is complete before any code runs.
+const std::array<MissionInformation, MissionCV::FullCount> MissionCV::missions = kMissions;
+
+MissionInformation MissionCV::GetMission(int number) {
+  const MissionInformation* row = Row(number);
+  return row == nullptr ? MissionInformation{} : *row;
 }
 
 std::string MissionCV::Title(int number) {
@@ -71,18 +89,36 @@ std::string MissionCV::Description(int number) {
 }
 
 bool MissionCV::IsDyingClear(int number) {
-  return number == 4 || number == 12 || number == 20;
+  const MissionInformation* row = Row(number);
+  return row != nullptr && IsDyingClear(*row);
 }
 
 bool MissionCV::IsRealTimeCheckMission(int number) {
-  // Survival missions are only judged when their time runs out.
-  return !IsSurvivalMission(number);
+  const MissionInformation* row = Row(number);
+  return row == nullptr || IsRealTimeCheckMission(*row);
 }
 
 bool MissionCV::IsClear(int number, int distance, int score, int hp) {
-  if (number < 1 || number > FullCount) return false;
-  const MissionInformation& row = missions[number - 1];
-  // Each mission's goal counter and threshold are its HUD mark's, so the table decides.
+  const MissionInformation* row = Row(number);
+  return row != nullptr && IsClear(*row, distance, score, hp);
+}
+
+std::string MissionCV::GetMarkText(int number, int maxValue) {
+  const MissionInformation* row = Row(number);
+  return row == nullptr ? std::string{} : MarkFormat(row->missionUIType, maxValue);
+}
+
+bool MissionCV::IsDyingClear(const MissionInformation& row) {
+  return row.missionUIType == U::die;
+}
+
+bool MissionCV::IsRealTimeCheckMission(const MissionInformation& row) {
+  // Survival missions are only judged when their time runs out.
+  return row.missionUIType != U::none;
+}
+
+bool MissionCV::IsClear(const MissionInformation& row, int distance, int score, int hp) {
+  // Each mission's goal counter and threshold are its HUD mark's, so the row decides.
   switch (row.missionUIType) {
     case U::score: return score >= row.MaxValue;
     case U::hp: return hp >= row.MaxValue;
@@ -93,13 +129,8 @@ bool MissionCV::IsClear(int number, int distance, int score, int hp) {
   return false;
 }
 
-std::string MissionCV::GetMarkText(int number, int maxValue) {
-  if (number < 1 || number > 26) return {};
-  if (IsSurvivalMission(number)) return {};
-  if (IsDyingClear(number)) return "Die: {0}";
-  // "{0}" goes in as text so the HUD can fill in the live value later.
-  if (IsDistanceMission(number)) return platform::Format("{0}m/{1}m", "{0}", maxValue);
-  return platform::Format("{0}/{1}", "{0}", maxValue);
+std::string MissionCV::GetMarkText(const MissionInformation& row) {
+  return MarkFormat(row.missionUIType, row.MaxValue);
 }
 
 }  // namespace deepdrill

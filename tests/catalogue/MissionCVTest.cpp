@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/Format.h"
 #include "platform/Localization.h"
@@ -105,6 +106,66 @@ TEST(MissionCVTest, SurvivalMissionsNeedTheDrillAliveAndDyingMissionsNeedItDead)
   }
   EXPECT_EQ(dying, 3);
   EXPECT_EQ(notRealTime, 4);
+}
+
+struct Counters {
+  int distance;
+  int score;
+  int hp;
+};
+
+// What each kind of goal means, independent of the code: a goal of 100 and the counters
+// that just win it and just miss it.
+struct KindCase {
+  CurMissionUIType goal;
+  bool realTime;
+  bool dying;
+  const char* mark;
+  Counters won;
+  Counters lost;
+};
+constexpr KindCase kKinds[] = {
+    {CurMissionUIType::none, false, false, "", {0, 0, 1}, {9999, 9999, 0}},
+    {CurMissionUIType::die, true, true, "Die: {0}", {9999, 9999, 0}, {0, 0, 1}},
+    {CurMissionUIType::distance, true, false, "{0}m/100m", {100, 0, 1}, {99, 9999, 9999}},
+    {CurMissionUIType::score, true, false, "{0}/100", {0, 100, 1}, {9999, 99, 9999}},
+    {CurMissionUIType::hp, true, false, "{0}/100", {0, 0, 100}, {9999, 9999, 99}},
+};
+
+TEST(MissionCVTest, EveryAnswerFollowsTheGoalOfTheRow) {
+  // Mission 6 is a distance mission; given each other goal in turn, every answer moves with it.
+  for (const KindCase& kind : kKinds) {
+    SCOPED_TRACE("goal " + std::to_string(static_cast<int>(kind.goal)));
+    MissionInformation row = MissionCV::GetMission(6);
+    row.missionUIType = kind.goal;
+    row.MaxValue = 100;
+    EXPECT_EQ(MissionCV::IsRealTimeCheckMission(row), kind.realTime);
+    EXPECT_EQ(MissionCV::IsDyingClear(row), kind.dying);
+    EXPECT_EQ(MissionCV::GetMarkText(row), kind.mark);
+    EXPECT_TRUE(MissionCV::IsClear(row, kind.won.distance, kind.won.score, kind.won.hp));
+    EXPECT_FALSE(MissionCV::IsClear(row, kind.lost.distance, kind.lost.score, kind.lost.hp));
+  }
+}
+
+TEST(MissionCVTest, AskingByNumberAsksThatNumbersRow) {
+  for (const MissionInformation& row : MissionCV::missions) {
+    SCOPED_TRACE("mission " + std::to_string(row.number));
+    EXPECT_EQ(MissionCV::IsRealTimeCheckMission(row.number), MissionCV::IsRealTimeCheckMission(row));
+    EXPECT_EQ(MissionCV::IsDyingClear(row.number), MissionCV::IsDyingClear(row));
+    EXPECT_EQ(MissionCV::GetMarkText(row.number, row.MaxValue), MissionCV::GetMarkText(row));
+    std::vector<Counters> probes;
+    for (const KindCase& kind : kKinds) {
+      probes.push_back(kind.won);
+      probes.push_back(kind.lost);
+    }
+    // The goal's own value and one either side of it, on every counter at once.
+    for (int v : {row.MaxValue - 1, row.MaxValue, row.MaxValue + 1}) probes.push_back({v, v, v});
+    for (const Counters& c : probes) {
+      EXPECT_EQ(MissionCV::IsClear(row.number, c.distance, c.score, c.hp),
+                MissionCV::IsClear(row, c.distance, c.score, c.hp))
+          << c.distance << " m, score " << c.score << ", " << c.hp << " HP";
+    }
+  }
 }
 
 TEST(MissionCVTest, NumbersOutsideTheTableGetNeutralAnswers) {

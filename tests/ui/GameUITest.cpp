@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ScreensFixture.h"
+#include "catalogue/MissionCV.h"
 #include "game/DigGameTimer.h"
 #include "game/Setting.h"
 #include "platform/Animator.h"
@@ -223,6 +225,37 @@ TEST_F(GameUITest, TheMissionLineFillsTheValueItsGoalFollows) {
     EXPECT_EQ(mission_->missionText->GetText(), "") << c.mark << ": emptied until the first value";
     mission_->MissionValueCallback(50, 35, 9);
     EXPECT_EQ(mission_->missionText->GetText(), c.text) << c.mark;
+  }
+}
+
+// The line each kind of goal shows while the character reports 50 m, score 35 and 9 HP.
+std::string LineFor(CurMissionUIType goal, int maxValue) {
+  const std::string goalText = std::to_string(maxValue);
+  switch (goal) {
+    case CurMissionUIType::distance: return "50m/" + goalText + "m";
+    case CurMissionUIType::score: return "35/" + goalText;
+    case CurMissionUIType::hp: return "9/" + goalText;
+    case CurMissionUIType::die: return "Die: 9";
+    case CurMissionUIType::none: return "";
+  }
+  return "?";
+}
+
+TEST_F(GameUITest, EveryMissionShowsTheLineOfItsOwnGoal) {
+  std::vector<MissionInformation> rows(MissionCV::missions.begin(), MissionCV::missions.end());
+  // A mission given another goal shows that goal's line, the metres going with the distance.
+  for (CurMissionUIType goal : {CurMissionUIType::score, CurMissionUIType::hp, CurMissionUIType::die,
+                                CurMissionUIType::none}) {
+    MissionInformation regoaled = MissionCV::GetMission(6);
+    regoaled.missionUIType = goal;
+    rows.push_back(regoaled);
+  }
+  for (const MissionInformation& row : rows) {
+    SCOPED_TRACE("mission " + std::to_string(row.number) + " goal " +
+                 std::to_string(static_cast<int>(row.missionUIType)));
+    StartMission(row.time, row.missionUIType, MissionCV::GetMarkText(row));
+    mission_->MissionValueCallback(50, 35, 9);
+    EXPECT_EQ(mission_->missionText->GetText(), LineFor(row.missionUIType, row.MaxValue));
   }
 }
 
