@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game program as a child process, without a shell, on SDL's dummy drivers, and
-// reports how it ended and the most memory it held.
+// Runs the game program as a child process, without a shell, on SDL's dummy drivers: started
+// for a caller that waits on it itself (the suite's kill test among them), or run to its end
+// with how it ended and the most memory it held.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -26,15 +28,20 @@ struct ChildResult {
   long maxRssKb = 0;
 };
 
-/// Runs program with args and waits for it.
-inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> env;
+/// Starts program with args, without a shell and with its output dropped, on SDL's dummy
+/// drivers; each "NAME=value" of env replaces what the child would inherit under NAME. The
+/// child's id, or -1 with posix_spawn's error number in *error when given.
+inline pid_t SpawnChild(const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}, int* error = nullptr) {
+  std::vector<std::string> childEnv = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  childEnv.insert(childEnv.end(), env.begin(), env.end());
+  const auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(entry);
+    const bool replaced = std::any_of(childEnv.begin(), childEnv.end(),
+                                      [&](const std::string& set) { return named(set) == named(entry); });
+    if (!replaced) childEnv.push_back(entry);
   }
-  env.push_back("SDL_VIDEODRIVER=dummy");
-  env.push_back("SDL_AUDIODRIVER=dummy");
   auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> out;
     for (std::string& s : strings) out.push_back(s.data());
@@ -44,18 +51,25 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> argvPointers = pointers(argv);
-  std::vector<char*> envPointers = pointers(env);
+  std::vector<char*> envPointers = pointers(childEnv);
 
-  // The child's output would only clutter the benchmark's table.
+  // The child's output would only clutter the caller's report.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
+  pid_t pid = -1;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (error != nullptr) *error = spawned;
+  return spawned == 0 ? pid : -1;
+}
+
+/// Runs program with args and waits for it.
+inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
   ChildResult result;
-  if (spawned != 0) return result;
+  const pid_t pid = SpawnChild(program, args);
+  if (pid < 0) return result;
 
   int raw = 0;
   rusage usage{};
