@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/services/MessagingKit.h"
 #include "scenes/GameScenes.h"
 
 namespace deepdrill {
@@ -21,11 +22,15 @@ constexpr double kTimeEpsilonSec = 1e-6;
 }  // namespace
 
 void SplashScene::Start() {
+  // A push message shown now would go with the boot scene; it waits for the game scene.
+  platform::MessagingKit::HoldInbox(true);
   platform::DontDestroyOnLoad(&GetGameObject());
   if (platform::Image* cover = black.Get()) cover->GetGameObject().SetActive(false);
   nowSec_ = Time::TimeSec();
   StartCoroutine(Sequence());
 }
+
+void SplashScene::OnDestroy() { platform::MessagingKit::HoldInbox(false); }
 
 void SplashScene::SetActive(bool active) {
   for (const platform::Ref<platform::Graphic>& graphic : logo) {
@@ -70,6 +75,7 @@ platform::Coroutine SplashScene::Sequence() {
   SetActive(false);
   const platform::AsyncLoad load = platform::SceneManager::LoadSceneAsync(kGameSceneIndex);
   while (!load.IsDone()) co_await NextStep();
+  platform::MessagingKit::HoldInbox(false);
 
   t0 = nowSec_;
   while (nowSec_ - t0 + kTimeEpsilonSec < fadeOutDuration) {

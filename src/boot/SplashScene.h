@@ -29,8 +29,11 @@ class SplashScene : public platform::Component {
   /// Time of the logo's fade-out, and of the final fade from black.
   float fadeOutDuration = 0.4f;
 
-  /// Keeps its object across the load, hides the cover and runs the sequence.
+  /// Keeps its object across the load, hides the cover and runs the sequence; push
+  /// messages wait until the game scene has loaded.
   void Start() override;
+  /// Lets push messages through, should the splash go before its sequence ends.
+  void OnDestroy() override;
 
   /// Shows or hides every logo graphic.
   void SetActive(bool active);

@@ -124,6 +124,10 @@ void MessagingKit::ScanNow() {
   agent->wake_.notify_one();
 }
 
+void MessagingKit::HoldInbox(bool held) {
+  if (held_.exchange(held) && !held) ScanNow();
+}
+
 std::optional<PushMessage> MessagingKit::ParseMessage(std::string_view text) {
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
@@ -153,6 +157,7 @@ void MessagingKit::Watch() {
 }
 
 void MessagingKit::ScanInbox() {
+  if (held_) return;
   std::vector<std::string> names = EntryNames(inboxFd_);
   // Messages in the order they were named, so a sender can number them.
   std::sort(names.begin(), names.end());
@@ -243,7 +248,7 @@ void MessagingKit::Update() {
     tokenDelivered_ = true;
     TokenReceived().Raise(RegistrationToken());
   }
-  if (MessageReceived().Count() == 0) return;
+  if (held_ || MessageReceived().Count() == 0) return;
   std::deque<PushMessage> ready;
   {
     std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 // the data folder: when inbox is a link nothing is read, and a link inside it is refused
 // with one log line and left in place, never followed and never removed.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,11 @@ class MessagingKit final : public Component {
   static bool IsStarted();
   /// Makes the kit's thread look at the inbox now rather than at its next interval.
   static void ScanNow();
+  /// While held, the inbox is left as it is and nothing read is raised; on release the
+  /// inbox is read at once. A launch screen holds it, so that a message that was waiting
+  /// when the app started is not shown in a scene about to be replaced, but once the app
+  /// can show it, as if it had been dropped in then. Lasts until released.
+  static void HoldInbox(bool held);
   /// The device's registration token (made once per process, from the system's random source).
   static std::string RegistrationToken();
   /// Checks one inbox file's text: the message, or none when it is not a message object.
@@ -87,6 +93,7 @@ class MessagingKit final : public Component {
   void MoveToRefused(const std::string& name, const char* reason);
 
   static inline Ref<MessagingKit> agent_;
+  static inline std::atomic<bool> held_ = false;
 
   int inboxFd_ = -1;  // the inbox folder as opened at start, so a later swap cannot redirect us
   std::set<std::string> leftAlone_;  // entries reported once and left in place (kit's thread only)

@@ -36,6 +36,7 @@ class MessagingKitTest : public test::EngineFixture {
   }
   void TearDown() override {
     EngineFixture::TearDown();  // joins the kit's thread
+    MessagingKit::HoldInbox(false);
     MessagingKit::MessageReceived().Remove(messageId_);
     fs::remove_all(folder_);
   }
@@ -199,6 +200,24 @@ TEST_F(MessagingKitTest, ALinkInTheInboxIsReportedOnceAndLeftInPlace) {
   for (const fs::directory_entry& e : fs::directory_iterator(outside)) outsideNames.push_back(e.path().filename());
   EXPECT_EQ(outsideNames, std::vector<std::string>{"secret.json"});
   EXPECT_EQ(Bytes(outside / "secret.json"), message);
+}
+
+TEST_F(MessagingKitTest, AHeldInboxIsLeftAsItIsUntilReleased) {
+  const std::string text = R"({"opened": true, "data": {"url": "https://a.example"}})";
+  fs::create_directories(Inbox());
+  std::ofstream(Inbox() / "001.json") << text;  // waiting before the start
+  MessagingKit::Start(folder_);
+  MessagingKit::HoldInbox(true);
+  // The kit's thread may have read the first file before the hold: it is not raised either.
+  Drop("002.json", text);
+  RunFrames(30);
+  EXPECT_TRUE(fs::exists(Inbox() / "002.json"));
+  EXPECT_TRUE(messages_.empty());
+
+  MessagingKit::HoldInbox(false);
+  ASSERT_TRUE(RunFramesUntil([&] { return messages_.size() == 2; }));
+  EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
+  EXPECT_FALSE(fs::exists(Inbox() / "002.json"));
 }
 
 TEST_F(MessagingKitTest, TheTokenGoesToTheFirstHandlersOnceAndNeverToTheLog) {
