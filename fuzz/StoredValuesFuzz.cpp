@@ -26,10 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using deepdrill::platform::KeyValueStore;
 
-// One folder for the whole run, gone when the process ends normally.
+// One folder for the whole run, gone when the process ends normally. It sits in the working
+// folder beside the fuzzer's own findings, so a crash leaves nothing in the temporary folder.
 struct ScratchFolder {
   ScratchFolder() {
-    path = fs::temp_directory_path() / ("deepdrill-fuzz-store-" + std::to_string(::getpid()));
+    path = fs::current_path() / ("StoredValuesFuzz-scratch-" + std::to_string(::getpid()));
     fs::create_directories(path);
     deepdrill::platform::Log::SetEnabled(false);
   }
