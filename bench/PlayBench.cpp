@@ -25,6 +25,7 @@
 #include "game/DigGameManager.h"
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
+#include "game/GameFiles.h"
 #include "level/PatternSpawner.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -62,7 +63,8 @@ class PlaySession {
   PlaySession() {
     store_ = platform::KeyValueStore::OpenInMemory();
     platform::KeyValueStore::SetActive(store_.get());
-    platform::Localization::LoadDefault();
+    UseGameFonts();
+    LoadGameTerms();
     platform::Localization::SetCurrentLanguage("English");
     platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
                                   [] { return platform::Time::RealtimeSinceStartup(); });

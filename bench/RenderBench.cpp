@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "game/GameFiles.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -172,6 +173,7 @@ constexpr std::array<Layer, 6> kBusyScreen = {AddBlocks, AddPickups, AddDebris, 
 constexpr int kSettleFrames = 10;
 
 void BM_BusyFrame(benchmark::State& state) {
+  deepdrill::UseGameFonts();
   EngineConfig config;
   config.screenWidthPx = kWidthPx;
   config.screenHeightPx = kHeightPx;

@@ -47,6 +47,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     std::string v;
     if (arg == "--help") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--offline") {
@@ -89,6 +91,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a script file");
       o.scriptFile = v;
+    } else if (arg == "--icon") {
+      if (!value(v) || v.empty()) return fail("--icon needs a PNG file to write");
+      o.iconFile = v;
     } else if (arg == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a folder");
       o.screenshotDir = v;
@@ -116,6 +121,8 @@ std::string CommandLineHelp() {
          "  --autoplay             a built-in player plays the stage ladder\n"
          "  --dump-store           print every stored key and value as one JSON object, then exit\n"
          "                         (reads only; says so when there is no store)\n"
+         "  --icon FILE            draw the program's icon (a 256x256 PNG) into FILE, then exit\n"
+         "  --version              print the version, then exit\n"
          "  --help                 print this list, then exit\n";
 }
 

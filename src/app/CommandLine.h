@@ -24,6 +24,8 @@ struct CommandLine {
   std::string screenshotDir;            // empty: 'shot' steps write nothing
   bool autoplay = false;                // the built-in player plays the stage ladder
   bool help = false;                    // print the option list and exit
+  bool version = false;                 // print the program's version and exit
+  std::string iconFile;                 // non-empty: draw the program's icon into it and exit
 };
 
 struct CommandLineResult {

@@ -11,6 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "game/GameFiles.h"
 #include "game/Setting.h"
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"
@@ -32,6 +33,7 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/EmbeddedBackend.h"
+#include "scenes/AppIcon.h"
 #include "scenes/GameScenes.h"
 
 namespace deepdrill {
@@ -230,6 +232,15 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     out << CommandLineHelp();
     return 0;
   }
+  if (options.version) {
+    out << "deepdrill " << Application::Version() << "\n";
+    return 0;
+  }
+  if (!options.iconFile.empty()) {
+    if (DrawAppIcon(options.iconFile)) return 0;
+    err << "deepdrill: cannot write the icon to " << QuotedInput(options.iconFile) << "\n";
+    return 1;
+  }
   // The whole script is read first: a bad line stops the run before anything plays.
   std::optional<ScriptRunner> runner;
   if (!options.scriptFile.empty()) {
@@ -295,8 +306,13 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   // the store writes it again at the next chance.
   store->store->SetFailureReporter([&err](std::string_view line) { err << "deepdrill: " << line << "\n"; });
 
-  if (!Localization::LoadDefault()) {
-    err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
+  UseGameFonts();
+  if (!LoadGameTerms()) {
+    const fs::path terms = GameTermFile();
+    err << "deepdrill: "
+        << (terms.empty() ? "the game's data folder is missing (looked in " + GameDataFolderPlaces() + ")"
+                          : "the term table " + QuotedInput(terms.string()) + " is missing or damaged")
+        << "\n";
     return 1;
   }
   // --lang is for this run only: the stored choice stays the player's.

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <list>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/Log.h"
@@ -17,9 +16,6 @@
 namespace deepdrill::platform {
 namespace {
 
-constexpr const char* kRegularFile = "NanumSquareRoundR.ttf";
-constexpr const char* kBoldFile = "NanumSquareRoundB.ttf";
-constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/nanum";
 // Sizes in use at once: UI labels, block numbers, a punch-scaled label passing through
 // its sizes. More than this and the least recent face is closed.
 constexpr std::size_t kMaxOpenSizes = 24;
@@ -32,30 +28,6 @@ bool EnsureTtf() {
     return false;
   }();
   return ready;
-}
-
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-// A packaged build carries the font beside the program; a build tree finds it in the
-// source data folder; a developer machine has it from the system package.
-std::filesystem::path FindFontFile(const char* name) {
-  std::vector<std::filesystem::path> folders;
-  const std::filesystem::path program = ProgramFolder();
-  if (!program.empty()) folders.push_back(program / "data" / "fonts");
-#ifdef DEEPDRILL_SOURCE_DATA_DIR
-  folders.push_back(std::filesystem::path(DEEPDRILL_SOURCE_DATA_DIR) / "fonts");
-#endif
-  folders.push_back(kSystemFontFolder);
-  std::error_code ec;
-  for (const std::filesystem::path& folder : folders) {
-    const std::filesystem::path candidate = folder / name;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-  }
-  return std::filesystem::path(kSystemFontFolder) / name;
 }
 
 bool ReadAll(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
@@ -120,16 +92,42 @@ struct Font::Faces {
   }
 };
 
-Font& Font::Get(bool bold) {
-  if (bold) {
-    static Font boldFace(FindFontFile(kBoldFile));
-    return boldFace;
+namespace {
+
+struct FaceFiles {
+  std::filesystem::path file[2];
+  std::unique_ptr<Font> face[2];
+};
+
+FaceFiles& FaceFileTable() {
+  static FaceFiles faces;
+  return faces;
+}
+
+}  // namespace
+
+void Font::SetFaceFiles(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  FaceFiles& faces = FaceFileTable();
+  const std::filesystem::path* files[2] = {&regular, &bold};
+  for (int i = 0; i < 2; ++i) {
+    if (faces.file[i] == *files[i]) continue;
+    faces.file[i] = *files[i];
+    faces.face[i].reset();
   }
-  static Font regularFace(FindFontFile(kRegularFile));
-  return regularFace;
+}
+
+Font& Font::Get(bool bold) {
+  FaceFiles& faces = FaceFileTable();
+  std::unique_ptr<Font>& face = faces.face[bold ? 1 : 0];
+  if (!face) face = std::make_unique<Font>(faces.file[bold ? 1 : 0]);
+  return *face;
 }
 
 Font::Font(const std::filesystem::path& file) : file_(file) {
+  if (file.empty()) {
+    Log::Error("Font: no font file was named for this face; text in it draws nothing");
+    return;
+  }
   if (!EnsureTtf()) return;
   auto faces = std::make_unique<Faces>();
   if (!ReadAll(file, faces->bytes)) {

@@ -1,6 +1,7 @@
 #pragma once
-// Font: the game's typeface (one regular and one bold face) opened at pixel sizes on
-// demand, measured and rasterised into white coverage pictures that drawing tints.
+// Font: the typeface text is drawn in (one regular and one bold face, whose files the
+// program names), opened at pixel sizes on demand, measured and rasterised into white
+// coverage pictures that drawing tints.
 
 #include <filesystem>
 #include <memory>
@@ -17,9 +18,13 @@ class Font {
   /// Largest em size a face is opened at; drawing larger stretches the picture.
   static constexpr int kMaxSizePx = 512;
 
-  /// The game's regular (false) or bold (true) face, opened on first use from
-  /// "<program folder>/data/fonts", then the source tree's data/fonts, then the system's
-  /// font folder; when none holds the file, one error line and an unloaded face.
+  /// Names the files the regular and the bold face open from. A face already open from
+  /// another file is closed, so call it before any text is drawn; the same files again
+  /// change nothing.
+  static void SetFaceFiles(const std::filesystem::path& regular, const std::filesystem::path& bold);
+  /// The regular (false) or bold (true) face, opened on first use from the file named by
+  /// SetFaceFiles; with none named or one that cannot be opened, one error line and an
+  /// unloaded face.
   static Font& Get(bool bold);
 
   /// Opens the face in file; when it cannot, one error line and an unloaded face.

@@ -7,7 +7,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -144,12 +143,6 @@ bool Install(std::string_view jsonText, const std::string& source) {
   return true;
 }
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 }  // namespace
 
 bool Localization::LoadJson(std::string_view jsonText) { return Install(jsonText, ""); }
@@ -163,21 +156,6 @@ bool Localization::LoadFile(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return Install(text.str(), " \"" + file.string() + "\"");
-}
-
-bool Localization::LoadDefault() {
-  std::error_code ec;
-  const std::filesystem::path folder = ProgramFolder();
-  if (!folder.empty()) {
-    const std::filesystem::path beside = folder / "data" / "terms.json";
-    if (std::filesystem::exists(beside, ec)) return LoadFile(beside);
-  }
-#ifdef DEEPDRILL_SOURCE_DATA_DIR
-  const std::filesystem::path source = std::filesystem::path(DEEPDRILL_SOURCE_DATA_DIR) / "terms.json";
-  if (std::filesystem::exists(source, ec)) return LoadFile(source);
-#endif
-  Log::Error("Localization: no term table found beside the program or in the source tree");
-  return false;
 }
 
 std::string Localization::Term(std::string_view key) {

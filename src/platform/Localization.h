@@ -19,8 +19,6 @@ class Localization {
   static bool LoadFile(const std::filesystem::path& file);
   /// Loads the term table from JSON text; false + one log line on failure, the previous table kept.
   static bool LoadJson(std::string_view jsonText);
-  /// The table beside the program (<exe dir>/data/terms.json) or, when absent, in the source tree.
-  static bool LoadDefault();
 
   /// The term's text in the current language; a missing term gives empty text and one
   /// warning line (once per key and language).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "platform/Localization.h"
+#include "game/GameFiles.h"
 #include "platform/QuotedInput.h"
 
 namespace deepdrill {
@@ -17,7 +17,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   const auto r = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d", "--clock",
                                    "2026-12-22T09:30:00", "--offline", "--lang", "Korean", "--size", "1536x2048",
                                    "--dump-store", "--server-offset", "-3600.5", "--script", "s.txt", "--screenshot",
-                                   "shots", "--autoplay"});
+                                   "shots", "--autoplay", "--version", "--icon", "icon.png"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -34,7 +34,11 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.screenshotDir, "shots");
   EXPECT_TRUE(o.autoplay);
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.iconFile, "icon.png");
   EXPECT_FALSE(ParseCommandLine({}).options.autoplay);
+  EXPECT_FALSE(ParseCommandLine({}).options.version);
+  EXPECT_EQ(ParseCommandLine({}).options.iconFile, "");
 }
 
 TEST(CommandLineTest, ServerOffsetTakesAnySignedNumberOfSeconds) {
@@ -79,6 +83,8 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
       {{"--script", ""}, "--script"},
       {{"--screenshot"}, "--screenshot"},
       {{"--screenshot", ""}, "--screenshot"},
+      {{"--icon"}, "--icon"},
+      {{"--icon", ""}, "--icon"},
   };
   for (const Case& c : cases) {
     const auto r = ParseCommandLine(c.args);
@@ -109,7 +115,7 @@ TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheStoredChoiceElseTheSyste
       {"English", "Korean", "ko_KR.UTF-8", "English"},
       {"", "Klingon", "ko_KR.UTF-8", "Korean"},
   };
-  ASSERT_TRUE(platform::Localization::LoadDefault());
+  ASSERT_TRUE(LoadGameTerms());
   const char* saved = std::getenv("LANG");
   const std::string savedLang = saved ? saved : "";
   unsetenv("LC_ALL");

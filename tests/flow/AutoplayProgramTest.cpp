@@ -1,6 +1,6 @@
 // The program's built-in player, switched on from the command line: it takes the start
-// screen and plays, and says what it did when the run ends. And the option list the
-// program prints when asked.
+// screen and plays, and says what it did when the run ends. And the option list and the
+// version the program prints when asked.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,12 @@ TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
   for (const std::string& option : options) {
     EXPECT_NE(help.output.find("  " + option + " "), std::string::npos) << option << " missing from:\n" << help.output;
   }
+}
+
+TEST(ProgramHelpTest, VersionPrintsTheBuildsVersionAndExits) {
+  const ProgramRun version = RunProgram("--version");
+  ASSERT_EQ(version.status, 0) << version.output;
+  EXPECT_EQ(version.output, "deepdrill " DEEPDRILL_VERSION "\n");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
 #include "game/GameDataStore.h"
+#include "game/GameFiles.h"
 #include "game/RecordFixture.h"
 #include "platform/Application.h"
 #include "platform/AudioSource.h"
@@ -62,7 +63,7 @@ class FlowFixture : public RecordFixture {
     DigGameManager::IsShowDeviceTimeErrorMsg = false;
     platform::Application::SetInternetReachable(true);
     platform::AudioSystem::Start(/*headless=*/true);
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     GetEngine().SetInputHook([this] {
       if (windowEvents_) windowEvents_();

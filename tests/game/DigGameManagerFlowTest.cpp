@@ -22,6 +22,7 @@
 #include "catalogue/SkinCV.h"
 #include "game/DigGameManager.h"
 #include "game/GameDataStore.h"
+#include "game/GameFiles.h"
 #include "game/Setting.h"
 #include "game/StoredKeys.h"
 #include "platform/Image.h"
@@ -54,7 +55,7 @@ class DigGameManagerFlowTest : public test::PlayfieldFixture {
  protected:
   void SetUp() override {
     PlayfieldFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     DigGameManager::IsShowDeviceTimeErrorMsg = false;
     CreateServices();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OnlineFixture.h"
+#include "game/GameFiles.h"
 #include "online/UserRank.h"
 #include "platform/Canvas.h"
 #include "platform/Localization.h"
@@ -23,7 +24,7 @@ class GamecenterLeaderboardUITest : public test::OnlineFixture {
  protected:
   void SetUp() override {
     OnlineFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
   }
 

@@ -32,7 +32,7 @@ class LocalizedTextTest : public test::EngineFixture {
   }
   void TearDown() override {
     test::EngineFixture::TearDown();
-    Localization::LoadDefault();
+    Localization::LoadFile(DEEPDRILL_SOURCE_DATA_DIR "/terms.json");
     // The table keeps the language across loads; the tests after this one start in English.
     Localization::SetCurrentLanguage("English");
   }

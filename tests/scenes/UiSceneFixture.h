@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/GameFiles.h"
 #include "platform/TextProbeRenderer.h"
 #include "game/DigGameManager.h"
 #include "platform/Engine.h"
@@ -38,7 +39,7 @@ class UiSceneFixture : public ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     platform::UrlLauncher::Install(launcher_);
   }

@@ -22,6 +22,7 @@
 
 #include "ScreensFixture.h"
 #include "catalogue/MissionCV.h"
+#include "game/GameFiles.h"
 #include "game/Setting.h"
 #include "game/TORVEXMission.h"
 #include "platform/Camera.h"
@@ -69,7 +70,7 @@ class MissionUITest : public test::ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     // The back key answers only in the game scene.
     platform::SceneManager::Register(1, [] {});

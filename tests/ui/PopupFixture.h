@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/GameFiles.h"
 #include "game/RecordFixture.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -46,7 +47,7 @@ class PopupFixture : public RecordFixture {
  protected:
   void SetUp() override {
     RecordFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     CreateServices();
   }

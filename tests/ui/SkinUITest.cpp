@@ -22,6 +22,7 @@
 #include "PopupFixture.h"
 #include "ScreensFixture.h"
 #include "catalogue/SkinCV.h"
+#include "game/GameFiles.h"
 #include "game/StoredKeys.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
@@ -65,7 +66,7 @@ class SkinUITest : public test::ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     // The back key acts in the game scene only.
     platform::SceneManager::Register(1, [] {});

@@ -18,6 +18,7 @@
 
 #include "ScreensFixture.h"
 #include "catalogue/SkinCV.h"
+#include "game/GameFiles.h"
 #include "platform/Button.h"
 #include "platform/Localization.h"
 #include "platform/ParticleSystem.h"
@@ -47,7 +48,7 @@ class UIManagerTest : public test::ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    ASSERT_TRUE(platform::Localization::LoadDefault());
+    ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     manager_ = MakeIdleManager();
     platform::SceneManager::Register(1, [this] { ++gameSceneLoads_; });

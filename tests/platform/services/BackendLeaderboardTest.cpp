@@ -17,7 +17,7 @@ namespace {
 class BackendLeaderboardTest : public test::UiFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Localization::LoadDefault());
+    ASSERT_TRUE(Localization::LoadFile(DEEPDRILL_SOURCE_DATA_DIR "/terms.json"));
     ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
     EmbeddedBackend::Options options;
     options.passwordIterations = 10;
