@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "app/CommandLine.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "app/Script.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "game/GameDataStore.h"
 #include "game/Setting.h"
 #include "platform/DateTime.h"

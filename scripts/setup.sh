@@ -49,7 +49,8 @@ case "$mode" in
     ;;
   test)
     dir="$here/build"
-    opts=(-DCMAKE_BUILD_TYPE=Release)
+    # The tests' build, CI's included, treats every warning as an error.
+    opts=(-DCMAKE_BUILD_TYPE=Release -DDEEPDRILL_WERROR=ON)
     if [ "${1:-}" = "--sanitize" ]; then
       dir="$here/build-sanitize"
       opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEEPDRILL_SANITIZE=ON -DDEEPDRILL_BENCH=OFF)

@@ -208,16 +208,16 @@ void BackendManager::SignIn(const std::shared_ptr<SignInState>& state) {
   const bool signUp = id != stored;
   std::weak_ptr<SignInState> weakState = state;
   const auto record = [weakState, signUp](platform::BackendResult result) {
-    const auto state = weakState.lock();
-    if (!state) return;
+    const auto live = weakState.lock();
+    if (!live) return;
     Info(StatusLine(result));
-    std::lock_guard lock(state->mutex);
+    std::lock_guard lock(live->mutex);
     if (signUp && result.GetStatusCode() == "409") {
-      state->signUpConflict = true;
+      live->signUpConflict = true;
       return;
     }
-    state->isSuccess = result.IsSuccess();
-    state->bro = std::move(result);
+    live->isSuccess = result.IsSuccess();
+    live->bro = std::move(result);
   };
   if (!signUp) {
     {

@@ -87,8 +87,8 @@ void TweenCore::Finish() {
   }
   // Looping for ever: the end is the end of the round under way.
   const double roundSec = std::max(durationSec, 0.0);
-  const double target = delaySec + static_cast<double>(CompletedLoops() + 1) * roundSec;
-  GoTo(target, false, true);
+  const double roundEndSec = delaySec + static_cast<double>(CompletedLoops() + 1) * roundSec;
+  GoTo(roundEndSec, false, true);
   if (!alive) return;
   alive = false;
   Fire(onComplete);

@@ -8,8 +8,8 @@ namespace Zembra {
 
 class InappProductInformation {
  public:
-  InappProductInformation(std::string productID, std::string local_title, std::string local_price)
-      : productID(std::move(productID)), local_title(std::move(local_title)), local_price(std::move(local_price)) {}
+  InappProductInformation(std::string id, std::string title, std::string price)
+      : productID(std::move(id)), local_title(std::move(title)), local_price(std::move(price)) {}
 
   std::string productID;    // the store's product identifier
   std::string local_title;  // the title as the store localises it

@@ -11,14 +11,14 @@
 namespace deepdrill {
 
 void Popup_Message::Initialize(std::string title, std::string description, std::string ok, std::string cancel,
-                               std::function<void(bool)> callback, bool DoBackBtnSequence) {
+                               std::function<void(bool)> callback, bool doBackBtnSequence) {
   if (Text_Title) Text_Title->SetText(std::move(title));
   if (Text_Description) Text_Description->SetText(std::move(description));
   if (Text_OkBtn) Text_OkBtn->SetText(std::move(ok));
   if (Text_CancelBtn) Text_CancelBtn->SetText(std::move(cancel));
   Callback = std::move(callback);
-  this->DoBackBtnSequence = DoBackBtnSequence;
-  if (DoBackBtnSequence && !pushedHandler_) {
+  DoBackBtnSequence = doBackBtnSequence;
+  if (doBackBtnSequence && !pushedHandler_) {
     if (BackButtonManager* back = BackButtonManager::Instance()) {
       back->Add(this, "Cancel");
       pushedHandler_ = true;

@@ -23,7 +23,7 @@ class Popup_Message : public platform::Component {
 
   // Fills the labels, keeps the callback and, when asked, pushes the handler "Cancel".
   void Initialize(std::string title, std::string description, std::string ok, std::string cancel,
-                  std::function<void(bool)> callback, bool DoBackBtnSequence);
+                  std::function<void(bool)> callback, bool doBackBtnSequence);
   // Closes with true (Ok) or false (Cancel): pops the handler first, so the callback may
   // push handlers of its own or clear the stack.
   void Ok();

@@ -66,8 +66,7 @@ std::vector<float> Heard(const AudioClipRef& clip, bool loop, std::int64_t frame
   constexpr int kLatency = AudioMixer::kLatencyFrames;
   std::vector<float> out(static_cast<std::size_t>(2 * (frames + kLatency)));
   mixer.Render(out.data(), static_cast<int>(frames + kLatency));
-  out.erase(out.begin(), out.begin() + 2 * kLatency);
-  return LeftOf(out);
+  return LeftOf(std::vector<float>(out.begin() + 2 * kLatency, out.end()));
 }
 
 float LargestStep(std::span<const float> s) {

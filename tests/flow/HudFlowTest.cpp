@@ -106,8 +106,8 @@ TEST_P(HudFlowTest, TheDrillsHitPointsStayClearOfTheScore) {
 INSTANTIATE_TEST_SUITE_P(Screens, HudFlowTest,
                          ::testing::Values(Size{720, 1280}, Size{1080, 2400}, Size{720, 1080}, Size{800, 1280},
                                            Size{768, 1024}, Size{960, 1280}, Size{1536, 2048}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.widthPx) + "x" + std::to_string(info.param.heightPx);
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.widthPx) + "x" + std::to_string(instance.param.heightPx);
                          });
 
 }  // namespace

@@ -57,9 +57,9 @@ TEST_P(LadderFlowTest, ThePlayerClearsSixtyStagesInARow) {
 INSTANTIATE_TEST_SUITE_P(Climbs, LadderFlowTest,
                          ::testing::Values(Climb{1, 0}, Climb{2, 0}, Climb{3, 0}, Climb{5, 0}, Climb{1, 120},
                                            Climb{2, 120}, Climb{3, 120}),
-                         [](const ::testing::TestParamInfo<Climb>& info) {
-                           return "Seed" + std::to_string(info.param.seed) + "From" +
-                                  std::to_string(info.param.startWins) + "Wins";
+                         [](const ::testing::TestParamInfo<Climb>& instance) {
+                           return "Seed" + std::to_string(instance.param.seed) + "From" +
+                                  std::to_string(instance.param.startWins) + "Wins";
                          });
 
 // A stage of a long ladder (its wins in a row the parameter) played by the built-in player

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissionCase{"DyingLostToTheClock", 4, true, false},
                       MissionCase{"SpeedFollowingHitPointsWon", 8, true, true},
                       MissionCase{"SpeedFollowingHitPointsLost", 8, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace deepdrill

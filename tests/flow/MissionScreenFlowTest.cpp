@@ -383,7 +383,9 @@ TEST_P(MissionKindFlowTest, TheMissionRunsInItsModeFromTheScreenToItsEnd) {
   } else {
     ASSERT_TRUE(PlayToEnd(c.played)) << "the mission never ended";
   }
-  if (c.look == ModeLook::kInvincible) EXPECT_EQ(Drill()->HP, hpRunning) << "no hit costs a hit point";
+  if (c.look == ModeLook::kInvincible) {
+    EXPECT_EQ(Drill()->HP, hpRunning) << "no hit costs a hit point";
+  }
   ExpectJudged(c.number, c.won);
 }
 
@@ -402,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"LifeEqualSpeedLost", 8, false, false, ModeLook::kLifeSpeed},
                       KindCase{"OneHitPointWon", 6, true, true, ModeLook::kGuaranteedGap},
                       KindCase{"OneHitPointLost", 6, false, false, ModeLook::kGuaranteedGap}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // [SECTION] Every mission from the screen
 
@@ -427,7 +429,7 @@ TEST_P(EveryMissionFlowTest, TheMissionIsPlayedFromItsTileToItsEndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMissions, EveryMissionFlowTest, ::testing::Range(1, MissionCV::FullCount + 1),
-                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+                         [](const auto& instance) { return "Mission" + std::to_string(instance.param); });
 
 // [SECTION] After a lost mission
 

@@ -95,7 +95,9 @@ class SkinShopFlowTest : public test::FlowFixture {
     EXPECT_EQ(Shown(shop->Go_EquiedUI.Get()), owned && manager->IsEquipSkin(index)) << "skin " << index;
     EXPECT_EQ(Shown(shop->Go_NotEquipUI.Get()), owned && !manager->IsEquipSkin(index)) << "skin " << index;
     EXPECT_EQ(Shown(shop->Go_BuyUI.Get()), !owned && !SkinCV::IsMissionClearCondition(index)) << "skin " << index;
-    if (Shown(shop->Go_BuyUI.Get())) EXPECT_EQ(shop->Text_Price->text, platform::Format("{0:N0}", SkinCV::GetPrice(index)));
+    if (Shown(shop->Go_BuyUI.Get())) {
+      EXPECT_EQ(shop->Text_Price->text, platform::Format("{0:N0}", SkinCV::GetPrice(index)));
+    }
   }
   // The background variant of set shows and the others do not; the camera takes its
   // colour and the music is one of its clips.
@@ -219,7 +221,7 @@ TEST_P(SkinBuyFlowTest, ABuyIsPaidEquippedSavedAndShownOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Coins, SkinBuyFlowTest,
                          ::testing::Values(BuyCase{"ExactlyThePrice", 0, true}, BuyCase{"OneCoinShort", -1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // [SECTION] Backgrounds and music
 
@@ -295,7 +297,7 @@ TEST_P(SkinLeaveFlowTest, LeavingDressesTheDrillInTheEquippedSkinNotTheOneLooked
 
 INSTANTIATE_TEST_SUITE_P(Ways, SkinLeaveFlowTest,
                          ::testing::Values(LeaveCase{"ByTheBackButton", false}, LeaveCase{"ByTheBackKey", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace deepdrill

@@ -414,7 +414,7 @@ TEST_P(DigGameManagerReviveTest, AReviveResumesTheRunAndSavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(ByItemOrVideo, DigGameManagerReviveTest,
                          ::testing::Values(RetryType::UseItem, RetryType::ShowVideo),
-                         [](const auto& info) { return info.param == RetryType::UseItem ? "Item" : "Video"; });
+                         [](const auto& instance) { return instance.param == RetryType::UseItem ? "Item" : "Video"; });
 
 TEST_F(DigGameManagerFlowTest, GivingUpResetsTheCarriedValuesAndReloadsAfterTheFade) {
   BackButtonManager* back = Make("BackButtonManager")->AddComponent<BackButtonManager>();
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissionEndCase{"DeathInSurvival", 3, GameEndType::Die, 40, 10, 0, false},
                       MissionEndCase{"TimeOutShortOfTheDistance", 8, GameEndType::TimerEnd, 49, 0, 4, false},
                       MissionEndCase{"TimeOutAtTheDistance", 8, GameEndType::TimerEnd, 50, 0, 4, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DigGameManagerFlowTest, OnlyTheFirstEndOfAMissionCounts) {
   StartScene(Record());

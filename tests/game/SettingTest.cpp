@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "LogCapture.h"
 #include "RecordFixture.h"
 #include "game/StoredKeys.h"
@@ -28,14 +26,6 @@ const Switch kSwitches[] = {
     {"low HP alert", StoredKeys::kLowHPAlert, &Setting::IsLowHPAlert, &Setting::SetLowHPAlert,
      "Option_LowHPAlertOn", "Option_LowHPAlertOff"},
 };
-
-std::vector<std::string> EventNames() {
-  std::vector<std::string> names;
-  for (const std::string& line : platform::AnalyticsService::RecentEvents()) {
-    names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
-  }
-  return names;
-}
 
 using SettingTest = RecordFixture;
 
@@ -137,7 +127,7 @@ TEST_F(SettingTest, StarRateDateNotInItsFormatCountsAsAbsentAndIsKept) {
     }
     // Damaged values are set aside, one after another in the same second, never lost.
     const std::string keptKey = "lastShowStarrate_damaged_" + At(3, 14, 10, 0).ToString("yyyyMMddHHmmss") +
-                                (kept == 0 ? "" : "_" + std::to_string(kept + 1));
+                                (kept == 0 ? std::string() : std::string("_").append(std::to_string(kept + 1)));
     EXPECT_EQ(Store().GetString(keptKey), stored);
     EXPECT_EQ(log.Count("kept under"), 1) << stored;
     ++kept;

@@ -81,7 +81,9 @@ TEST_F(MapColorManagerTest, StagesAlternateBetweenTheHomeSetAndAnother) {
       }
       ASSERT_EQ(MapColorManager::PastIndex, index);
     }
-    if (c.sets > 1) EXPECT_EQ(seenOthers, c.others) << c.sets << " sets";
+    if (c.sets > 1) {
+      EXPECT_EQ(seenOthers, c.others) << c.sets << " sets";
+    }
   }
 }
 

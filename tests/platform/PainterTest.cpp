@@ -538,7 +538,9 @@ TEST(TessellationTest, CircleSegmentsFollowTheRadiusOnScreen) {
     EXPECT_LE(n, 128) << radiusPx;
     EXPECT_GE(n, previous) << radiusPx;
     // Within the limits, each chord strays at most a quarter pixel from the curve.
-    if (n > 8 && n < 128) EXPECT_LE(radiusPx * (1 - std::cos(kPi / static_cast<float>(n))), 0.25f) << radiusPx;
+    if (n > 8 && n < 128) {
+      EXPECT_LE(radiusPx * (1 - std::cos(kPi / static_cast<float>(n))), 0.25f) << radiusPx;
+    }
     previous = n;
   }
   EXPECT_GT(ShapeTessellator::CircleSegments(150.0f), ShapeTessellator::CircleSegments(10.0f));

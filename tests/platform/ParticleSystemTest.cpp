@@ -327,7 +327,9 @@ TEST_F(ParticleSystemTest, DampingAndAddedVelocityShapeTheFlight) {
     ASSERT_EQ(system->ParticleCount(), 1) << c.name;
     const auto& p = system->Particles()[0];
     EXPECT_NEAR(p.velocity.Magnitude(), c.expectedSpeed, 1e-3f) << c.name;
-    if (!std::isnan(c.expectedY)) EXPECT_NEAR(system->ParticleWorldPosition(p).y, c.expectedY, 1e-3f) << c.name;
+    if (!std::isnan(c.expectedY)) {
+      EXPECT_NEAR(system->ParticleWorldPosition(p).y, c.expectedY, 1e-3f) << c.name;
+    }
     system->Stop(false, true);
   }
 }

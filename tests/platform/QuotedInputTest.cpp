@@ -42,7 +42,7 @@ TEST(QuotedInputTest, LongInputIsCutAfterTheLimitOfCharacters) {
   // Characters, not bytes: a long Hangul text is cut at a character's end.
   std::string hangul;
   for (std::size_t i = 0; i < kMaxQuotedCharacters + 5; ++i) hangul += "\xed\x95\x9c";
-  EXPECT_EQ(QuotedInput(hangul), "\"" + hangul.substr(0, 3 * kMaxQuotedCharacters) + "...\"");
+  EXPECT_EQ(QuotedInput(hangul), std::string("\"").append(hangul, 0, 3 * kMaxQuotedCharacters).append("...\""));
 
   // A huge name still makes a short line; an escaped byte counts as one character.
   const std::string huge(10 * 1024 * 1024, '\x1b');

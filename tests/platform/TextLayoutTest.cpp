@@ -81,7 +81,9 @@ TEST(TextLayoutTest, WrappedLinesFitAndKeepEveryWordWhole) {
         rejoined += (rejoined.empty() ? "" : " ") + line.text;
       }
       EXPECT_EQ(rejoined, text) << "width " << width << ": breaks only at spaces";
-      if (CharacterCount(text) > width) EXPECT_GT(lines.size(), 1u) << text << ", width " << width;
+      if (CharacterCount(text) > width) {
+        EXPECT_GT(lines.size(), 1u) << text << ", width " << width;
+      }
     }
   }
 }

@@ -182,12 +182,24 @@ TEST_F(TextTest, GlyphsLandWhereTheAlignmentSays) {
     EXPECT_GE(bottom, rect.y) << what;
     EXPECT_LE(top, rect.YMax()) << what;
     const float inkCentreX = (left + right) * 0.5f, inkCentreY = (bottom + top) * 0.5f;
-    if (c.column == 0) EXPECT_LT(left - rect.x, 0.15f * kFont) << what;
-    if (c.column == 1) EXPECT_NEAR(inkCentreX, rect.Center().x, 0.1f * kFont) << what;
-    if (c.column == 2) EXPECT_LT(rect.XMax() - right, 0.15f * kFont) << what;
-    if (c.row == 0) EXPECT_LT(rect.YMax() - top, 0.5f * kFont) << what;
-    if (c.row == 1) EXPECT_NEAR(inkCentreY, rect.Center().y, 0.2f * kFont) << what;
-    if (c.row == 2) EXPECT_LT(bottom - rect.y, 0.5f * kFont) << what;
+    if (c.column == 0) {
+      EXPECT_LT(left - rect.x, 0.15f * kFont) << what;
+    }
+    if (c.column == 1) {
+      EXPECT_NEAR(inkCentreX, rect.Center().x, 0.1f * kFont) << what;
+    }
+    if (c.column == 2) {
+      EXPECT_LT(rect.XMax() - right, 0.15f * kFont) << what;
+    }
+    if (c.row == 0) {
+      EXPECT_LT(rect.YMax() - top, 0.5f * kFont) << what;
+    }
+    if (c.row == 1) {
+      EXPECT_NEAR(inkCentreY, rect.Center().y, 0.2f * kFont) << what;
+    }
+    if (c.row == 2) {
+      EXPECT_LT(bottom - rect.y, 0.5f * kFont) << what;
+    }
   }
 }
 

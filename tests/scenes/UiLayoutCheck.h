@@ -109,7 +109,9 @@ inline void ExpectLaidOut(const platform::GameObject& root, const std::string& s
     // Dims and backdrops tied to the screen's edges may run under a notch; nothing else may.
     const bool edgeBound = rect.x <= 1.0f || rect.y <= 1.0f || rect.XMax() >= screen.XMax() - 1.0f ||
                            rect.YMax() >= screen.YMax() - 1.0f;
-    if (!edgeBound) EXPECT_TRUE(RectWithin(rect, safe, 1.0f)) << what << " leaves the safe area";
+    if (!edgeBound) {
+      EXPECT_TRUE(RectWithin(rect, safe, 1.0f)) << what << " leaves the safe area";
+    }
   }
   EXPECT_GT(checked, 0) << state << ": nothing of " << root.Name() << " is drawn";
 }

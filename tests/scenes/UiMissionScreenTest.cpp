@@ -212,7 +212,7 @@ class MissionScreenLayoutTest : public test::UiSceneFixture, public ::testing::W
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, MissionScreenLayoutTest, ::testing::ValuesIn(test::kLayoutScreens),
-                         [](const ::testing::TestParamInfo<test::ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<test::ScreenCase>& instance) { return std::string(instance.param.name); });
 
 TEST_P(MissionScreenLayoutTest, TheListShowsTheFirstRowsBelowTheTitle) {
   Draw();

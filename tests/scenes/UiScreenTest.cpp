@@ -174,7 +174,7 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& instance) { return std::string(instance.param.name); });
 
 // [SECTION] What each screen shows
 

@@ -209,7 +209,7 @@ class SkinShopLayoutTest : public test::UiSceneFixture, public ::testing::WithPa
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, SkinShopLayoutTest, ::testing::ValuesIn(test::kLayoutScreens),
-                         [](const ::testing::TestParamInfo<test::ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<test::ScreenCase>& instance) { return std::string(instance.param.name); });
 
 TEST_P(SkinShopLayoutTest, EachActionAreaFitsUnderTheNameAndThePager) {
   // A balance as long as it gets, a second skin owned, so the four areas each have a skin.
@@ -253,7 +253,9 @@ TEST_P(SkinShopLayoutTest, EachActionAreaFitsUnderTheNameAndThePager) {
     // Pages wholly outside the pager sleep: they neither pose nor draw their drills.
     for (int i = 0; i < shop_->scroll->PageCount(); ++i) {
       const platform::GameObject& page = shop_->scroll->content->GetTransform().GetChild(i)->GetGameObject();
-      if (!test::RectsOverlap(ScreenRectOf(page), pager)) EXPECT_FALSE(page.ActiveSelf()) << c.name << " page " << i;
+      if (!test::RectsOverlap(ScreenRectOf(page), pager)) {
+        EXPECT_FALSE(page.ActiveSelf()) << c.name << " page " << i;
+      }
     }
   }
 

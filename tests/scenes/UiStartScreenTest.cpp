@@ -52,7 +52,7 @@ class StartScreenButtonsTest : public test::UiSceneFixture, public ::testing::Wi
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartScreenButtonsTest, ::testing::ValuesIn(test::kLayoutScreens),
-                         [](const ::testing::TestParamInfo<test::ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<test::ScreenCase>& instance) { return std::string(instance.param.name); });
 
 TEST_P(StartScreenButtonsTest, BothButtonsStandBesideStartWithTheirCaptionsAndBadges) {
   manager_ = MakeIdleManager();

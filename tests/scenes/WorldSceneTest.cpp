@@ -165,7 +165,9 @@ TEST_F(WorldSceneTest, EveryWorldReferenceIsSet) {
     EXPECT_FALSE(item.BGMClips.empty());
   }
   for (BackgroundObject* decoration : platform::FindObjectsOfType<BackgroundObject>(true)) {
-    if (!decoration->PingPong) EXPECT_TRUE(decoration->Tf_LeftEnd && decoration->Tf_RightEnd) << "a drifter wraps";
+    if (!decoration->PingPong) {
+      EXPECT_TRUE(decoration->Tf_LeftEnd && decoration->Tf_RightEnd) << "a drifter wraps";
+    }
   }
 
   CameraManager& camera = *manager->camManager;
@@ -259,7 +261,9 @@ TEST_F(WorldSceneTest, StartSignHoldsTheHitPointsClearOfTheHeart) {
     const platform::Camera* camera = platform::Camera::Main();
     EXPECT_LT(camera->WorldToScreenPoint({boardRight, 0, 0}).x, static_cast<float>(camera->PixelWidth()));
     // Short numbers keep the size they always had.
-    if (c.hp < 1000) EXPECT_FLOAT_EQ(number->DrawnFontSize(), number->fontSize);
+    if (c.hp < 1000) {
+      EXPECT_FLOAT_EQ(number->DrawnFontSize(), number->fontSize);
+    }
   }
 }
 
@@ -316,8 +320,8 @@ TEST_P(WorldFramingTest, StartRunAndPlayFrameTheDrill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldFramingTest, ::testing::Values(std::pair{720, 1280}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.first) + "x" + std::to_string(instance.param.second);
                          });
 
 }  // namespace

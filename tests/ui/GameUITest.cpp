@@ -116,7 +116,9 @@ TEST_F(GameUITest, TheLowHPWarningFollowsTheHitPointsTheOptionAndTheMode) {
     ui_->HPAlert->speed = 0.0f;
     ui_->SetHPAlert(c.hp);
     EXPECT_EQ(AlertShown(), c.shown) << c.name;
-    if (c.shown) EXPECT_FLOAT_EQ(ui_->HPAlert->speed, c.speed) << c.name;
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(ui_->HPAlert->speed, c.speed) << c.name;
+    }
   }
 }
 

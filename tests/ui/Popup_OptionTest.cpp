@@ -105,7 +105,7 @@ TEST_F(PopupOptionTest, StartPlacesTheButtonsShowsTheVersionReportsAndPushesExit
   const platform::Vector3 pos = popup->Tf_OtherBtns->GetTransform().LocalPosition();
   EXPECT_FLOAT_EQ(pos.x, 0.0f);
   EXPECT_FLOAT_EQ(pos.y, -50.0f);
-  EXPECT_EQ(popup->Text_Version->GetText(), "v" + platform::Application::Version());
+  EXPECT_EQ(popup->Text_Version->GetText(), std::string("v").append(platform::Application::Version()));
   EXPECT_EQ(EventNames(), std::vector<std::string>{"Option_Enter"});
   EXPECT_EQ(StackMethods(*back), (std::vector<std::string>{"Close", "Exit"}));
   ASSERT_EQ(back->DIC_BACKBTN.at(1).script.Get(), popup);

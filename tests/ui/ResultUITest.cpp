@@ -313,8 +313,8 @@ TEST_P(ResultUIVideoTest, TheMusicIsHeldDuringTheVideoAndResumesWhateverItsEnd) 
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoEnd, ResultUIVideoTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Watched" : "Skipped");
+                         [](const ::testing::TestParamInfo<bool>& instance) {
+                           return std::string(instance.param ? "Watched" : "Skipped");
                          });
 
 TEST_F(ResultUITest, AVideoPressedBeforeTheHoldEndsKeepsTheHintHiddenUntilTheVideoEnds) {

@@ -64,6 +64,8 @@ class MessagingKit final : public Component {
   /// kit's thread. An empty folder, or an inbox that is a link or no folder, watches
   /// nothing (the latter with one log line). Again while started: nothing.
   static void Start(const std::filesystem::path& dataFolder);
+  // The component's own per-object Start stays callable beside the kit's.
+  using Component::Start;
   /// True once started in this run.
   static bool IsStarted();
   /// Makes the kit's thread look at the inbox now rather than at its next interval.
