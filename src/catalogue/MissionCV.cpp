@@ -16,7 +16,7 @@ using U = CurMissionUIType;
 std::string MarkFormat(CurMissionUIType goal, int maxValue) {
   switch (goal) {
     case U::none: return {};
-    case U::die: return "Die: {0}";
+    case U::die: return platform::Localization::Term("UI_Label_DieMark");  // the live HP fills its "{0}"
     case U::distance: return platform::Format("{0}m/{1}m", "{0}", maxValue);
     case U::score:
     case U::hp: return platform::Format("{0}/{1}", "{0}", maxValue);
@@ -80,7 +80,7 @@ MissionInformation MissionCV::GetMission(int number) {
 }
 
 std::string MissionCV::Title(int number) {
-  return platform::Format(platform::Localization::Term("UI_MissionTitle"), number);
+  return platform::Localization::FormatTerm("UI_MissionTitle", {number});
 }
 
 std::string MissionCV::Description(int number) {

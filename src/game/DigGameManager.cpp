@@ -194,7 +194,7 @@ void DigGameManager::GameClear(int curHP, int score, std::function<void()> callb
 
 void DigGameManager::ClearActionCallback() {
   if (UIManager* ui = UIManager::Instance()) {
-    ui->LevelClearMessage(platform::Format(platform::Localization::Term("CompleteLevel"), data.Stage));
+    ui->LevelClearMessage(platform::Localization::FormatTerm("CompleteLevel", {data.Stage}));
   }
 }
 

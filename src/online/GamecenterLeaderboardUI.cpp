@@ -1,12 +1,14 @@
 #include "online/GamecenterLeaderboardUI.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "online/BackendManager.h"
 #include "online/UserRank.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
-#include "platform/Localization.h"
+#include "platform/LocalizedText.h"
 #include "services/Utilities.h"
 
 namespace deepdrill {
@@ -19,6 +21,12 @@ void SetShown(const platform::Ref<platform::GameObject>& element, bool shown) {
 
 void SetLabel(const platform::Ref<platform::Text>& label, std::string text) {
   if (platform::Text* t = label.Get()) t->SetText(std::move(text));
+}
+
+// The term in the label, refilled in whatever language is chosen later; an empty key
+// leaves the label blank.
+void ShowTerm(const platform::Ref<platform::Text>& label, std::string key, std::vector<platform::FormatArg> args = {}) {
+  if (platform::Text* t = label.Get()) platform::LocalizedText::Show(*t, std::move(key), std::move(args));
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ void GamecenterLeaderboardUI::OnLoadRanking(int myRank, int rankCount, int score
   (void)id;
   SetShown(Go_MyUI, true);
   SetShown(Go_InfoUI, true);
-  SetLabel(Text_Rank, platform::Format("Rank {0:N0}.", myRank));
+  ShowTerm(Text_Rank, "UI_Label_Rank", {platform::FormatNumber(myRank, "N0")});
   SetLabel(Text_Name, "");
   SetLabel(Text_Score, platform::FormatNumber(score, "N0"));
   TopRate(myRank, rankCount);
@@ -113,7 +121,7 @@ void GamecenterLeaderboardUI::TopRate(int rank, int fullRankCount) {
   const int lastMedal = static_cast<int>(Medals.size()) - 1;
   int medal = lastMedal;
   if (rank == 1) {
-    SetLabel(Text_TopRate, "Top player!");
+    ShowTerm(Text_TopRate, "UI_Label_TopPlayer");
     UserRank::SetIsTopRanker(true);
     medal = 0;
   } else if (rank < fullRankCount) {
@@ -125,10 +133,10 @@ void GamecenterLeaderboardUI::TopRate(int rank, int fullRankCount) {
     const float scale = static_cast<float>(std::pow(10.0, n));
     const float percent = static_cast<float>(Zembra::Utilities::RoundToInt(x * scale)) /
                           static_cast<float>(std::pow(10.0, n - 2));
-    SetLabel(Text_TopRate, platform::Format(platform::Localization::Term("TopNPercent"), percent));
+    ShowTerm(Text_TopRate, "TopNPercent", {percent});
     medal = x <= 0.05f ? 1 : x <= 0.1f ? 2 : x <= 0.4f ? 3 : 4;
   } else {
-    SetLabel(Text_TopRate, "");
+    ShowTerm(Text_TopRate, "");
   }
   for (int i = 0; i <= lastMedal; ++i) SetShown(Medals[static_cast<std::size_t>(i)], i == medal);
   SetShown(Go_GlowEffect, medal == 0);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/KoreanParticles.h"
 #include "platform/Log.h"
 
 namespace deepdrill::platform {
@@ -176,6 +177,10 @@ std::string Localization::Term(std::string_view key) {
   }
   if (!warning.empty()) Log::Warning(warning);
   return {};
+}
+
+std::string Localization::FormatTerm(std::string_view key, std::span<const FormatArg> args) {
+  return ChooseKoreanParticles(FormatSpan(Term(key), args));
 }
 
 bool Localization::HasTerm(std::string_view key) {

@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Format.h"
 
 namespace deepdrill::platform {
 
@@ -23,6 +27,14 @@ class Localization {
   /// The term's text in the current language; a missing term gives empty text and one
   /// warning line (once per key and language).
   static std::string Term(std::string_view key);
+  /// The term's text filled with args (see Format); a Korean particle written with both
+  /// forms after a placeholder, "{0}을(를)", becomes the one the filled-in word takes (see
+  /// ChooseKoreanParticles).
+  static std::string FormatTerm(std::string_view key, std::span<const FormatArg> args);
+  /// FormatTerm with a braced list of arguments.
+  static std::string FormatTerm(std::string_view key, std::initializer_list<FormatArg> args) {
+    return FormatTerm(key, std::span<const FormatArg>(args.begin(), args.size()));
+  }
   /// True when the table holds key.
   static bool HasTerm(std::string_view key);
   /// The current language's name ("English" or "Korean"); empty before a table is loaded.

@@ -8,8 +8,9 @@
 
 namespace deepdrill::platform {
 
-void LocalizedText::SetTerm(std::string key) {
+void LocalizedText::SetTerm(std::string key, std::vector<FormatArg> arguments) {
   term = std::move(key);
+  args = std::move(arguments);
   Refresh();
   // Screens are built hidden: a caption that waited for its first showing to listen would
   // keep the old language meanwhile.
@@ -19,9 +20,24 @@ void LocalizedText::SetTerm(std::string key) {
 void LocalizedText::Refresh() {
   if (term.empty() || !IsAlive()) return;
   if (Text* label = GetGameObject().GetComponent<Text>()) {
-    label->SetText(Localization::Term(term));
+    label->SetText(args.empty() ? Localization::Term(term) : Localization::FormatTerm(term, args));
     written_ = true;
   }
+}
+
+void LocalizedText::Show(Text& label, std::string key, std::vector<FormatArg> arguments) {
+  GameObject& object = label.GetGameObject();
+  auto* binding = object.GetComponent<LocalizedText>();
+  if (binding == nullptr) {
+    if (key.empty()) {
+      label.SetText({});
+      return;
+    }
+    binding = object.AddComponent<LocalizedText>();
+  }
+  const bool unbind = key.empty();
+  binding->SetTerm(std::move(key), std::move(arguments));
+  if (unbind) label.SetText({});
 }
 
 void LocalizedText::Awake() {

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/services/UrlLauncher.h"
@@ -56,7 +57,7 @@ int SaturatingToInt(double value) {
 
 std::string Utilities::ConvertToTime(int remainSecond) {
   const int hours = remainSecond / kSecondsPerHour;
-  if (remainSecond > kLastSecondOfDay) return platform::Format("{0:D2}Hours", hours);
+  if (remainSecond > kLastSecondOfDay) return platform::Localization::FormatTerm("UI_Label_Hours", {hours});
   return platform::Format("{0:D2}:{1:D2}:{2:D2}", hours, (remainSecond % kSecondsPerHour) / 60,
                           remainSecond % 60);
 }

@@ -30,7 +30,7 @@ void Popup_GetSkin::Initialize(int targetIndex) {
   }
   if (Text_Description) {
     Text_Description->SetText(
-        platform::Format(platform::Localization::Term("UI_GetSkinMsg"), SkinCV::GetName(targetIndex)));
+        platform::Localization::FormatTerm("UI_GetSkinMsg", {SkinCV::GetName(targetIndex)}));
   }
   CancelInvoke(kIdleInvoke);
   // The first pick plays now, not a frame later, so the popup never shows a rig standing still.

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "game/DigGameManager.h"
 #include "platform/Format.h"
+#include "platform/LocalizedText.h"
 #include "platform/Screen.h"
 #include "services/ExternalFunctions.h"
 #include "ui/BackButtonManager.h"
@@ -136,7 +137,7 @@ void ResultUI::OnPurchaseResult(Zembra::PurchaseResult result) {
   if (DigGameManager* manager = DigGameManager::Instance()) {
     if (Text_ReviveItemCount) Text_ReviveItemCount->SetText(platform::FormatNumber(manager->data.ReviveItemCount, "N0"));
   }
-  if (Text_Buy) Text_Buy->SetText("Use");
+  if (Text_Buy) platform::LocalizedText::Show(*Text_Buy, "UI_Label_Use");
   Zembra::ExternalFunctions::LogEventIfPresent("Success_PurchaseReviveItem");
 }
 
@@ -147,7 +148,7 @@ void ResultUI::ShowOwnedReviveItems() {
   // offer whenever there is one to spend.
   if (owned <= 0) return;
   if (Text_ReviveItemCount) Text_ReviveItemCount->SetText(platform::FormatNumber(owned, "N0"));
-  if (Text_Buy) Text_Buy->SetText("Use");
+  if (Text_Buy) platform::LocalizedText::Show(*Text_Buy, "UI_Label_Use");
   SetShown(Tf_PurchseBtn, true);
 }
 

@@ -93,8 +93,8 @@ void SkinUI::SetUI() {
     SetShown(gm->IsEquipSkin(index) ? Go_EquiedUI : Go_NotEquipUI, true);
   } else if (SkinCV::IsMissionClearCondition(index)) {
     SetShown(Text_MissionClearCondition, true);
-    SetLabel(Text_MissionClearCondition, platform::Format(Localization::Term("UI_MissionClearCondition"),
-                                                          SkinCV::GetMissionClearTargetLevel(index)));
+    SetLabel(Text_MissionClearCondition,
+             Localization::FormatTerm("UI_MissionClearCondition", {SkinCV::GetMissionClearTargetLevel(index)}));
   } else {
     SetShown(Go_BuyUI, true);
     SetLabel(Text_Price, platform::FormatNumber(SkinCV::GetPrice(index), "N0"));
@@ -133,7 +133,7 @@ void SkinUI::BuySkin() {
 
   // The skin named in the question is the one bought, even if the pager moved meanwhile.
   ui->CreateConfirmPopup(Localization::Term("UI_BuySkinTitle"),
-                         platform::Format(Localization::Term("UI_BuySkinNote"), SkinCV::GetName(index)),
+                         Localization::FormatTerm("UI_BuySkinNote", {SkinCV::GetName(index)}),
                          Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"),
                          [self = platform::Ref<SkinUI>(this), index](bool ok) {
                            if (!ok) return;

@@ -7,6 +7,7 @@
 #include "game/DigGameManager.h"
 #include "online/GamecenterLeaderboardUI.h"
 #include "platform/Format.h"
+#include "platform/LocalizedText.h"
 #include "ui/UIManager.h"
 #include "ui/UiActions.h"
 
@@ -45,9 +46,13 @@ void StartUI::Initialize(int bestScore) {
 
   if (Text_Level_Score) {
     const int level = data.Stage + 1;
-    Text_Level_Score->SetText(data.SavedScore <= 0
-                                  ? platform::Format("Level {0}", level)
-                                  : platform::Format("Level {0} ({1})", level, platform::FormatNumber(data.SavedScore, "N0")));
+    // Bound to its term, so a language chosen in the options reads the level in it at once.
+    if (data.SavedScore <= 0) {
+      platform::LocalizedText::Show(*Text_Level_Score, "UI_Label_Level", {level});
+    } else {
+      platform::LocalizedText::Show(*Text_Level_Score, "UI_Label_LevelScore",
+                                    {level, platform::FormatNumber(data.SavedScore, "N0")});
+    }
   }
 
   // With every priced skin owned the price reads as a sentinel; a rich player must not be

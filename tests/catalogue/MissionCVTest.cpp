@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameFiles.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
 
@@ -134,6 +135,9 @@ constexpr KindCase kKinds[] = {
 
 TEST(MissionCVTest, EveryAnswerFollowsTheGoalOfTheRow) {
   // Mission 6 is a distance mission; given each other goal in turn, every answer moves with it.
+  // The dying mark is a term: the shipped one, in English.
+  ASSERT_TRUE(LoadGameTerms());
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
   for (const KindCase& kind : kKinds) {
     SCOPED_TRACE("goal " + std::to_string(static_cast<int>(kind.goal)));
     MissionInformation row = MissionCV::GetMission(6);
@@ -189,8 +193,7 @@ TEST(MissionCVTest, MarkTextLeavesTheLiveValueOpen) {
   const Case cases[] = {
       {1, 70, "{0}/70"},      {21, 1000, "{0}/1000"}, {26, 150, "{0}/150"},
       {7, 45, "{0}/45"},      {6, 100, "{0}m/100m"},  {8, 50, "{0}m/50m"},
-      {24, 125, "{0}m/125m"}, {4, 0, "Die: {0}"},     {12, 125, "Die: {0}"},
-      {20, 0, "Die: {0}"},    {3, 0, ""},             {11, 0, ""},
+      {24, 125, "{0}m/125m"}, {3, 0, ""},             {11, 0, ""},
       {19, 60, ""},           {27, 0, ""},            {2, 12345, "{0}/12345"},
   };
   for (const Case& c : cases) {
@@ -198,7 +201,6 @@ TEST(MissionCVTest, MarkTextLeavesTheLiveValueOpen) {
   }
   EXPECT_EQ(platform::Format(MissionCV::GetMarkText(1, 70), 35), "35/70");
   EXPECT_EQ(platform::Format(MissionCV::GetMarkText(6, 100), 42), "42m/100m");
-  EXPECT_EQ(platform::Format(MissionCV::GetMarkText(4, 0), 100), "Die: 100");
 }
 
 class MissionCVTextTest : public ::testing::Test {
@@ -210,12 +212,24 @@ class MissionCVTextTest : public ::testing::Test {
         "UI_MissionTitle": {"English": "Mission {0}", "Korean": "미션 {0}"},
         "UI_Mission01": {"English": "first", "Korean": "첫째"},
         "UI_Mission09": {"English": "ninth", "Korean": "아홉째"},
-        "UI_Mission27": {"English": "last", "Korean": "마지막"}
+        "UI_Mission27": {"English": "last", "Korean": "마지막"},
+        "UI_Label_DieMark": {"English": "Die: {0}", "Korean": "남은 HP {0}"}
       }
     })"));
     ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
   }
 };
+
+// The missions won by losing every hit point count the HP down in words of the language.
+TEST_F(MissionCVTextTest, TheDyingMarkIsATermAndLeavesTheLiveHPOpen) {
+  for (int number : {4, 12, 20}) {
+    EXPECT_EQ(platform::Format(MissionCV::GetMarkText(number, 0), 100), "Die: 100") << number;
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+    EXPECT_EQ(platform::Format(MissionCV::GetMarkText(number, 125), 7), "남은 HP 7") << number;
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+  }
+  EXPECT_EQ(MissionCV::GetMarkText(5, 650), "{0}/650") << "other missions keep their plain marks";
+}
 
 TEST_F(MissionCVTextTest, TitleAndDescriptionFollowTheCurrentLanguage) {
   EXPECT_EQ(MissionCV::Title(9), "Mission 9");

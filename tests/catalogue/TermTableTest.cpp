@@ -36,6 +36,9 @@ std::map<std::string, int> LookedUpTerms() {
       {"AppRate_Title", 0},        {"AppRate_Descroption", 0},   {"AppRate_CancelBtnTXT", 0},
       {"AppRate_FeedbackBtnTXT", 0}, {"AppRate_HighRateMSG", 0}, {"AppRate_LowRatingMSG", 0},
       {"AppRate_PostPoneBtnTXT", 0}, {"AppRate_RateBtnTXT", 0},  {"AppRate_RefuseBtnTXT", 0},
+      {"UI_Label_Level", 1},       {"UI_Label_LevelScore", 2},   {"UI_Label_Rank", 1},
+      {"UI_Label_TopPlayer", 0},   {"UI_Label_DieMark", 1},      {"UI_Label_Use", 0},
+      {"UI_Label_Hours", 1},
   };
   for (int number = 1; number <= MissionCV::FullCount; ++number) {
     terms[platform::Format("UI_Mission{0:D2}", number)] = 0;
@@ -99,7 +102,7 @@ TEST_F(TermTableTest, OffersBothLanguages) {
 
 TEST_F(TermTableTest, EveryLookedUpTermExistsInBothLanguagesWithItsArguments) {
   const std::map<std::string, int> terms = LookedUpTerms();
-  ASSERT_EQ(terms.size(), 69u);
+  ASSERT_EQ(terms.size(), 76u);
   for (const auto& [key, argumentCount] : terms) {
     std::set<int> expected;
     for (int i = 0; i < argumentCount; ++i) expected.insert(i);
@@ -155,18 +158,36 @@ TEST_F(TermTableTest, MissionDescriptionsNameTheirRules) {
   }
 }
 
-// The Korean popups put the object particle "을" after a skin name, which needs a final
-// consonant: every name ends in "드릴".
-TEST_F(TermTableTest, KoreanSkinNamesTakeTheParticleOfTheirPopups) {
-  const std::string suffix = "드릴";
+// The Korean texts that put a particle after a filled-in word write both its forms, and
+// the word chooses: every skin name ends in "드릴" (을), while a count of missions may end
+// in a vowel (2, 이: 를).
+TEST_F(TermTableTest, KoreanParticlesAfterAFilledInWordSuitTheWord) {
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
   for (int index = 0; index < SkinCV::SkinFullCount; ++index) {
-    SCOPED_TRACE("skin " + std::to_string(index));
-    const std::string name = TermIn("Korean", platform::Format("UI_SkinName{0:D2}", index));
-    ASSERT_GE(name.size(), suffix.size());
-    EXPECT_EQ(name.substr(name.size() - suffix.size()), suffix);
+    const std::string name = SkinCV::GetName(index);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Localization::FormatTerm("UI_BuySkinNote", {name}), name + "을 구매할까요?");
+    EXPECT_EQ(Localization::FormatTerm("UI_GetSkinMsg", {name}), name + "을 얻었어요!");
   }
-  EXPECT_NE(TermIn("Korean", "UI_BuySkinNote").find("{0}을"), std::string::npos);
-  EXPECT_NE(TermIn("Korean", "UI_GetSkinMsg").find("{0}을"), std::string::npos);
+  struct Count {
+    int missions;
+    const char* text;
+  };
+  for (const Count& c : {Count{7, "미션 1~7을 모두 클리어하면 얻을 수 있어요!"},
+                         Count{2, "미션 1~2를 모두 클리어하면 얻을 수 있어요!"},
+                         Count{10, "미션 1~10을 모두 클리어하면 얻을 수 있어요!"},
+                         Count{25, "미션 1~25를 모두 클리어하면 얻을 수 있어요!"}}) {
+    EXPECT_EQ(Localization::FormatTerm("UI_MissionClearCondition", {c.missions}), c.text);
+  }
+}
+
+// Every Korean text speaks to the player in the same polite style: none ends a sentence
+// in the formal "-니다".
+TEST_F(TermTableTest, KoreanTextsKeepOnePoliteStyle) {
+  for (const auto& [key, texts] : file_["terms"].items()) {
+    const std::string text = texts["Korean"].get<std::string>();
+    EXPECT_EQ(text.find("니다"), std::string::npos) << key << ": " << text;
+  }
 }
 
 }  // namespace

@@ -127,6 +127,34 @@ TEST_F(GamecenterLeaderboardUITest, TopRateRule) {
   EXPECT_FALSE(panel->Go_AOSBtn->ActiveSelf());
 }
 
+TEST_F(GamecenterLeaderboardUITest, TheRankLinesReadInTheLanguageChosenLater) {
+  struct Case {
+    int rank;
+    int count;
+    const char* englishRank;
+    const char* englishRate;
+    const char* koreanRank;
+    const char* koreanRate;
+  };
+  const Case cases[] = {
+      {1, 1, "Rank 1.", "Top player!", "1위", "전체 1위!"},
+      {1234, 5000, "Rank 1,234.", "Top 24.7%", "1,234위", "상위 24.7%"},
+      {101, 101, "Rank 101.", "", "101위", ""},
+  };
+  GamecenterLeaderboardUI* panel = MakePanel();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
+    panel->OnLoadRanking(c.rank, c.count, 9, "");
+    EXPECT_EQ(panel->Text_Rank->GetText(), c.englishRank);
+    EXPECT_EQ(panel->Text_TopRate->GetText(), c.englishRate);
+    // The options switch the language over the start screen, where the panel stands.
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("Korean"));
+    EXPECT_EQ(panel->Text_Rank->GetText(), c.koreanRank);
+    EXPECT_EQ(panel->Text_TopRate->GetText(), c.koreanRate) << "a blank line stays blank";
+  }
+  ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
+}
+
 TEST_F(GamecenterLeaderboardUITest, FromOneOClockTheRankLoadsAtOnce) {
   SetDeviceClock(DateTime::FromCivil(2026, 12, 22, 1, 0, 0));
   RankedManager();

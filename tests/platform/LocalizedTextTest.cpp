@@ -1,5 +1,6 @@
 // Labels bound to a term: they show the current language's text, follow every language
-// change while shown or hidden, and keep what the game wrote until the next change.
+// change while shown or hidden, keep what the game wrote until the next change, and fill a
+// term's placeholders again in each language.
 
 #include "platform/LocalizedText.h"
 
@@ -16,13 +17,15 @@
 namespace deepdrill::platform {
 namespace {
 
-constexpr const char* kTable = R"({
+constexpr const char* kTable = R"json({
   "languages": ["English", "Korean"],
   "terms": {
     "Greeting": {"English": "Hello", "Korean": "안녕"},
-    "Farewell": {"English": "Bye", "Korean": "잘 가"}
+    "Farewell": {"English": "Bye", "Korean": "잘 가"},
+    "Level": {"English": "Level {0} ({1})", "Korean": "레벨 {0} ({1})"},
+    "Found": {"English": "You found the {0}!", "Korean": "{0}을(를) 찾았어요!"}
   }
-})";
+})json";
 
 class LocalizedTextTest : public test::EngineFixture {
  protected:
@@ -112,6 +115,41 @@ TEST_F(LocalizedTextTest, SetTermRebindsAtOnceAndAnEmptyTermLeavesTheLabelAlone)
   ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
   EXPECT_EQ(unbound->text, "authored");
   EXPECT_EQ(label->text, "잘 가");
+}
+
+TEST_F(LocalizedTextTest, ATermWithArgumentsIsFilledAgainInEachLanguage) {
+  GameObject* go = Make("level");
+  go->AddComponent<RectTransform>();
+  auto* label = go->AddComponent<Text>();
+  LocalizedText::Show(*label, "Level", {4, "1,234"});
+  EXPECT_EQ(label->text, "Level 4 (1,234)");
+  ASSERT_EQ(go->GetComponentsInChildren<LocalizedText>().size(), 1u);
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(label->text, "레벨 4 (1,234)");
+
+  // Shown again with other words: the same binding, the particle chosen by the word.
+  LocalizedText::Show(*label, "Found", {"바다"});
+  EXPECT_EQ(label->text, "바다를 찾았어요!");
+  EXPECT_EQ(go->GetComponentsInChildren<LocalizedText>().size(), 1u);
+  LocalizedText::Show(*label, "Found", {"드릴"});
+  EXPECT_EQ(label->text, "드릴을 찾았어요!");
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+  EXPECT_EQ(label->text, "You found the 드릴!");
+
+  // Left blank: no language change brings a term back.
+  LocalizedText::Show(*label, "");
+  EXPECT_EQ(label->text, "");
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(label->text, "");
+
+  // A label without a binding takes one only when there is a term to show.
+  GameObject* plainObject = Make("plain");
+  plainObject->AddComponent<RectTransform>();
+  auto* plain = plainObject->AddComponent<Text>();
+  plain->text = "written";
+  LocalizedText::Show(*plain, "");
+  EXPECT_EQ(plain->text, "");
+  EXPECT_EQ(plainObject->GetComponent<LocalizedText>(), nullptr);
 }
 
 }  // namespace

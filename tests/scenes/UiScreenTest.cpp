@@ -11,14 +11,17 @@
 //   [SECTION] Terms and the warning's beat
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "UiSceneFixture.h"
+#include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
 #include "game/CV.h"
 #include "game/DigGameTimer.h"
@@ -183,11 +186,12 @@ TEST_P(UiScreenTest, StartScreenShowsTheLevelTheBestScoreAndTheStartButton) {
   ui_->startUI->leaderboardUI->OnLoadRanking(12345, 99999, kBest, "");
   Draw();
 
-  ExpectShows(ui_->startUI->Text_Level_Score, "Level 999 (987,654)", "level label");
+  const bool korean = std::string(GetParam().language) == "Korean";
+  ExpectShows(ui_->startUI->Text_Level_Score, korean ? "레벨 999 (987,654)" : "Level 999 (987,654)", "level label");
   ExpectShows(ui_->startUI->Text_BestScore, "1,234,567", "best score");
   const auto* start = platform::Find("GameStart")->GetComponentInChildren<Text>();
   ExpectShows(start, Localization::Term("UI_Label_Start"), "start caption");
-  ExpectShows(ui_->startUI->leaderboardUI->Text_Rank, "Rank 12,345.", "rank");
+  ExpectShows(ui_->startUI->leaderboardUI->Text_Rank, korean ? "12,345위" : "Rank 12,345.", "rank");
   // The crown stays clear of the number it marks.
   const auto digits = DrawnGlyphs(*ui_->startUI->Text_BestScore);
   ASSERT_TRUE(digits);
@@ -195,6 +199,12 @@ TEST_P(UiScreenTest, StartScreenShowsTheLevelTheBestScoreAndTheStartButton) {
   EXPECT_FALSE(ui_->gameUI->GetGameObject().ActiveInHierarchy());
   EXPECT_FALSE(ui_->retryUI->GetGameObject().ActiveInHierarchy());
   ExpectLaidOut("start");
+
+  // The first place has its own line where the share of players stands.
+  ui_->startUI->leaderboardUI->OnLoadRanking(1, 99999, kBest, "");
+  Draw();
+  ExpectShows(ui_->startUI->leaderboardUI->Text_TopRate, Localization::Term("UI_Label_TopPlayer"), "top player");
+  ExpectLaidOut("start, first place");
 }
 
 TEST_P(UiScreenTest, HudShowsScoreLevelsAndTheWarning) {
@@ -239,6 +249,15 @@ TEST_P(UiScreenTest, MissionHudShowsTheLineAndTheCountdownSideBySide) {
   const Rect alone = ui_->gameUI->missionText->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
   EXPECT_NEAR(alone.Center().x, platform::Screen::Width() * 0.5f, 1.0f);
   EXPECT_FALSE(ui_->gameUI->timer->GetGameObject().ActiveInHierarchy());
+
+  // The missions won by losing every hit point count them down in words beside the clock.
+  ui_->OpenGameUI(true, 150, 0, 0.0f, 20, CurMissionUIType::die, MissionCV::GetMarkText(20, 0));
+  ui_->gameUI->missionText->MissionValueCallback(0, 0, 150);
+  RunFrames(1);
+  Draw();
+  ExpectShows(ui_->gameUI->missionText->missionText, platform::Format(Localization::Term("UI_Label_DieMark"), 150),
+              "dying mark");
+  ExpectLaidOut("dying mission hud");
 }
 
 TEST_P(UiScreenTest, ResultScreenShowsScoresAndTheVideoOffer) {
@@ -313,6 +332,11 @@ TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
   for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
     if (SkinCV::GetName(i).size() > SkinCV::GetName(longest).size()) longest = i;
   }
+  // And the longest mission description, in the confirmation a tile opens.
+  int longestMission = 1;
+  for (int number = 1; number <= MissionCV::FullCount; ++number) {
+    if (MissionCV::Description(number).size() > MissionCV::Description(longestMission).size()) longestMission = number;
+  }
   Setting::ResetRunValues();
   const struct {
     const char* name;
@@ -330,6 +354,17 @@ TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
                                  Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"), nullptr, false);
        }},
       {"get skin", [&] { ui_->CreateGetSkinPopup(longest); }},
+      {"buy skin",
+       [&] {
+         ui_->CreateConfirmPopup(Localization::Term("UI_BuySkinTitle"),
+                                 Localization::FormatTerm("UI_BuySkinNote", {SkinCV::GetName(longest)}),
+                                 Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"), nullptr, false);
+       }},
+      {"mission",
+       [&] {
+         ui_->CreateConfirmPopup(MissionCV::Title(longestMission), MissionCV::Description(longestMission),
+                                 Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"), nullptr, false);
+       }},
       {"rating", [&] { platform::Instantiate(ui_->starRatePopupPrefab, &ui_->Tf_PopupParent->GetTransform()); }},
   };
   for (const auto& popup : popups) {
@@ -371,16 +406,22 @@ TEST_P(UiScreenTest, TheFadeCoversEvenAPopup) {
 
 class UiCaptionTest : public test::UiSceneFixture {};
 
-TEST_F(UiCaptionTest, EveryCaptionTermExistsInBothLanguages) {
-  BuildUi();
-  for (const platform::Template& popup :
-       {MessagePopupTemplate(), OptionPopupTemplate(), GetSkinPopupTemplate(), StarRatePopupTemplate()}) {
-    platform::Instantiate(popup, &ui_->Tf_PopupParent->GetTransform());
+// The terms the captions of every screen and popup are bound to.
+std::set<std::string> CaptionTerms(UIManager& ui) {
+  for (const platform::Template& popup : {MessagePopupTemplate(), OptionPopupTemplate(), GetSkinPopupTemplate(),
+                                          StarRatePopupTemplate(), PausePopupTemplate()}) {
+    platform::Instantiate(popup, &ui.Tf_PopupParent->GetTransform());
   }
   std::set<std::string> terms;
   for (const platform::LocalizedText* caption : platform::FindObjectsOfType<platform::LocalizedText>(true)) {
     terms.insert(caption->term);
   }
+  return terms;
+}
+
+TEST_F(UiCaptionTest, EveryCaptionTermExistsInBothLanguages) {
+  BuildUi();
+  const std::set<std::string> terms = CaptionTerms(*ui_);
   ASSERT_FALSE(terms.empty());
   for (const char* language : {"English", "Korean"}) {
     ASSERT_TRUE(Localization::SetCurrentLanguage(language));
@@ -389,6 +430,27 @@ TEST_F(UiCaptionTest, EveryCaptionTermExistsInBothLanguages) {
       EXPECT_FALSE(Localization::Term(term).empty()) << term << " in " << language;
     }
   }
+}
+
+// A label term is there to be read: by a caption, or by a screen that writes it in when
+// its moment comes.
+TEST_F(UiCaptionTest, EveryLabelTermOfTheTableIsShownSomewhere) {
+  BuildUi();
+  std::set<std::string> shown = CaptionTerms(*ui_);
+  for (const char* written : {"UI_Label_Level", "UI_Label_LevelScore", "UI_Label_Rank", "UI_Label_TopPlayer",
+                              "UI_Label_DieMark", "UI_Label_Use", "UI_Label_Hours"}) {
+    shown.insert(written);
+  }
+  std::ifstream in(DEEPDRILL_SOURCE_DATA_DIR "/terms.json");
+  const nlohmann::json table = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  ASSERT_TRUE(table.contains("terms"));
+  int labels = 0;
+  for (const auto& [key, texts] : table["terms"].items()) {
+    if (key.rfind("UI_Label_", 0) != 0) continue;
+    ++labels;
+    EXPECT_EQ(shown.count(key), 1u) << key << " is never shown";
+  }
+  EXPECT_GT(labels, 40);
 }
 
 TEST_F(UiCaptionTest, CaptionsChangeWithTheLanguageOnEveryScreen) {

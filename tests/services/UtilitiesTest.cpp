@@ -13,9 +13,11 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "game/GameFiles.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/RectTransform.h"
 #include "platform/services/UrlLauncher.h"
 #include "platform/Random.h"
@@ -25,18 +27,28 @@ namespace Zembra {
 namespace {
 
 using deepdrill::platform::Application;
+using deepdrill::platform::Localization;
 using deepdrill::platform::Random;
 
 TEST(UtilitiesTest, ConvertToTimeShowsClockBelowADayAndHoursFromADayOn) {
   struct Case {
     int seconds;
-    const char* text;
+    const char* english;
+    const char* korean;
   };
   const Case cases[] = {
-      {0, "00:00:00"},     {59, "00:00:59"},  {60, "00:01:00"},      {3725, "01:02:05"},
-      {86399, "23:59:59"}, {86400, "24Hours"}, {90000, "25Hours"}, {360000, "100Hours"},
+      {0, "00:00:00", "00:00:00"},       {59, "00:00:59", "00:00:59"},     {60, "00:01:00", "00:01:00"},
+      {3725, "01:02:05", "01:02:05"},    {86399, "23:59:59", "23:59:59"},  {86400, "24Hours", "24시간"},
+      {90000, "25Hours", "25시간"},      {360000, "100Hours", "100시간"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utilities::ConvertToTime(c.seconds), c.text) << c.seconds;
+  ASSERT_TRUE(deepdrill::LoadGameTerms());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    EXPECT_EQ(Utilities::ConvertToTime(c.seconds), c.english) << c.seconds;
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+    EXPECT_EQ(Utilities::ConvertToTime(c.seconds), c.korean) << c.seconds;
+  }
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
 }
 
 TEST(UtilitiesTest, CheckingSpecialTextFindsEachForbiddenCharacter) {

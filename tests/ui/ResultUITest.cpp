@@ -207,6 +207,9 @@ TEST_F(ResultUITest, WithNoItemsThePressBuysAPackRelabelsTheButtonAndTheNextPres
   EXPECT_EQ(manager_->data.ReviveItemCount, 10);
   EXPECT_EQ(ui_->Text_ReviveItemCount->GetText(), "10");
   EXPECT_EQ(ui_->Text_Buy->GetText(), "Use");
+  ASSERT_TRUE(platform::Localization::SetCurrentLanguage("Korean"));
+  EXPECT_EQ(ui_->Text_Buy->GetText(), "사용") << "the new caption, not the old one, in the language chosen";
+  ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
   EXPECT_TRUE(Logged("Success_PurchaseReviveItem"));
   EXPECT_TRUE(answers_.empty()) << "buying does not revive by itself";
 

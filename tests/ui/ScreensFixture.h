@@ -2,7 +2,7 @@
 // Small screen trees for the UI tests: the record fixture (engine, in-memory store,
 // simulated clock), a canvas, labels and rectangles, a controller whose scene start-up
 // never runs (tests fill its record by hand), the services facade with an ad ready, the
-// sound manager with music playing, and taps through real frames.
+// sound manager with music playing, the shipped terms, and taps through real frames.
 
 #include <algorithm>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "audio/SoundManager.h"
 #include "game/DigGameManager.h"
+#include "game/GameFiles.h"
 #include "game/RecordFixture.h"
 #include "platform/Application.h"
 #include "platform/AudioClip.h"
@@ -22,6 +23,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Localization.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/services/AnalyticsService.h"
@@ -37,6 +39,9 @@ class ScreensFixture : public RecordFixture {
     RecordFixture::SetUp();
     platform::Application::SetInternetReachable(true);
     platform::AudioSystem::Start(/*headless=*/true);
+    // The shipped terms, in English unless a test switches.
+    ASSERT_TRUE(LoadGameTerms());
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
   }
   void TearDown() override {
     RecordFixture::TearDown();

@@ -14,6 +14,7 @@
 #include "game/TORVEXMission.h"
 #include "game/TORVEXSkin.h"
 #include "platform/Image.h"
+#include "platform/Localization.h"
 
 namespace deepdrill {
 namespace {
@@ -41,23 +42,30 @@ class StartUITest : public test::ScreensFixture {
   StartUI* ui_ = nullptr;
 };
 
-TEST_F(StartUITest, TheLevelLabelNamesTheNextLevelAndAnyCarriedScore) {
+TEST_F(StartUITest, TheLevelLabelNamesTheNextLevelAndAnyCarriedScoreInTheLanguageChosen) {
   struct Case {
     int stage;
     int savedScore;
-    const char* label;
+    const char* english;
+    const char* korean;
   };
   const Case cases[] = {
-      {0, 0, "Level 1"},
-      {3, 1234, "Level 4 (1,234)"},
-      {9, -5, "Level 10"},
-      {0, 7, "Level 1 (7)"},
+      {0, 0, "Level 1", "레벨 1"},
+      {3, 1234, "Level 4 (1,234)", "레벨 4 (1,234)"},
+      {9, -5, "Level 10", "레벨 10"},
+      {0, 7, "Level 1 (7)", "레벨 1 (7)"},
   };
   for (const Case& c : cases) {
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     manager_->data.Stage = c.stage;
     manager_->data.SavedScore = c.savedScore;
     ui_->Initialize(0);
-    EXPECT_EQ(ui_->Text_Level_Score->GetText(), c.label);
+    EXPECT_EQ(ui_->Text_Level_Score->GetText(), c.english);
+    // Switched in the options over the start screen: the label follows at once.
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("Korean"));
+    EXPECT_EQ(ui_->Text_Level_Score->GetText(), c.korean);
+    ui_->Initialize(0);
+    EXPECT_EQ(ui_->Text_Level_Score->GetText(), c.korean) << "and so does the next start screen";
   }
 }
 

@@ -82,7 +82,7 @@ bool RewardedAds::Show() {
                            {0.0f, 170.0f}, {540.0f, 70.0f}, 44.0f, true);
   ServiceOverlay::AddLabel(*panel, "AdBody",
                            ServiceOverlay::Localized("Watch to the end to earn your reward.",
-                                                     "끝까지 시청하면 보상을 받습니다."),
+                                                     "끝까지 보면 보상을 받아요."),
                            {0.0f, 70.0f}, {540.0f, 100.0f}, 32.0f);
   agent->countdownLabel_ =
       ServiceOverlay::AddLabel(*panel, "AdCountdown", "", {0.0f, -40.0f}, {540.0f, 80.0f}, 40.0f, true);

@@ -106,7 +106,7 @@ void WebView::Rebuild() {
   FitAddress(*address, url_, width - 60.0f);
   ServiceOverlay::AddLabel(*panel, "WebViewNotice",
                            ServiceOverlay::Localized("This page opens in your browser.",
-                                                     "이 페이지는 브라우저에서 열립니다."),
+                                                     "이 페이지는 브라우저에서 열려요."),
                            {0.0f, 40.0f}, {width - 60.0f, 100.0f}, 32.0f);
   ServiceOverlay::AddButton(*panel, kOpenInBrowserButtonName,
                             ServiceOverlay::Localized("Open in browser", "브라우저로 열기"), {0.0f, -80.0f},

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/UiTestScene.h"
 #include "platform/Button.h"
@@ -13,7 +15,11 @@
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
+#include "platform/Localization.h"
+#include "platform/Text.h"
 #include "platform/UiBuilder.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/services/WebView.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -59,6 +65,32 @@ TEST_F(ServiceOverlayTest, TheBackdropKeepsPressesFromTheGameAndThePanelsButtonT
   RunFrames(1);
   Tap(outsideThePanelPx);
   EXPECT_EQ(gameClicks, 1) << "closed, the overlay takes nothing";
+}
+
+// The ad and the web page speak Korean as the game does, in the polite "-요" style, never
+// in the formal "-니다".
+TEST_F(ServiceOverlayTest, KoreanOverlaysSpeakInTheGamesPoliteStyle) {
+  ASSERT_TRUE(Localization::LoadJson(R"({"languages": ["English", "Korean"], "terms": {}})"));
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  RewardedAds::Load();
+  RunSeconds(RewardedAds::kLoadDelaySec + 0.1);
+  ASSERT_TRUE(RewardedAds::Show());
+  auto* page = Make("Page")->AddComponent<WebView>();
+  page->LoadURL("https://example.org");
+  page->SetVisibility(true);
+  RunFrames(1);
+
+  std::vector<std::string> captions;
+  for (const Text* label : FindObjectsOfType<Text>()) {
+    if (label->text.find("https") == std::string::npos) captions.push_back(label->text);
+  }
+  ASSERT_GE(captions.size(), 6u) << "both overlays are up";
+  for (const std::string& caption : captions) {
+    EXPECT_EQ(caption.find("니다"), std::string::npos) << caption;
+  }
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "끝까지 보면 보상을 받아요."), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "이 페이지는 브라우저에서 열려요."), captions.end());
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
 }
 
 }  // namespace
