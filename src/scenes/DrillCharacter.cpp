@@ -35,6 +35,7 @@
 #include "playfield/Character.h"
 #include "playfield/CharacterEventSenderer.h"
 #include "playfield/HPEffects.h"
+#include "playfield/KeepOnScreen.h"
 #include "scenes/ArtKit.h"
 #include "scenes/DrillRig.h"
 #include "scenes/FieldTemplates.h"
@@ -97,7 +98,10 @@ AnimatorController PunchController() {
   return c;
 }
 
-// A "-1" that jumps off the drill, drifts and fades, then hands its end to the pool.
+// A "-1" that jumps off the drill, drifts and fades, then hands its end to the pool. It
+// stays under the HP label above, even while the label swells at a heal, however long
+// that label grows.
+constexpr float kLossRise = 0.2f;
 AnimatorController HPLossController(float driftX) {
   constexpr float kLossSec = 0.6f;
   auto made = MakeClip("hp_loss", kLossSec, false, [driftX](GameObject& root, float t) {
@@ -105,7 +109,7 @@ AnimatorController HPLossController(float driftX) {
     if (text == nullptr) return;
     const float u = t / kLossSec;
     const float rise = Ease::Evaluate(Ease::OutQuad, u);
-    text->GetTransform().SetLocalPosition({driftX * u, 0.45f * rise, 0.0f});
+    text->GetTransform().SetLocalPosition({driftX * u, kLossRise * rise, 0.0f});
     const float pop = u < 0.15f ? 0.6f + u / 0.15f * 0.6f : 1.2f - 0.2f * (u - 0.15f) / 0.85f;
     text->GetTransform().SetLocalScale({pop, pop, 1.0f});
     Color color = text->color;
@@ -118,12 +122,13 @@ AnimatorController HPLossController(float driftX) {
   return c;
 }
 
-// A heal's "+N": shown by the controller, it floats up, fades and switches itself off.
-AnimatorController HealTextController(float driftX) {
+// A heal's "+N": shown by the controller, it pops up, floats a little up and out, fades
+// and switches itself off.
+AnimatorController HealTextController(Vector2 drift) {
   constexpr float kHealSec = 0.9f;
   AnimatorController c;
   c.AddState("idle", nullptr);
-  c.AddState("play", MakeClip("play", kHealSec, false, [driftX](GameObject& root, float t) {
+  c.AddState("play", MakeClip("play", kHealSec, false, [drift](GameObject& root, float t) {
                platform::TextMesh* text = ChildText(root);
                if (text == nullptr) return;
                if (t >= kHealSec) {
@@ -132,10 +137,11 @@ AnimatorController HealTextController(float driftX) {
                }
                const float u = t / kHealSec;
                text->SetEnabled(true);
-               text->GetTransform().SetLocalPosition({driftX * u, 0.6f * Ease::Evaluate(Ease::OutCubic, u), 0.0f});
+               const float along = Ease::Evaluate(Ease::OutCubic, u);
+               text->GetTransform().SetLocalPosition({drift.x * along, drift.y * along, 0.0f});
                const float pop = u < 0.2f ? 0.5f + 2.5f * u : 1.0f;
                text->GetTransform().SetLocalScale({pop, pop, 1.0f});
-               Color color = text->color;
+                          Color color = text->color;
                color.a = u < 0.65f ? 1.0f : 1.0f - (u - 0.65f) / 0.35f;
                text->color = color;
              }));
@@ -341,15 +347,15 @@ void BuildHPLabel(GameObject& scaler, Character& character) {
 }
 
 void BuildHPLoss(GameObject& scaler, Character& character) {
-  // Beside the head, clear of the HP label above it.
-  GameObject* pool = art::Child(scaler, "HPEffects", {0.0f, 0.2f, -0.1f});
+  // Beside the head, below the HP label above it.
+  GameObject* pool = art::Child(scaler, "HPEffects", {0.0f, 0.0f, -0.1f});
   auto* effects = pool->AddComponent<HPEffects>();
   character.hpDecreaseEffect = effects;
   for (int i = 0; i < kHPLossEffectCount; ++i) {
     // Each flies off a little to its own side so quick hits fan out.
     const float drift = 0.06f * static_cast<float>(i);
     GameObject* effect = art::Child(*pool, "HPLoss" + std::to_string(i + 1), {0.52f, 0.0f, 0.0f});
-    art::Label(*effect, "Text", "-1", 0.26f, Hex(0xFF5468));
+    art::Label(*effect, "Text", "-1", 0.26f, Hex(0xFF5468))->GetGameObject().AddComponent<KeepOnScreen>();
     auto* sender = effect->AddComponent<AnimationEventSenderer>();
     sender->script = effects;
     sender->method = "Die" + std::to_string(i + 1);
@@ -370,15 +376,33 @@ void BuildHitEffects(GameObject& scaler, Character& character) {
   }
 }
 
+// Where each heal number of the pool starts and how far it floats: beside the drill and
+// below its hit points, which swell as the heal lands, so a number never crosses them.
+// The first two take the two sides; the third, for a burst, the left side lower down,
+// clear of the first however their floats overlap in time. The right side sits low, under
+// the "-1"s that leave the head there. Each number grows outwards from its inner end, so
+// a longer one never reaches over the drill.
+struct HealLane {
+  Vector2 start;  // the number's inner end
+  Vector2 drift;
+};
+constexpr HealLane kHealLanes[kHealTextCount] = {
+    {{-0.4f, 0.02f}, {-0.08f, 0.2f}},
+    {{0.4f, -0.55f}, {0.08f, 0.2f}},
+    {{-0.4f, -0.5f}, {-0.08f, 0.2f}},
+};
+
 void BuildHealTexts(GameObject& scaler, Character& character) {
-  GameObject* pool = art::Child(scaler, "HealTexts", {0.0f, 0.35f, -0.12f});
+  GameObject* pool = art::Child(scaler, "HealTexts", {0.0f, 0.0f, -0.12f});
   auto* controller = pool->AddComponent<SpreadTextEffectController>();
   for (int i = 0; i < kHealTextCount; ++i) {
-    const float side = static_cast<float>(i) - 1.0f;
-    GameObject* item = art::Child(*pool, "HealText" + std::to_string(i), {0.32f * side, 0.0f, 0.0f});
+    const HealLane& lane = kHealLanes[i];
+    GameObject* item = art::Child(*pool, "HealText" + std::to_string(i), {lane.start.x, lane.start.y, 0.0f});
     platform::TextMesh* text = art::Label(*item, "Text", "", 0.3f, Hex(0x6BFF8F));
+    text->alignment = lane.start.x < 0.0f ? platform::TextAnchor::MiddleRight : platform::TextAnchor::MiddleLeft;
+    text->GetGameObject().AddComponent<KeepOnScreen>();
     auto* animator = item->AddComponent<platform::Animator>();
-    animator->SetController(HealTextController(0.12f * side));
+    animator->SetController(HealTextController(lane.drift));
     controller->items.push_back({text, animator});
   }
   character.spreadHPTextEffect = controller;

@@ -1,10 +1,13 @@
 // The HUD over a run as the player sees it, played by the built-in player on phones and
-// pads: what floats over the drill stays clear of the score at the top.
+// pads: the drill's hit points stay clear of the score at the top, and the "+N" of heals
+// neither cover the hit points nor pile onto each other.
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "flow/FlowFixture.h"
 #include "platform/Camera.h"
@@ -13,7 +16,9 @@
 #include "platform/Text.h"
 #include "platform/TextMesh.h"
 #include "platform/Time.h"
+#include "playfield/HPEffects.h"
 #include "ui/GameUI.h"
+#include "ui/SpreadTextEffectController.h"
 
 namespace deepdrill {
 namespace {
@@ -40,11 +45,14 @@ Rect OnScreen(const platform::Transform& t, Rect local) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The box of a centred world text as drawn, its outline included.
+// The box of a world text of one row as drawn, its outline included.
 Rect TextOnScreen(const platform::TextMesh& text) {
   const float outline = text.outlineWidth * text.DrawnFontSize() / text.fontSize;
   const float w = text.PreferredWidth() + 2.0f * outline, h = text.PreferredHeight() + 2.0f * outline;
-  return OnScreen(text.GetTransform(), {-w * 0.5f, -h * 0.5f, w, h});
+  float left = -w * 0.5f;
+  if (text.alignment == platform::TextAnchor::MiddleLeft) left = 0.0f;
+  if (text.alignment == platform::TextAnchor::MiddleRight) left = -w;
+  return OnScreen(text.GetTransform(), {left, -h * 0.5f, w, h});
 }
 
 // The drill's hit-point label: its number and its heart.
@@ -58,9 +66,31 @@ Rect HPLabelOnScreen(const Character& drill) {
   return box;
 }
 
+bool OnTheScreen(const Rect& r) { return r.x >= 0.0f && r.XMax() <= static_cast<float>(platform::Screen::Width()); }
+
+bool Overlap(const Rect& a, const Rect& b) { return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax(); }
+
 class HudFlowTest : public test::FlowFixture, public ::testing::WithParamInterface<Size> {
  protected:
   static constexpr double kPlaySec = 40.0;
+
+  // Boots, lets the built-in player start a run and play it for kPlaySec, calling check
+  // after every frame of the run that shows the drill's hit points; returns those frames.
+  int PlayRun(const std::function<void(int frame, const Character& drill)>& check) {
+    Boot();
+    StartPlayer();
+    EXPECT_TRUE(RunUntil([this] { return Manager()->IsGame; }, 10.0)) << "no run started";
+    int frames = 0;
+    for (int frame = 0; frame < static_cast<int>(kPlaySec * 60.0) && Manager()->IsGame; ++frame) {
+      RunFrames(1);
+      const Character* drill = Drill();
+      if (!Manager()->IsGame || drill == nullptr || drill->Text_HP->text.empty()) continue;
+      check(frame, *drill);
+      ++frames;
+    }
+    EXPECT_GT(frames, 60 * 10) << "the run was too short to show anything";
+    return frames;
+  }
 
   void SetUp() override {
     FlowFixture::SetUp();
@@ -81,26 +111,73 @@ class HudFlowTest : public test::FlowFixture, public ::testing::WithParamInterfa
 };
 
 TEST_P(HudFlowTest, TheDrillsHitPointsStayClearOfTheScore) {
-  Boot();
-  StartPlayer();
-  ASSERT_TRUE(RunUntil([this] { return Manager()->IsGame; }, 10.0)) << "no run started";
-  const platform::Text* score = UIManager::Instance()->gameUI->Text_CurScore.Get();
-  ASSERT_NE(score, nullptr);
   float closestPx = std::numeric_limits<float>::max();
-  int frames = 0;
-  for (int frame = 0; frame < static_cast<int>(kPlaySec * 60.0) && Manager()->IsGame; ++frame) {
-    RunFrames(1);
-    const Character* drill = Drill();
-    if (!Manager()->IsGame || drill == nullptr || drill->Text_HP->text.empty()) continue;
-    ASSERT_TRUE(score->GetGameObject().ActiveInHierarchy());
-    const Rect label = HPLabelOnScreen(*drill);
-    const Rect top = score->Rect().ScreenRect();
+  PlayRun([&](int, const Character& drill) {
+    const platform::Text* score = UIManager::Instance()->gameUI->Text_CurScore.Get();
+    ASSERT_TRUE(score != nullptr && score->GetGameObject().ActiveInHierarchy());
     // Screen y grows upwards: the score's lower edge above the label's upper edge.
-    closestPx = std::min(closestPx, top.y - label.YMax());
-    ++frames;
-  }
-  ASSERT_GT(frames, 60 * 10) << "the run was too short to show anything";
+    closestPx = std::min(closestPx, score->Rect().ScreenRect().y - HPLabelOnScreen(drill).YMax());
+  });
   EXPECT_GT(closestPx, 0.0f) << "the score touches the drill's hit points";
+}
+
+// Heals and hits as they come in play, the drill beside either wall too, and on top of them
+// bursts of three once the numbers are free: in one frame, as a row of heals taken in fever
+// gives, and a tenth of a second apart. Every number shows whole on the screen.
+TEST_P(HudFlowTest, HealAndHitNumbersLeaveTheHitPointsReadable) {
+  constexpr int kBurstFrame = 10 * 60;
+  constexpr int kSpacedFrame = 20 * 60;
+  int shown = 0;
+  int burstAt = -1, spacedAt = -1;
+  std::string covered, piled, cut;  // the first frame of each fault, as the player saw it
+  PlayRun([&](int frame, const Character& drill) {
+    SpreadTextEffectController& heals = *drill.spreadHPTextEffect;
+    const Rect label = HPLabelOnScreen(drill);
+    std::vector<Rect> numbers;
+    for (const SpreadTextEffectController::EffectItem& item : heals.items) {
+      const platform::TextMesh& text = *item._text;
+      if (!text.Enabled() || text.text.empty() || !(text.color.a > 0.05f)) continue;
+      const Rect box = TextOnScreen(text);
+      const std::string at = "frame " + std::to_string(frame) + ", \"" + text.text + "\"";
+      if (covered.empty() && Overlap(box, label)) covered = at;
+      if (cut.empty() && !OnTheScreen(box)) cut = at;
+      for (const Rect& other : numbers) {
+        if (piled.empty() && Overlap(box, other)) piled = at;
+      }
+      numbers.push_back(box);
+    }
+    shown = std::max(shown, static_cast<int>(numbers.size()));
+    // The "-1"s of hits fan out from the head beside the hit points, never over them, and
+    // apart from the heal numbers (they may fan over each other: hits come fast).
+    for (const auto& effect : drill.hpDecreaseEffect->animations) {
+      if (!effect->ActiveInHierarchy()) continue;
+      const platform::TextMesh* loss = effect->GetComponentInChildren<platform::TextMesh>();
+      if (loss == nullptr || !(loss->color.a > 0.05f)) continue;
+      const Rect box = TextOnScreen(*loss);
+      const std::string at = "frame " + std::to_string(frame) + ", \"" + loss->text + "\"";
+      if (covered.empty() && Overlap(box, label)) covered = at;
+      if (cut.empty() && !OnTheScreen(box)) cut = at;
+      for (const Rect& heal : numbers) {
+        if (piled.empty() && Overlap(box, heal)) piled = at;
+      }
+    }
+    // The next heals come in after this frame has been looked at, as from the drill's
+    // own update in the next.
+    const bool allFree = std::none_of(heals.items.begin(), heals.items.end(),
+                                      [](const auto& item) { return item._text->Enabled(); });
+    if (burstAt < 0 && frame >= kBurstFrame && allFree) {
+      burstAt = frame;
+      for (int amount : {5, 1, 4}) heals.Show(amount);
+    }
+    if (spacedAt < 0 && frame >= kSpacedFrame && allFree) spacedAt = frame;
+    if (spacedAt >= 0 && frame < spacedAt + 18 && (frame - spacedAt) % 6 == 0) heals.Show(2);
+  });
+  EXPECT_EQ(covered, "") << "a heal or a hit number covers the hit points";
+  EXPECT_EQ(piled, "") << "heal numbers pile onto each other or onto a hit's";
+  EXPECT_EQ(cut, "") << "a number runs off the side of the screen";
+  EXPECT_GE(burstAt, 0);
+  EXPECT_GE(spacedAt, 0);
+  EXPECT_EQ(shown, 3) << "the bursts showed all three numbers at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudFlowTest,
