@@ -1,7 +1,7 @@
 // Index
 //   [SECTION] Frame          what the player does this frame
 //   [SECTION] Screens        start, popups, level clear, result screen, ads
-//   [SECTION] Steering       the drag toward the chosen column
+//   [SECTION] Steering       the drag, the keys or the stick toward the chosen column
 //   [SECTION] Choosing       the cheapest way down
 #include "app/AutoPlayer.h"
 
@@ -48,12 +48,20 @@ constexpr float kFencedCost = 100000.0f;
 constexpr int kLookaheadRows = 2;
 constexpr float kNextRowWeight = 0.5f;
 constexpr float kMoveOverCost = 1.0f;
+// Keys: let go once the drill is this close to its column, besides the glide still to come.
+constexpr float kKeyToleranceWorld = 0.05f;
+// Stick: full deflection this many drill widths away from the column, less in proportion.
+constexpr float kStickFullDeflectionWidths = 1.5f;
 
 }  // namespace
 
 // [SECTION] Frame
 
 void AutoPlayer::BeginFrame() {
+  if (steering_ == Steering::Stick && !padPlugged_) {
+    padPlugged_ = true;
+    platform::Input::FeedPadAttached(true);
+  }
   if (releaseAt_) {
     platform::Input::FeedPointer(false, *releaseAt_);
     releaseAt_.reset();
@@ -63,14 +71,14 @@ void AutoPlayer::BeginFrame() {
 
   DigGameManager* manager = DigGameManager::Instance();
   if (manager == nullptr) {
-    ReleaseFinger();
+    StopSteering();
     return;
   }
   if (scene_.Get() != manager) OnNewScene(*manager);
 
   // A video covers everything; it is watched to the end, then closed.
   if (platform::RewardedAds::IsShowing()) {
-    ReleaseFinger();
+    StopSteering();
     if (platform::RewardedAds::SecondsLeft() <= 0.0 && framesSinceTap_ >= kTapGapFrames &&
         TapNamed(platform::RewardedAds::kCloseButtonName)) {
       ++stats_.adsClosed;
@@ -86,10 +94,16 @@ void AutoPlayer::BeginFrame() {
       runStartedThisScene_ = true;
       ++stats_.runsStarted;
     }
-    Steer(*drill);
+    if (steering_ == Steering::Keys) {
+      SteerByKeys(*drill);
+    } else if (steering_ == Steering::Stick) {
+      SteerByStick(*drill);
+    } else {
+      Steer(*drill);
+    }
     return;
   }
-  ReleaseFinger();
+  StopSteering();
   PlayScreens(*manager);
 }
 
@@ -122,6 +136,22 @@ void AutoPlayer::ReleaseFinger() {
   platform::Input::FeedPointer(false, fingerPx_);
   fingerDown_ = false;
   fingerJustDown_ = false;
+}
+
+void AutoPlayer::StopSteering() {
+  ReleaseFinger();
+  HoldKey(0);
+  if (stickX_ != 0.0f) {
+    stickX_ = 0.0f;
+    platform::Input::FeedPadAxis(platform::PadAxis::LeftX, 0.0f);
+  }
+}
+
+void AutoPlayer::HoldKey(int side) {
+  if (side == keySide_) return;
+  if (keySide_ != 0) platform::Input::FeedKey(keySide_ < 0 ? platform::Key::Left : platform::Key::Right, false);
+  if (side != 0) platform::Input::FeedKey(side < 0 ? platform::Key::Left : platform::Key::Right, true);
+  keySide_ = side;
 }
 
 // [SECTION] Screens
@@ -226,6 +256,35 @@ void AutoPlayer::Steer(Character& drill) {
   }
   fingerPx_.x = px;
   platform::Input::FeedPointer(true, fingerPx_);
+}
+
+void AutoPlayer::SteerByKeys(Character& drill) {
+  giveUpTapped_ = false;
+  const float x = drill.GetTransform().Position().x;
+  const float gap = ChooseTargetX(drill) - x;
+  // The drill glides on a little after the key lets go, about as far as it went last frame.
+  const float glide = std::fabs(x - lastDrillX_);
+  lastDrillX_ = x;
+  if (std::fabs(gap) <= glide + kKeyToleranceWorld) {
+    HoldKey(0);
+  } else {
+    HoldKey(gap < 0.0f ? -1 : 1);
+  }
+}
+
+void AutoPlayer::SteerByStick(Character& drill) {
+  giveUpTapped_ = false;
+  const float gap = ChooseTargetX(drill) - drill.GetTransform().Position().x;
+  const float fullAt = kStickFullDeflectionWidths * drill.charWidthPixel;
+  // Nearer than the dead zone lets through, the stick rests: the drill eases to a stop.
+  float wanted = fullAt > 0.0f ? std::clamp(gap / fullAt, -1.0f, 1.0f) : 0.0f;
+  const float deadZone = platform::Input::kPadDeadZone;
+  if (wanted != 0.0f) wanted = std::copysign(deadZone + (1.0f - deadZone) * std::fabs(wanted), wanted);
+  if (std::fabs(gap) <= kKeyToleranceWorld) wanted = 0.0f;
+  if (wanted != stickX_) {
+    stickX_ = wanted;
+    platform::Input::FeedPadAxis(platform::PadAxis::LeftX, wanted);
+  }
 }
 
 // [SECTION] Choosing

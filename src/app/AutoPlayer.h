@@ -1,7 +1,8 @@
 #pragma once
 // AutoPlayer: a built-in player of the stage ladder for headless runs, soak tests and
 // benchmarks. It plays through the real input, as a finger would: it taps the start
-// button, steers the drill by dragging toward the cheapest way down, taps through the
+// button, steers the drill toward the cheapest way down (by dragging, by holding the arrow
+// keys, or by a controller's stick), taps through the
 // level-clear screen (watching the bonus video every second clear), revives once a run by
 // video and gives up at the next death. A mission started by other means is steered toward
 // its goal as well (the dearest way down when dying wins it). Everything it decides follows
@@ -20,6 +21,9 @@ class DigGameManager;
 
 class AutoPlayer {
  public:
+  /// How the drill is steered.
+  enum class Steering { Drag, Keys, Stick };
+
   /// What the player has done so far.
   struct Stats {
     int runsStarted = 0;
@@ -40,7 +44,9 @@ class AutoPlayer {
   /// Height of the steering finger, as a share of the screen height from the bottom.
   static constexpr float kFingerHeightRate = 0.3f;
 
-  /// Call at every frame's input step: feeds this frame's pointer.
+  explicit AutoPlayer(Steering steering = Steering::Drag) : steering_(steering) {}
+
+  /// Call at every frame's input step: feeds this frame's pointer, keys or stick.
   void BeginFrame();
 
   const Stats& GetStats() const { return stats_; }
@@ -53,6 +59,11 @@ class AutoPlayer {
   void OnNewScene(DigGameManager& manager);
   void PlayScreens(DigGameManager& manager);
   void Steer(Character& drill);
+  void SteerByKeys(Character& drill);
+  void SteerByStick(Character& drill);
+  // Lets go of whatever steers: the finger, the keys, the stick.
+  void StopSteering();
+  void HoldKey(int side);  // -1 the left arrow, 1 the right one, 0 neither
   // World x of the column the drill should dig down next.
   float ChooseTargetX(const Character& drill) const;
 
@@ -70,6 +81,11 @@ class AutoPlayer {
   bool fingerDown_ = false;             // the steering finger is on the screen
   bool fingerJustDown_ = false;         // pressed this frame; the drill anchors the drag next
   platform::Vector2 fingerPx_;
+  Steering steering_;
+  int keySide_ = 0;             // the arrow held: -1 left, 1 right, 0 none
+  float stickX_ = 0.0f;         // where the stick is held
+  bool padPlugged_ = false;     // the player's controller is plugged in
+  float lastDrillX_ = 0.0f;
 };
 
 }  // namespace deepdrill

@@ -55,6 +55,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.offline = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--autoplay-steer") {
+      if (!value(v) || (v != "drag" && v != "keys" && v != "stick")) {
+        return fail("--autoplay-steer must be drag, keys or stick");
+      }
+      o.autoplay = true;
+      o.autoplaySteer = v;
     } else if (arg == "--dump-store") {
       o.dumpStore = true;
     } else if (arg == "--frames") {
@@ -119,6 +125,8 @@ std::string CommandLineHelp() {
          "  --script FILE          scripted input\n"
          "  --screenshot DIR       write a PNG into DIR at each 'shot' step of the script\n"
          "  --autoplay             a built-in player plays the stage ladder\n"
+         "  --autoplay-steer HOW   the built-in player steers by drag, keys or stick (a virtual\n"
+         "                         controller's); implies --autoplay\n"
          "  --dump-store           print every stored key and value as one JSON object, then exit\n"
          "                         (reads only; says so when there is no store)\n"
          "  --icon FILE            draw the program's icon (a 256x256 PNG) into FILE, then exit\n"

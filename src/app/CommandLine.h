@@ -23,6 +23,7 @@ struct CommandLine {
   std::string scriptFile;               // empty: no scripted input
   std::string screenshotDir;            // empty: 'shot' steps write nothing
   bool autoplay = false;                // the built-in player plays the stage ladder
+  std::string autoplaySteer = "drag";   // how it steers: "drag", "keys" or "stick"
   bool help = false;                    // print the option list and exit
   bool version = false;                 // print the program's version and exit
   std::string iconFile;                 // non-empty: draw the program's icon into it and exit

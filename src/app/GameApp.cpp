@@ -25,6 +25,7 @@
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
 #include "platform/SceneManager.h"
+#include "platform/Screen.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlWindow.h"
 #include "platform/SoftwareRenderer.h"
@@ -114,11 +115,14 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
 
   std::unique_ptr<SdlWindow> window;
   SdlRenderer* windowRenderer = nullptr;
+  SoftwareRenderer* pictureRenderer = nullptr;
   std::optional<CurrentRenderer> current;
   if (options.headless) {
     config.screenWidthPx = options.widthPx > 0 ? options.widthPx : kHeadlessWidthPx;
     config.screenHeightPx = options.heightPx > 0 ? options.heightPx : kHeadlessHeightPx;
-    current.emplace(std::make_unique<SoftwareRenderer>(config.screenWidthPx, config.screenHeightPx));
+    auto software = std::make_unique<SoftwareRenderer>(config.screenWidthPx, config.screenHeightPx);
+    pictureRenderer = software.get();
+    current.emplace(std::move(software));
   } else {
     std::string error;
     const int w = options.widthPx > 0 ? options.widthPx : kWindowWidthPt;
@@ -151,7 +155,11 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   // The script feeds first, so a script's taps can be mixed with the player's play; the
   // player's pointer of the frame is the last one fed.
   std::optional<AutoPlayer> player;
-  if (options.autoplay) player.emplace();
+  if (options.autoplay) {
+    player.emplace(options.autoplaySteer == "keys"    ? AutoPlayer::Steering::Keys
+                   : options.autoplaySteer == "stick" ? AutoPlayer::Steering::Stick
+                                                      : AutoPlayer::Steering::Drag);
+  }
   engine.SetInputHook([&] {
     if (window && !window->PumpEvents()) quit = true;
     if (runner) runner->BeginFrame();
@@ -160,6 +168,10 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   engine.SetRenderHook([&] {
     // The window may have been resized since the last frame.
     if (windowRenderer) windowRenderer->SetViewport(window->Viewport());
+    // Headless, the picture is the screen: a resized screen draws a picture of its size.
+    if (pictureRenderer && (pictureRenderer->WidthPx() != Screen::Width() || pictureRenderer->HeightPx() != Screen::Height())) {
+      pictureRenderer->Resize(Screen::Width(), Screen::Height());
+    }
     RenderSystem::DrawFrame(renderer);
     if (runner) runner->FrameDrawn(renderer);
   });

@@ -33,6 +33,50 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 constexpr double kFarOffScreenPx = 1e6;
+// Larger than any screen a picture can be drawn for.
+constexpr int kLargestScreenPx = 16384;
+// More than a wheel turns in one go; a larger number is a typo.
+constexpr double kMostWheelNotches = 1000.0;
+
+struct KeyName {
+  std::string_view name;
+  platform::Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"left", platform::Key::Left},   {"right", platform::Key::Right}, {"up", platform::Key::Up},
+    {"down", platform::Key::Down},   {"a", platform::Key::A},         {"d", platform::Key::D},
+    {"enter", platform::Key::Enter}, {"space", platform::Key::Space}, {"tab", platform::Key::Tab},
+    {"f11", platform::Key::F11},     {"escape", platform::Key::Escape},
+};
+
+struct ButtonName {
+  std::string_view name;
+  platform::PadButton button;
+};
+constexpr ButtonName kButtonNames[] = {
+    {"a", platform::PadButton::A},
+    {"b", platform::PadButton::B},
+    {"x", platform::PadButton::X},
+    {"y", platform::PadButton::Y},
+    {"back", platform::PadButton::Back},
+    {"start", platform::PadButton::Start},
+    {"lb", platform::PadButton::LeftShoulder},
+    {"rb", platform::PadButton::RightShoulder},
+    {"up", platform::PadButton::DpadUp},
+    {"down", platform::PadButton::DpadDown},
+    {"left", platform::PadButton::DpadLeft},
+    {"right", platform::PadButton::DpadRight},
+};
+
+template <class Table>
+std::string NameList(const Table& table) {
+  std::string list;
+  for (const auto& entry : table) {
+    if (!list.empty()) list += ", ";
+    list += entry.name;
+  }
+  return list;
+}
 
 // Reads one line's arguments into a step. Every check does nothing once one has failed,
 // so the first problem of the line is the one reported.
@@ -62,10 +106,68 @@ class LineParser {
       Count(5, "X1 Y1 X2 Y2 SECONDS") && Coordinate(0, step_.fromPx.x) && Coordinate(1, step_.fromPx.y) &&
           Coordinate(2, step_.toPx.x) && Coordinate(3, step_.toPx.y) && Seconds(4, step_.seconds);
     } else if (command_ == "key") {
-      step_.command = ScriptCommand::KeyEscape;
-      if (Count(1, "escape") && args_[0] != "escape") {
-        Fail("key: unknown key " + platform::QuotedInput(args_[0]) + " (the one key is escape)");
+      step_.command = ScriptCommand::Key;
+      if (CountBetween(1, 2, "NAME [down|up]") && PressForm(1)) {
+        bool known = false;
+        for (const KeyName& k : kKeyNames) {
+          if (args_[0] == k.name) {
+            step_.key = k.key;
+            known = true;
+          }
+        }
+        if (!known) Fail("key: unknown key " + platform::QuotedInput(args_[0]) + " (the keys: " + NameList(kKeyNames) + ")");
       }
+    } else if (command_ == "pad") {
+      step_.command = ScriptCommand::Pad;
+      if (CountBetween(1, 2, "BUTTON [down|up]")) {
+        if (args_[0] == "connect" || args_[0] == "disconnect") {
+          step_.press = args_[0] == "connect" ? ScriptPress::Connect : ScriptPress::Disconnect;
+          Count(1, "connect|disconnect");
+        } else if (PressForm(1)) {
+          bool known = false;
+          for (const ButtonName& b : kButtonNames) {
+            if (args_[0] == b.name) {
+              step_.button = b.button;
+              known = true;
+            }
+          }
+          if (!known) {
+            Fail("pad: unknown button " + platform::QuotedInput(args_[0]) + " (the buttons: " + NameList(kButtonNames) +
+                 "; or connect, disconnect)");
+          }
+        }
+      }
+    } else if (command_ == "pad-axis") {
+      step_.command = ScriptCommand::PadAxis;
+      if (Count(2, "x|y VALUE")) {
+        if (args_[0] == "x") {
+          step_.axis = platform::PadAxis::LeftX;
+        } else if (args_[0] == "y") {
+          step_.axis = platform::PadAxis::LeftY;
+        } else {
+          Fail("pad-axis: unknown axis " + platform::QuotedInput(args_[0]) + " (the axes: x, y)");
+        }
+        double value = 0.0;
+        if (problem_.empty() && Number(1, value)) {
+          if (value < -1.0 || value > 1.0) {
+            Fail("pad-axis: " + platform::QuotedInput(args_[1]) + " is outside -1 to 1");
+          }
+          step_.axisValue = static_cast<float>(value);
+        }
+      }
+    } else if (command_ == "wheel") {
+      step_.command = ScriptCommand::Wheel;
+      double dx = 0.0;
+      double dy = 0.0;
+      if (Count(2, "DX DY") && Number(0, dx) && Number(1, dy)) {
+        if (std::abs(dx) > kMostWheelNotches || std::abs(dy) > kMostWheelNotches) {
+          Fail("wheel: more than " + std::to_string(static_cast<int>(kMostWheelNotches)) + " notches at once");
+        }
+        step_.toPx = {static_cast<float>(dx), static_cast<float>(dy)};
+      }
+    } else if (command_ == "resize") {
+      step_.command = ScriptCommand::Resize;
+      Count(2, "W H") && ScreenSide(0, step_.widthPx) && ScreenSide(1, step_.heightPx);
     } else if (command_ == "shot") {
       step_.command = ScriptCommand::Shot;
       if (Count(1, "NAME") && !Script::IsPlainFileName(args_[0])) {
@@ -93,6 +195,37 @@ class LineParser {
                           (expected == 1 ? " argument" : " arguments") + ", not " + std::to_string(args_.size());
     if (!usage.empty()) problem += " (" + std::string(command_) + " " + std::string(usage) + ")";
     return Fail(std::move(problem));
+  }
+
+  bool CountBetween(size_t least, size_t most, std::string_view usage) {
+    if (args_.size() >= least && args_.size() <= most) return true;
+    return Fail(std::string(command_) + " takes " + std::to_string(least) + " or " + std::to_string(most) +
+                " arguments, not " + std::to_string(args_.size()) + " (" + std::string(command_) + " " +
+                std::string(usage) + ")");
+  }
+
+  // The optional word after a key or button: held down, let go, or a press within a frame.
+  bool PressForm(size_t index) {
+    step_.press = ScriptPress::Tap;
+    if (args_.size() <= index) return true;
+    if (args_[index] == "down") {
+      step_.press = ScriptPress::Down;
+    } else if (args_[index] == "up") {
+      step_.press = ScriptPress::Up;
+    } else {
+      return Fail(std::string(command_) + ": " + platform::QuotedInput(args_[index]) + " is neither down nor up");
+    }
+    return true;
+  }
+
+  bool ScreenSide(size_t index, int& out) {
+    const std::string_view text = args_[index];
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || ptr != text.data() + text.size() || out < 1 || out > kLargestScreenPx) {
+      return Fail(std::string(command_) + ": " + platform::QuotedInput(text) + " is not a screen size in pixels (1 to " +
+                  std::to_string(kLargestScreenPx) + ")");
+    }
+    return true;
   }
 
   bool Number(size_t index, double& out) {

@@ -160,8 +160,33 @@ bool ScriptRunner::FeedCurrentStep() {
       }
       return true;
     }
-    case ScriptCommand::KeyEscape:
-      Input::FeedBackKey();
+    case ScriptCommand::Key:
+      if (step.press != ScriptPress::Up) FeedKey(step.key, true);
+      if (step.press != ScriptPress::Down) FeedKey(step.key, false);
+      lastFrameOfStep_ = true;
+      return true;
+    case ScriptCommand::Pad:
+      FeedPad(step);
+      lastFrameOfStep_ = true;
+      return true;
+    case ScriptCommand::PadAxis:
+      if (!padAttached_) {
+        padAttached_ = true;
+        Input::FeedPadAttached(true);
+      }
+      Input::FeedPadAxis(step.axis, step.axisValue);
+      lastFrameOfStep_ = true;
+      return true;
+    case ScriptCommand::Wheel:
+      Input::FeedWheel(step.toPx);
+      lastFrameOfStep_ = true;
+      return true;
+    case ScriptCommand::Resize:
+      if (resizer_) {
+        resizer_(step.widthPx, step.heightPx);
+      } else {
+        platform::Screen::SetSize(step.widthPx, step.heightPx);
+      }
       lastFrameOfStep_ = true;
       return true;
     case ScriptCommand::Shot:
@@ -176,6 +201,29 @@ bool ScriptRunner::FeedCurrentStep() {
       return true;
   }
   return true;
+}
+
+void ScriptRunner::FeedKey(platform::Key key, bool down) {
+  if (keyFeed_) {
+    keyFeed_(key, down);
+  } else {
+    Input::FeedKey(key, down);
+  }
+}
+
+void ScriptRunner::FeedPad(const ScriptStep& step) {
+  if (step.press == ScriptPress::Disconnect) {
+    if (padAttached_) Input::FeedPadAttached(false);
+    padAttached_ = false;
+    return;
+  }
+  if (!padAttached_) {
+    padAttached_ = true;
+    Input::FeedPadAttached(true);
+  }
+  if (step.press == ScriptPress::Connect) return;
+  if (step.press != ScriptPress::Up) Input::FeedPadButton(step.button, true);
+  if (step.press != ScriptPress::Down) Input::FeedPadButton(step.button, false);
 }
 
 void ScriptRunner::FrameDrawn(platform::Renderer& renderer) {

@@ -8,11 +8,16 @@
 //   frames N    N frames
 //   tap, tap-at pointer down in one frame, up in the next
 //   drag        down at the start; then a move every frame along the line; up at the end
-//   key escape  one frame with the back key
+//   key, pad    one frame with the key or button pressed and let go, pressed, or let go;
+//               the first pad step plugs the virtual controller in, if it is not
+//   pad-axis    one frame that moves the stick (it stays there until moved again)
+//   wheel       one frame with the wheel's turn
+//   resize      one frame at whose start the screen has its new size
 //   shot        one frame that draws (saved when a screenshot folder is given)
 // The run is finished at 'quit', after the last step, or at the first failure.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +38,12 @@ class ScriptRunner {
   /// A runner at the script's first step; shots go to screenshotDir as NAME.png (an empty
   /// folder: shots draw nothing and write nothing).
   ScriptRunner(Script script, std::filesystem::path screenshotDir);
+
+  /// Where key steps go (the window, so its own keys act as on a real keyboard); unset,
+  /// straight to Input.
+  void SetKeyFeed(std::function<void(platform::Key, bool)> feed) { keyFeed_ = std::move(feed); }
+  /// What a resize step does (the window's resize); unset, it sets the Screen's size.
+  void SetResizer(std::function<void(int, int)> resize) { resizer_ = std::move(resize); }
 
   /// Runs the steps due this frame and feeds their input; asks the engine to draw when a
   /// shot is due and a folder is set.
@@ -61,6 +72,8 @@ class ScriptRunner {
   // Passes over steps that need no frame (zero waits); reaching 'quit' or the end finishes.
   void SkipStepsWithoutFrames();
   void Fail(std::string problem);
+  void FeedKey(platform::Key key, bool down);
+  void FeedPad(const ScriptStep& step);
 
   Script script_;
   std::filesystem::path screenshotDir_;
@@ -73,6 +86,9 @@ class ScriptRunner {
   std::string pendingShot_;          // shot name waiting for its picture
   bool finished_ = false;
   std::string error_;
+  bool padAttached_ = false;         // the virtual controller is plugged in
+  std::function<void(platform::Key, bool)> keyFeed_;
+  std::function<void(int, int)> resizer_;
 };
 
 }  // namespace deepdrill

@@ -32,6 +32,12 @@ void Tint(const std::vector<Ref<SpriteRenderer>>& sprites, Color color) {
 void BackgroundManager::Start() {
   gameManager = DigGameManager::Instance();
   startCamPos = Vector3{0.0f, 0.0f, 0.0f};
+  ScaleSky();
+}
+
+void BackgroundManager::OnScreenResize() { ScaleSky(); }
+
+void BackgroundManager::ScaleSky() {
   if (platform::GameObject* sky = Tf_BgSky.Get()) {
     const ResolutionManager* resolution = ResolutionManager::Instance();
     const float scale = resolution != nullptr && resolution->IsPadSize() ? kPadSkyScale : kPhoneSkyScale;

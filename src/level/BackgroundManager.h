@@ -43,7 +43,9 @@ class BackgroundManager : public platform::Component {
   platform::Ref<DigGameManager> gameManager;
 
   void Start() override;
-  void FixedUpdate() override;  // tile recycling, one tile per step at most
+  void FixedUpdate() override;
+  // The sky takes the scale of the new screen's shape.
+  void OnScreenResize() override;  // tile recycling, one tile per step at most
 
   // Shows background variant curIndex, draws its music when asked and the variant changed
   // (or none was drawn yet), sets the camera colour and tints the start screen's scores.
@@ -51,6 +53,8 @@ class BackgroundManager : public platform::Component {
   // Tints the background sprites and the three decoration layers.
   void InitColor(platform::Color backColor, platform::Color objectColor_layer1, platform::Color objectColor_layer2,
                  platform::Color objectColor_layer3);
+ private:
+  void ScaleSky();
 };
 
 }  // namespace deepdrill

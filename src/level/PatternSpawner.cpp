@@ -24,6 +24,8 @@
 #include "playfield/LineObject.h"
 #include "playfield/Obstacle.h"
 #include "services/Utilities.h"
+#include "ui/GameUI.h"
+#include "ui/UIManager.h"
 
 namespace deepdrill {
 
@@ -315,6 +317,7 @@ void PatternSpawner::CreateGoal() {
   if (!goalPrefab) return;
   GameObject* goalObject = platform::Instantiate(goalPrefab, nullptr, "GoalLine");
   if (goalObject == nullptr) return;
+  goalObject_ = goalObject;
   goalObject->GetTransform().SetPosition(Vector3{0.0f, pattern_yValue, kGoalZ});
   GoalLine* goal = goalObject->GetComponent<GoalLine>();
   if (goal == nullptr) goal = goalObject->GetComponentInChildren<GoalLine>(true);
@@ -324,6 +327,29 @@ void PatternSpawner::CreateGoal() {
   if (DigGameManager* manager = gameManager.Get()) colors = manager->colorManager.Get();
   if (colors == nullptr) colors = platform::FindObjectOfType<MapColorManager>();
   goal->Initialize(colors != nullptr ? colors->GetMapColor() : platform::Color::White());
+}
+
+void PatternSpawner::RescaleField(float ratio, float pivotY) {
+  if (!(ratio > 0.0f)) return;
+  const auto place = [&](platform::Transform& tf) {
+    const Vector3 p = tf.Position();
+    tf.SetPosition(Vector3{p.x * ratio, pivotY + (p.y - pivotY) * ratio, p.z});
+  };
+  // Idle pool objects are placed again when they are next taken.
+  const auto placePool = [&](auto& pool) {
+    for (const auto& entry : pool) {
+      if (auto* item = entry.Get(); item != nullptr && item->GetGameObject().ActiveSelf()) place(item->GetTransform());
+    }
+  };
+  placePool(obstacles);
+  placePool(heals);
+  placePool(lines);
+  if (GameObject* goalLine = goalObject_.Get()) place(goalLine->GetTransform());
+  pattern_yValue = pivotY + (pattern_yValue - pivotY) * ratio;
+  decreaseYValue *= ratio;
+
+  // The HUD measures depth down from y 0: the stage's depth scales below the pivot alike.
+  if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->gameUI) ui->gameUI->RescaleStage(-pivotY, ratio);
 }
 
 // [SECTION] Helpers --------------------------------------------------------------------

@@ -100,6 +100,11 @@ class PatternSpawner : public platform::Component {
   // line, plus 2.
   float PatternFullDistance() const;
 
+  // The screen's shape changed and the drill took a new scale: everything laid so far, and
+  // the rows still to come, take it too, about the shaft's middle sideways and pivotY
+  // (where the drill stands) up and down. The HUD's stage depth follows.
+  void RescaleField(float ratio, float pivotY);
+
   // The first inactive object of its pool, activated; when every one is in use, a new one
   // added to the pool. nullptr only when the template makes nothing.
   Obstacle* GetObstacle();
@@ -115,6 +120,7 @@ class PatternSpawner : public platform::Component {
   // there (the first block row, the last column).
   void SpawnLines(LineSpawnType type, bool wallAllowed, platform::Ref<Obstacle> block);
   void CreateGoal();
+  platform::Ref<platform::GameObject> goalObject_;  // the goal line once laid
   // Centre x of a column, from the camera's bottom-left world point now.
   float ColumnX(int column) const;
   float ScreenLeftX() const;

@@ -42,4 +42,6 @@ void Canvas::Awake() { Refresh(); }
 
 void Canvas::LateUpdate() { Refresh(); }
 
+void Canvas::OnScreenResize() { Refresh(); }
+
 }  // namespace deepdrill::platform

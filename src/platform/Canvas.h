@@ -32,6 +32,8 @@ class Canvas final : public Component {
 
   void Awake() override;
   void LateUpdate() override;
+  /// Refreshes at once, so what lays itself out on the new screen measures the new canvas.
+  void OnScreenResize() override;
 
  private:
   Vector2 lastSize_{};

@@ -72,6 +72,10 @@ class Component : public Object {
   virtual void OnDestroy() {}
   /// The application lost (true) or regained (false) focus.
   virtual void OnApplicationPause(bool paused) { (void)paused; }
+  /// The screen's size changed since the last frame (Screen holds the new one). Called at
+  /// the frame's input step, before the UI sees the pointer, on every live component that
+  /// has had Awake, active or not, in creation order.
+  virtual void OnScreenResize() {}
 
   /// Runs a coroutine owned by this component, its first segment at once; it stops when
   /// its object is deactivated or destroyed (or the component destroyed), not when the

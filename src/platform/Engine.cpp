@@ -59,6 +59,8 @@ Engine::Engine(EngineConfig config)
   targetFrameRate_ = config_.targetFrameRate;
   drawEveryFrame_ = !config_.headless;
   Screen::Reset(config_.screenWidthPx, config_.screenHeightPx, config_.dpi);
+  lastScreenWidthPx_ = Screen::Width();
+  lastScreenHeightPx_ = Screen::Height();
   Input::Reset();
   Random::Seed(config_.seed);
   // A new engine is a new application run: a log switched off by the last run speaks again.
@@ -387,6 +389,7 @@ void Engine::RunFrame(double unscaledDtSec) {
   // 1. input
   if (inputHook_) inputHook_();
   Input::BeginFrame();
+  NotifyScreenResize();
   EventSystem::Process();
   // 2. fixed steps
   RunFixedSteps();
@@ -410,6 +413,18 @@ void Engine::RunFrame(double unscaledDtSec) {
   ProcessDestruction();
   RunPendingSceneLoad();
   inFrame_ = false;
+}
+
+void Engine::NotifyScreenResize() {
+  if (Screen::Width() == lastScreenWidthPx_ && Screen::Height() == lastScreenHeightPx_) return;
+  lastScreenWidthPx_ = Screen::Width();
+  lastScreenHeightPx_ = Screen::Height();
+  // By index: a component may make objects while it lays itself out again.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->IsAlive() && c->awoken_) c->OnScreenResize();
+  }
 }
 
 void Engine::RunFrames(int n) {

@@ -8,7 +8,7 @@
 //   [SECTION] Free functions (Destroy, lookups)
 //
 // Frame order (RunFrame):
-//   1 input; 2 fixed steps (FixedUpdate of all, then sequences waiting for a fixed step);
+//   1 input (and a changed screen size told to every component); 2 fixed steps (FixedUpdate of all, then sequences waiting for a fixed step);
 //   3 Start of components enabled since the last frame, then Update of all; 4 sequences
 //   waiting for a frame, seconds or a condition, then scheduled calls; 5 tweens;
 //   6 LateUpdate; 7 render; 8 sequences waiting for the end of the frame; 9 removal of
@@ -225,6 +225,7 @@ class Engine {
   void RunScheduledCalls();
   void RunLateUpdates();
   void RunPendingSceneLoad();
+  void NotifyScreenResize();
   void LoadSceneNow(int index);
 
   // Scheduled calls and sequences
@@ -286,6 +287,8 @@ class Engine {
   bool drawRequested_ = false;
   bool holdEveryFrameDraw_ = false;  // a step before the last of a displayed frame
   bool applicationPaused_ = false;
+  int lastScreenWidthPx_ = 0;  // the size the components were last told of
+  int lastScreenHeightPx_ = 0;
 
   // Scenes
   std::map<int, std::function<void()>> sceneBuilders_;

@@ -1,22 +1,56 @@
 #pragma once
-// Input: the primary pointer and the back key, as this frame sees them. The window back
-// end, a script or a test feeds events; each one takes effect at the next frame's input
-// step, and the down/up flags last exactly that frame. Read during a fixed step, an edge
-// shows in at most one fixed step: the first one run in its own frame or the next. The
-// carry keeps a press made in a frame without a fixed step, the single showing keeps a
-// frame with two from seeing it twice, and the limit keeps a press made while time is
-// frozen from acting once it runs again. At 60 frames per second and normal speed, one
-// of any two frames has a fixed step.
+// Input: the primary pointer, the back key, the keyboard keys the game uses, one game
+// controller and the mouse wheel, as this frame sees them. The window back end, a script
+// or a test feeds events; each one takes effect at the next frame's input step, and the
+// down/up flags last exactly that frame. A key or button pressed and let go between two
+// frames shows both edges in the frame and is not held at its end.
+//
+// The back key (Escape, a phone's back key, B on a controller) is also read in fixed steps.
+// Read during a fixed step, its edge shows in at most one fixed step: the first one run in
+// its own frame or the next. The carry keeps a press made in a frame without a fixed step,
+// the single showing keeps a frame with two from seeing it twice, and the limit keeps a
+// press made while time is frozen from acting once it runs again. At 60 frames per second
+// and normal speed, one of any two frames has a fixed step. The pointer's edges behave the
+// same way.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "platform/Math.h"
 
 namespace deepdrill::platform {
 
-/// Static pointer and back-key state of the current frame.
+/// The keyboard keys the game reads.
+enum class Key { Left, Right, Up, Down, A, D, Enter, Space, Tab, Escape, F11, Count };
+
+/// The buttons of a game controller, by their place on a standard pad (A is the lower face
+/// button, B the right one).
+enum class PadButton {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Count
+};
+
+/// The controller's analogue axes: the left stick, x to the right and y up, -1 to 1.
+enum class PadAxis { LeftX, LeftY, Count };
+
+/// Static input state of the current frame.
 class Input {
  public:
+  /// Stick deflection below which the stick reads as centred.
+  static constexpr float kPadDeadZone = 0.25f;
+
   /// The pointer went down during this frame (in a fixed step: since the previous one, if
   /// it came this frame or the last).
   static bool PointerDown();
@@ -27,22 +61,65 @@ class Input {
   static bool PointerHeld();
   /// Last known pointer position in screen pixels, origin bottom left.
   static Vector2 PointerPosition();
-  /// The back key (Escape) was pressed during this frame (in a fixed step: since the
-  /// previous one, if it came this frame or the last).
+  /// The back key was pressed during this frame (in a fixed step: since the previous one,
+  /// if it came this frame or the last).
   static bool BackKeyDown();
+
+  /// The key went down during this frame.
+  static bool KeyDown(Key key);
+  /// The key went up during this frame.
+  static bool KeyUp(Key key);
+  /// The key is held at the end of this frame's input.
+  static bool KeyHeld(Key key);
+  /// Some key or controller button went down during this frame.
+  static bool AnyKeyOrButtonDown();
+
+  /// At least one controller is connected.
+  static bool PadConnected();
+  /// The button went down during this frame.
+  static bool PadButtonDown(PadButton button);
+  /// The button went up during this frame.
+  static bool PadButtonUp(PadButton button);
+  /// The button is held at the end of this frame's input.
+  static bool PadButtonHeld(PadButton button);
+  /// The axis as last fed, -1 to 1; 0 without a controller.
+  static float PadAxisRaw(PadAxis axis);
+  /// The axis with the dead zone taken out: 0 up to kPadDeadZone, then rising evenly to
+  /// ±1 at full deflection.
+  static float PadAxisValue(PadAxis axis);
+
+  /// Wheel travel during this frame in notches: x to the right, y away from the player
+  /// (the list's content moves down to show what lies above).
+  static Vector2 WheelDelta();
 
   /// Feeds one pointer sample (down or up at pos); a change of down makes a down/up edge,
   /// a sample while held is a move.
   static void FeedPointer(bool down, Vector2 pos);
   /// Feeds one press of the back key.
   static void FeedBackKey();
+  /// Feeds a key going down or up; Escape going down is also a press of the back key. A
+  /// down while held and an up while not held change nothing.
+  static void FeedKey(Key key, bool down);
+  /// Feeds a controller being plugged in (true) or taken away (false). When the last one
+  /// goes, every button lets go and the axes centre.
+  static void FeedPadAttached(bool attached);
+  /// Feeds a controller button going down or up; B going down is also a press of the back
+  /// key. Ignored while no controller is connected.
+  static void FeedPadButton(PadButton button, bool down);
+  /// Feeds an axis position (clamped to -1..1). Ignored while no controller is connected.
+  static void FeedPadAxis(PadAxis axis, float value);
+  /// Feeds wheel travel in notches (added up over the frame).
+  static void FeedWheel(Vector2 notches);
 
  private:
   friend class Engine;
+  enum class EventKind { Pointer, BackKey, Key, PadAttached, PadButton, PadAxis, Wheel };
   struct Event {
-    bool isPointer = true;
+    EventKind kind = EventKind::Pointer;
     bool down = false;
-    Vector2 pos;
+    Vector2 pos;  // pointer position, wheel notches
+    int index = 0;  // key, button or axis
+    float value = 0.0f;
   };
   /// Clears everything (a new engine).
   static void Reset();
@@ -59,6 +136,19 @@ class Input {
     bool up;
     bool back;
   };
+  static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+  static constexpr std::size_t kButtonCount = static_cast<std::size_t>(PadButton::Count);
+  static constexpr std::size_t kAxisCount = static_cast<std::size_t>(PadAxis::Count);
+  // Held, went down, went up, per key or button.
+  struct Switches {
+    std::array<bool, kKeyCount> keyHeld;
+    std::array<bool, kKeyCount> keyDown;
+    std::array<bool, kKeyCount> keyUp;
+    std::array<bool, kButtonCount> buttonHeld;
+    std::array<bool, kButtonCount> buttonDown;
+    std::array<bool, kButtonCount> buttonUp;
+  };
+  static void ApplySwitch(bool down, bool& held, bool& wentDown, bool& wentUp);
 
   static inline std::vector<Event> pending_;
   static inline Edges frame_{};          // this frame's edges
@@ -68,6 +158,10 @@ class Input {
   static inline bool inFixedStep_ = false;
   static inline bool held_ = false;
   static inline Vector2 position_;
+  static inline Switches switches_{};
+  static inline std::array<float, kAxisCount> axes_{};
+  static inline int padCount_ = 0;
+  static inline Vector2 wheel_;
 };
 
 }  // namespace deepdrill::platform

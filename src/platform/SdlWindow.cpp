@@ -10,6 +10,46 @@
 
 namespace deepdrill::platform {
 
+namespace {
+
+// The game's name for a key, or Key::Count for one it does not read.
+Key GameKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_d:
+      return Key::D;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_F11:
+      return Key::F11;
+    default:
+      return Key::Count;
+  }
+}
+
+// Lets go of every key: a key released while another window had the focus never tells us.
+void ReleaseAllKeys() {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) Input::FeedKey(static_cast<Key>(k), false);
+}
+
+}  // namespace
+
 bool SdlWindow::ShowError(const std::string& title, const std::string& message) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
 }
@@ -108,10 +148,25 @@ bool SdlWindow::PumpEvents() {
         open = false;
         break;
       case SDL_KEYDOWN:
-        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && e.key.repeat == 0) {
-          Input::FeedBackKey();
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        // A held key repeats; the game wants the press, not the typing.
+        if (down && e.key.repeat != 0) break;
+        if (e.key.keysym.sym == SDLK_AC_BACK) {
+          if (down) Input::FeedBackKey();
+          break;
         }
+        const Key key = GameKey(e.key.keysym.sym);
+        if (key != Key::Count) Input::FeedKey(key, down);
         break;
+      }
+      case SDL_MOUSEWHEEL: {
+        // Some systems turn the wheel the other way round ("natural" scrolling); the game
+        // wants the turn as the player sees it.
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::FeedWheel({flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+        break;
+      }
       // A touch screen may still send its touches as mouse events too: those are dropped,
       // the touch events below already carry them.
       case SDL_MOUSEBUTTONDOWN:
@@ -158,6 +213,7 @@ bool SdlWindow::PumpEvents() {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
+            ReleaseAllKeys();
             SetPaused(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

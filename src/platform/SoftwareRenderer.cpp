@@ -824,6 +824,13 @@ SoftwareRenderer::SoftwareRenderer(int widthPx, int heightPx)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Pack(0, 0, 0, 255)),
       clip_{0, 0, width_, height_} {}
 
+void SoftwareRenderer::Resize(int widthPx, int heightPx) {
+  width_ = std::max(widthPx, 1);
+  height_ = std::max(heightPx, 1);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Pack(0, 0, 0, 255));
+  clip_ = {0, 0, width_, height_};
+}
+
 void SoftwareRenderer::BeginFrame(Color clear) {
   clip_ = {0, 0, width_, height_};
   std::fill(pixels_.begin(), pixels_.end(), Pack(ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)));

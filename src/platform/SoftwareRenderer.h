@@ -24,7 +24,9 @@ class SoftwareRenderer final : public Renderer {
   /// A picture of widthPx × heightPx (each at least 1), cleared to opaque black.
   explicit SoftwareRenderer(int widthPx = 720, int heightPx = 1280);
 
-  /// The picture's size, fixed at construction.
+  /// Gives the picture a new size (each at least 1), cleared to opaque black; textures stay.
+  void Resize(int widthPx, int heightPx);
+  /// The picture's size, as made or last resized.
   int WidthPx() const override { return width_; }
   int HeightPx() const override { return height_; }
 

@@ -47,6 +47,17 @@ constexpr float kTiltFollowRate = 0.3f;
 constexpr float kTiltLimitDeg = 45.0f;
 // The rank badge floats just in front of the body.
 constexpr float kRankEffectDepth = 0.1f;
+// Keys and a controller steer at up to this many drill widths a second, reached by closing
+// this share of the gap to it each frame (quicker when letting go, so the drill stops about
+// where the key was released).
+constexpr float kKeySteerWidthsPerSec = 14.0f;
+constexpr float kKeySteerEaseIn = 0.3f;
+constexpr float kKeySteerEaseOut = 0.5f;
+// Below this share of the top speed the keys' glide is over.
+constexpr float kKeySteerRest = 0.01f;
+// The drill's reach below its pivot: the downward look's radius and length, one and a half
+// widths; the point it stands on while it rests.
+constexpr float kReachWidths = 1.5f;
 
 }  // namespace
 
@@ -84,7 +95,9 @@ void Character::Awake() {
   boxHalfWidth *= f;
   lineHalfWidth *= f;
   const ResolutionManager* resolution = ResolutionManager::Instance();
-  if (resolution != nullptr && resolution->IsPadSize()) speed *= f;
+  appliedResolution_ = f;
+  appliedSpeedFactor_ = resolution != nullptr && resolution->IsPadSize() ? f : 1.0f;
+  speed *= appliedSpeedFactor_;
   soundManager = SoundManager::Instance();
   gameManager = DigGameManager::Instance();
 }
@@ -117,19 +130,7 @@ void Character::Start() {
     if (spawner) spawner->Create(currentHP);
   });
 
-  // The free room at each side when no block or wall stands there: the screen's edges.
-  if (InputCamera) {
-    const platform::Camera* main = platform::Camera::Main();
-    const platform::Camera& edgeCamera = main != nullptr ? *main : *InputCamera;
-    const Vector3 here = GetTransform().Position();
-    const Vector3 left = InputCamera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
-    const Vector3 right = InputCamera->ScreenToWorldPoint(
-        Vector3(static_cast<float>(edgeCamera.PixelWidth()), static_cast<float>(edgeCamera.PixelHeight()), 0.0f));
-    leftEndX = left.x;
-    rightEndX = right.x;
-    if (leftEnd) leftEnd->GetTransform().SetPosition(Vector3(leftEndX, here.y, here.z));
-    if (rightEnd) rightEnd->GetTransform().SetPosition(Vector3(rightEndX, here.y, here.z));
-  }
+  MeasureScreenEdges();
 
   obstacleLayerMask = platform::LayerMask::GetMask({"Block", "Line"});
 
@@ -140,6 +141,57 @@ void Character::Start() {
   if (Tf_HPIcon) Tf_HPIcon->SetActive(false);
   SetSkin();
   ScheduleIdleAnimation();
+}
+
+void Character::MeasureScreenEdges() {
+  // The free room at each side when no block or wall stands there: the screen's edges.
+  if (!InputCamera) return;
+  const platform::Camera* main = platform::Camera::Main();
+  const platform::Camera& edgeCamera = main != nullptr ? *main : *InputCamera;
+  const Vector3 here = GetTransform().Position();
+  const Vector3 left = InputCamera->ScreenToWorldPoint(Vector3(0.0f, 0.0f, 0.0f));
+  const Vector3 right = InputCamera->ScreenToWorldPoint(
+      Vector3(static_cast<float>(edgeCamera.PixelWidth()), static_cast<float>(edgeCamera.PixelHeight()), 0.0f));
+  leftEndX = left.x;
+  rightEndX = right.x;
+  if (leftEnd) leftEnd->GetTransform().SetPosition(Vector3(leftEndX, here.y, here.z));
+  if (rightEnd) rightEnd->GetTransform().SetPosition(Vector3(rightEndX, here.y, here.z));
+}
+
+void Character::OnScreenResize() {
+  const float f = ResolutionFactor();
+  const ResolutionManager* resolution = ResolutionManager::Instance();
+  const float speedFactor = resolution != nullptr && resolution->IsPadSize() ? f : 1.0f;
+  if (f > 0.0f && appliedResolution_ > 0.0f && f != appliedResolution_) {
+    // The whole field is laid out in proportion to the screen's shape: the drill and
+    // everything below it scale about the point the drill stands on, so it keeps standing
+    // there, and about the shaft's middle sideways.
+    const float ratio = f / appliedResolution_;
+    platform::Transform& tf = GetTransform();
+    const Vector3 here = tf.Position();
+    const float pivotY = here.y - kReachWidths * charWidthPixel;
+    const auto scaleY = [&](float y) { return pivotY + (y - pivotY) * ratio; };
+    if (Tf_Scaler) {
+      platform::Transform& scaler = Tf_Scaler->GetTransform();
+      scaler.SetLocalScale(scaler.LocalScale() * ratio);
+    }
+    charWidthPixel *= ratio;
+    boxHalfWidth *= ratio;
+    lineHalfWidth *= ratio;
+    tf.SetPosition(Vector3(here.x * ratio, scaleY(here.y), here.z));
+    characterStartPosY = scaleY(characterStartPosY);
+    PatternSpawnYLength *= ratio;
+    keySteerSpeed_ *= ratio;
+    appliedResolution_ = f;
+    if (DigGameManager* gm = gameManager.Get(); gm != nullptr && gm->spawner) gm->spawner->RescaleField(ratio, pivotY);
+  }
+  if (appliedSpeedFactor_ > 0.0f && speedFactor != appliedSpeedFactor_) {
+    speed *= speedFactor / appliedSpeedFactor_;
+    appliedSpeedFactor_ = speedFactor;
+  }
+  MeasureScreenEdges();
+  // A drag under way goes on from where finger and drill are now.
+  if (IsTouch) SetPosition();
 }
 
 // [SECTION] Frame update
@@ -320,6 +372,49 @@ void Character::UpdateSteering() {
     charDirX = 0.0f;
   }
   if (platform::Input::PointerUp()) IsTouch = false;
+  UpdateKeySteering();
+}
+
+float Character::SteerInput() {
+  using platform::Input;
+  using platform::Key;
+  using platform::PadButton;
+  const bool leftDown = Input::KeyDown(Key::Left) || Input::KeyDown(Key::A) || Input::PadButtonDown(PadButton::DpadLeft);
+  const bool rightDown =
+      Input::KeyDown(Key::Right) || Input::KeyDown(Key::D) || Input::PadButtonDown(PadButton::DpadRight);
+  if (leftDown != rightDown) lastSteerSide_ = leftDown ? -1 : 1;
+  const bool left = Input::KeyHeld(Key::Left) || Input::KeyHeld(Key::A) || Input::PadButtonHeld(PadButton::DpadLeft);
+  const bool right =
+      Input::KeyHeld(Key::Right) || Input::KeyHeld(Key::D) || Input::PadButtonHeld(PadButton::DpadRight);
+  // Both sides held: the one pressed last steers, so rolling from one key to the other
+  // never stalls or flickers.
+  float digital = 0.0f;
+  if (left && right) {
+    digital = static_cast<float>(lastSteerSide_);
+  } else if (left || right) {
+    digital = left ? -1.0f : 1.0f;
+  }
+  // The stick's deflection sets the speed.
+  return platform::Mathf::Clamp(digital + Input::PadAxisValue(platform::PadAxis::LeftX), -1.0f, 1.0f);
+}
+
+void Character::UpdateKeySteering() {
+  const float topSpeed = kKeySteerWidthsPerSec * charWidthPixel;
+  if (!(topSpeed > 0.0f)) return;
+  const float wanted = SteerInput() * topSpeed;
+  const float ease = std::fabs(wanted) >= std::fabs(keySteerSpeed_) ? kKeySteerEaseIn : kKeySteerEaseOut;
+  keySteerSpeed_ += (wanted - keySteerSpeed_) * ease;
+  if (wanted == 0.0f && std::fabs(keySteerSpeed_) < kKeySteerRest * topSpeed) keySteerSpeed_ = 0.0f;
+  if (keySteerSpeed_ == 0.0f) return;
+
+  platform::Transform& tf = GetTransform();
+  const Vector3 here = tf.Position();
+  tf.SetPosition(Vector3(here.x + keySteerSpeed_ * static_cast<float>(platform::Time::DeltaTime()), here.y, here.z));
+  // The tilt follows the keys' speed as it follows a finger's pull.
+  const float dir = platform::Mathf::Clamp(keySteerSpeed_ / topSpeed, -1.0f, 1.0f);
+  if (std::fabs(dir) >= kSteerDeadZone) charDirX = dir;
+  // A finger held meanwhile pulls on from where the keys left the drill.
+  if (IsTouch) SetPosition();
 }
 
 void Character::ClampToWalls() {
@@ -331,6 +426,7 @@ void Character::ClampToWalls() {
       tf.SetPosition(Vector3(minX, here.y, here.z));
       charDirX = 0.0f;
       SetPosition();
+      keySteerSpeed_ = std::max(keySteerSpeed_, 0.0f);
     }
   }
   if (rightEnd) {
@@ -340,6 +436,7 @@ void Character::ClampToWalls() {
       tf.SetPosition(Vector3(maxX, here.y, here.z));
       charDirX = 0.0f;
       SetPosition();
+      keySteerSpeed_ = std::min(keySteerSpeed_, 0.0f);
     }
   }
 }

@@ -117,6 +117,8 @@ class Character : public platform::Component {
   void Awake() override;   // scaling to the screen
   void Start() override;   // wiring to the HUD and the level, screen edges, visual reset
   void Update() override;  // the frame update
+  // The screen's shape changed: scaled to it again, and the field with it.
+  void OnScreenResize() override;
 
   std::span<const platform::NamedOperation> Operations() const override;
 
@@ -162,7 +164,11 @@ class Character : public platform::Component {
   // Character.cpp
   void UpdateWallLimits();
   void UpdateSteering();
+  void UpdateKeySteering();
+  // Keys, d-pad and stick together: -1 full left to 1 full right.
+  float SteerInput();
   void ClampToWalls();
+  void MeasureScreenEdges();
   void ApplyWinCountSpeed(int winCount);
   void ApplySpeedRate(float startSpeedRate);
   platform::Vector3 PointerWorldPoint() const;
@@ -190,6 +196,13 @@ class Character : public platform::Component {
   // How far this frame's update carried the drill down: the checks after the descent look
   // along the whole way, not only ahead of where the drill ended.
   float stepFallWorld_ = 0.0f;
+  // Steering by keys or a controller: the sideways speed now (world units per second) and
+  // the side pressed last, which wins while both are held.
+  float keySteerSpeed_ = 0.0f;
+  int lastSteerSide_ = 0;
+  // The screen factor the drill is scaled by, and the one its descent speed took.
+  float appliedResolution_ = 1.0f;
+  float appliedSpeedFactor_ = 1.0f;
 };
 
 }  // namespace deepdrill

@@ -43,6 +43,9 @@ void ObjectResolutionUI::Resolute(float scaleVal) {
   // Not an anchor: the element stays, and so does its correction.
   if (manager == nullptr || canvasRect == nullptr || index >= std::size(kAnchorSides)) return;
 
+  if (!placed_) firstCorrection_ = CorrectionVector;
+  placed_ = true;
+  lastScaleVal_ = scaleVal;
   const float screenH = static_cast<float>(Screen::Height());
   if (manager->IsPadSize()) CorrectionVector = CorrectionVector * manager->sizeRateX();
   Vector2 v = objectLengthVector * 0.5f + CorrectionVector;
@@ -66,6 +69,16 @@ void ObjectResolutionUI::Resolute(float scaleVal) {
   const float y = sides.row == Side::High ? top : sides.row == Side::Low ? bottom : CorrectionVector.y;
   platform::Transform& transform = GetTransform();
   transform.SetLocalPosition(Vector3{x * scaleVal, y * scaleVal, transform.LocalPosition().z});
+}
+
+void ObjectResolutionUI::OnScreenResize() {
+  if (!containerPlaces_) PlaceAgain(lastScaleVal_);
+}
+
+void ObjectResolutionUI::PlaceAgain(float scaleVal) {
+  if (!placed_) return;
+  CorrectionVector = firstCorrection_;
+  Resolute(scaleVal);
 }
 
 }  // namespace deepdrill

@@ -51,6 +51,23 @@ class ObjectResolutionUI : public platform::Component {
   void Resolute(float scaleVal);
   /// Places the element again; what screens call after changing it.
   void DoResolutue(float scaleVal) { Resolute(scaleVal); }
+  /// The screen's shape changed: placed again as on a start on the new screen, with the
+  /// factor of its last placement (unless a container places it, see LeaveResizeToContainer).
+  void OnScreenResize() override;
+  /// Places the element as its start would on the screen now, with scaleVal: the correction
+  /// goes back to what it was before the first placement. Nothing before that.
+  void PlaceAgain(float scaleVal);
+  /// A container that places this element again after a resize itself (PadScaler) takes
+  /// that over from the element.
+  void LeaveResizeToContainer() { containerPlaces_ = true; }
+  /// True once placed: a resize places it again.
+  bool Placed() const { return placed_; }
+
+ private:
+  bool placed_ = false;
+  bool containerPlaces_ = false;
+  float lastScaleVal_ = 1.0f;
+  platform::Vector2 firstCorrection_{};
 };
 
 }  // namespace deepdrill

@@ -19,9 +19,15 @@ class PadScaler : public platform::Component {
   std::vector<platform::Ref<ObjectResolutionUI>> RePositioningItems;
 
   void Start() override;
+  /// The screen's shape changed: shrinks or grows back as the new one asks, and places
+  /// the items again.
+  void OnScreenResize() override;
 
  private:
   platform::Coroutine Rescale();
+
+  bool started_ = false;
+  platform::Vector3 authoredScale_{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace deepdrill

@@ -24,13 +24,31 @@ constexpr Vector2 kAnchorSigns[] = {
 }  // namespace
 
 void PadUIScaler::Start() {
+  started_ = true;
+  authoredScale_ = GetTransform().LocalScale();
+  authoredDepth_ = GetTransform().LocalPosition().z;
+  Adapt();
+}
+
+void PadUIScaler::OnScreenResize() {
+  if (started_) Adapt();
+}
+
+void PadUIScaler::Adapt() {
   const auto anchor = static_cast<std::size_t>(MyAnchorType);
   if (anchor < std::size(kAnchorSigns)) {
     if (const platform::RectTransform* canvasRect = canvas.Get()) PinToAnchor(*canvasRect, kAnchorSigns[anchor]);
   }
   const float aspect = static_cast<float>(platform::Screen::Height()) / static_cast<float>(platform::Screen::Width());
-  if (aspect > ResolutionManager::kPadAspectLimit) return;
-  if (IsPopupChild) scale = scale / kPopupScale;
+  if (aspect > ResolutionManager::kPadAspectLimit) {
+    // Back on a phone-shaped screen: the size it was made with.
+    GetTransform().SetLocalScale(authoredScale_);
+    return;
+  }
+  if (IsPopupChild && !popupScaleTaken_) {
+    popupScaleTaken_ = true;
+    scale = scale / kPopupScale;
+  }
   GetTransform().SetLocalScale({scale, scale, 1.0f});
 }
 
@@ -43,8 +61,7 @@ void PadUIScaler::PinToAnchor(const platform::RectTransform& canvasRect, Vector2
   }
 
   const Vector2 half = canvasRect.Size() * 0.5f;
-  const float depth = self.LocalPosition().z;
-  self.SetLocalPosition(Vector3{signs.x * half.x, signs.y * half.y, depth} + AnchorCorrection);
+  self.SetLocalPosition(Vector3{signs.x * half.x, signs.y * half.y, authoredDepth_} + AnchorCorrection);
 
   for (const platform::Ref<platform::GameObject>& listed : Tf_Childs) {
     if (platform::GameObject* child = listed.Get()) child->GetTransform().SetParent(&self, true);

@@ -48,8 +48,17 @@ class PadUIScaler : public platform::Component {
   std::vector<platform::Ref<platform::GameObject>> Tf_Childs;
 
   void Start() override;
+  /// The screen's shape changed: pinned to the anchor of the new canvas and scaled for it.
+  void OnScreenResize() override;
 
  private:
+  // Pins to the anchor (when there is one) and takes the scale the screen's shape asks for.
+  void Adapt();
+  bool started_ = false;
+  bool popupScaleTaken_ = false;  // scale already holds the popup's share
+  platform::Vector3 authoredScale_{1.0f, 1.0f, 1.0f};
+  float authoredDepth_ = 0.0f;  // the depth the anchor point takes, as made
+
   // Places the element at signs x half the canvas size, plus the correction.
   void PinToAnchor(const platform::RectTransform& canvasRect, platform::Vector2 signs);
 };

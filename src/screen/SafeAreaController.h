@@ -3,6 +3,7 @@
 // stays clear of notches and rounded corners.
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 
 namespace deepdrill::platform {
@@ -19,6 +20,12 @@ class SafeAreaController : public platform::Component {
   /// Size becomes (safe width x CW / W, CH x safe height / H) of its own size CW x CH; the
   /// position stays, and children tied to its edges move with them.
   void Awake() override;
+  /// The screen changed: sized again for the new safe area.
+  void OnScreenResize() override;
+
+ private:
+  void Fit();
+  platform::Vector2 appliedDelta_{};  // what Fit added to sizeDelta
 };
 
 }  // namespace deepdrill

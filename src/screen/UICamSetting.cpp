@@ -15,4 +15,8 @@ void UICamSetting::Awake() {
   camera->farClipPlane = kFarClipPlane;
 }
 
+void UICamSetting::OnScreenResize() {
+  if (platform::Camera* camera = cam.Get()) camera->orthographicSize = static_cast<float>(platform::Screen::Height()) * 0.5f;
+}
+
 }  // namespace deepdrill

@@ -20,6 +20,8 @@ class UICamSetting : public platform::Component {
 
   /// Orthographic size H / 2 (one unit a pixel), far clip plane kFarClipPlane.
   void Awake() override;
+  /// The screen's height changed: one unit a pixel again.
+  void OnScreenResize() override;
 };
 
 }  // namespace deepdrill

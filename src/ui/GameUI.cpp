@@ -45,7 +45,8 @@ void GameUI::Initialize(bool missionMode, int startHP, int curLevel, float fullM
     if (missionText) {
       platform::Transform& tf = missionText->GetTransform();
       if (auto* layout = missionText->GetGameObject().GetComponent<ObjectResolutionUI>()) layout->DoResolutue(1.0f);
-      if (limitSecond > 0) {
+      missionTextShifted_ = limitSecond > 0;
+      if (missionTextShifted_) {
         platform::Vector3 p = tf.LocalPosition();
         p.x -= kMissionTextShiftForTimer;
         tf.SetLocalPosition(p);
@@ -61,6 +62,8 @@ void GameUI::Initialize(bool missionMode, int startHP, int curLevel, float fullM
   SetShown(ObjectOf(Progress), true);
   SetShown(ObjectOf(Text_CurScore), true);
   fullDistance = fullMoveYDistance;
+  progressFromDistance_ = 0.0f;
+  progressFromRate_ = 0.0f;
   if (Progress) Progress->SetProgress(0.0f);
   // The record counts levels cleared; the one being played is the next.
   if (Text_CurLevel) Text_CurLevel->SetText(std::to_string(curLevel + 1));
@@ -86,8 +89,38 @@ void GameUI::SetProgress(float distance) {
   if (!Progress || !Progress->GetGameObject().ActiveSelf()) return;
   // Without a goal depth there is nothing to measure against; an empty bar rather than a
   // division by zero.
-  const float rate = fullDistance > 0.0f ? platform::Mathf::Clamp01(distance / fullDistance) : 0.0f;
+  const float span = fullDistance - progressFromDistance_;
+  const float rate =
+      span > 0.0f ? platform::Mathf::Clamp01(progressFromRate_ + (distance - progressFromDistance_) / span *
+                                                                      (1.0f - progressFromRate_))
+                  : 0.0f;
   Progress->SetProgress(rate);
+}
+
+void GameUI::RescaleStage(float pivotDepth, float ratio) {
+  const float span = fullDistance - progressFromDistance_;
+  if (!(ratio > 0.0f) || !(span > 0.0f) || pivotDepth >= fullDistance) return;
+  // What the bar shows at the pivot now, it still shows there; the rest of the way to the
+  // goal has grown or shrunk with the field.
+  progressFromRate_ = platform::Mathf::Clamp01(progressFromRate_ + (pivotDepth - progressFromDistance_) / span *
+                                                                       (1.0f - progressFromRate_));
+  progressFromDistance_ = pivotDepth;
+  fullDistance = pivotDepth + (fullDistance - pivotDepth) * ratio;
+}
+
+void GameUI::OnScreenResize() { placeAfterResize_ = true; }
+
+void GameUI::LateUpdate() {
+  if (!placeAfterResize_) return;
+  placeAfterResize_ = false;
+  // The line's own placement came first (it lays itself out again at the frame's start).
+  if (!_MissionMode || !missionTextShifted_ || !missionText) return;
+  const auto* layout = missionText->GetGameObject().GetComponent<ObjectResolutionUI>();
+  if (layout == nullptr || !layout->Placed()) return;
+  platform::Transform& tf = missionText->GetTransform();
+  platform::Vector3 p = tf.LocalPosition();
+  p.x -= kMissionTextShiftForTimer;
+  tf.SetLocalPosition(p);
 }
 
 }  // namespace deepdrill

@@ -35,6 +35,10 @@ class GameUI : public platform::Component {
   bool _MissionMode = false;
 
   void Awake() override;
+  // The mission line is placed again on a resize; the shift beside the countdown follows
+  // before the frame is drawn.
+  void OnScreenResize() override;
+  void LateUpdate() override;
 
   // Sets the HUD up for one run; curLevel is the number of levels cleared so far.
   void Initialize(bool missionMode, int startHP, int curLevel, float fullMoveYDistance, int limitSecond,
@@ -45,6 +49,17 @@ class GameUI : public platform::Component {
   void SetHPAlert(int currentHP);
   // distance is the depth dug, world units.
   void SetProgress(float distance);
+  // The field below pivotDepth took ratio times its length (a resize): the bar keeps what
+  // it shows there and fills at the goal's new depth.
+  void RescaleStage(float pivotDepth, float ratio);
+
+ private:
+  // The bar's share at progressFromDistance_, from which it fills evenly to fullDistance;
+  // both 0 until a resize.
+  float progressFromDistance_ = 0.0f;
+  float progressFromRate_ = 0.0f;
+  bool missionTextShifted_ = false;
+  bool placeAfterResize_ = false;
 };
 
 }  // namespace deepdrill

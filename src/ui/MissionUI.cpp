@@ -104,7 +104,33 @@ float MissionUI::OffScreenY() const {
   return -std::max(static_cast<float>(platform::Screen::Height()), CanvasHeight());
 }
 
+void MissionUI::OnScreenResize() {
+  if (GetGameObject().ActiveInHierarchy() && Go_ListItem && Go_ListItem->ActiveSelf()) LayOut();
+}
+
 void MissionUI::LayOutAndSlideIn() {
+  LayOut();
+  slide_.Kill();
+  if (Go_ListItem) Go_ListItem->GetTransform().SetLocalPosition({0.0f, OffScreenY(), 0.0f});
+  SetShown(Go_BackBtn, true);
+  SetShown(Go_ListItem, true);
+  SetShown(Go_StartItem, false);
+
+  if (BackButtonManager* back = BackButtonManager::Instance()) {
+    back->BlockBackButton(true);
+    back->Add(this, "ExitToMain");
+  }
+
+  if (!Go_ListItem) {
+    BlockBackKey(false);
+    return;
+  }
+  slide_ = platform::Tweens::DOLocalMove(Go_ListItem->GetTransform(), {0.0f, 0.0f, 0.0f}, kSlideSec)
+               .SetEase(platform::Ease::OutQuint)
+               .OnComplete([] { BlockBackKey(false); });
+}
+
+void MissionUI::LayOut() {
   const float screenHeightPx = static_cast<float>(platform::Screen::Height());
   const float halfHeightPx = screenHeightPx * 0.5f;
   const float unitsPerPx = screenHeightPx > 0.0f ? CanvasHeight() / screenHeightPx : 0.0f;
@@ -128,25 +154,6 @@ void MissionUI::LayOutAndSlideIn() {
       rect->PropagateResize(oldSize);
     }
   }
-
-  slide_.Kill();
-  if (Go_ListItem) Go_ListItem->GetTransform().SetLocalPosition({0.0f, OffScreenY(), 0.0f});
-  SetShown(Go_BackBtn, true);
-  SetShown(Go_ListItem, true);
-  SetShown(Go_StartItem, false);
-
-  if (BackButtonManager* back = BackButtonManager::Instance()) {
-    back->BlockBackButton(true);
-    back->Add(this, "ExitToMain");
-  }
-
-  if (!Go_ListItem) {
-    BlockBackKey(false);
-    return;
-  }
-  slide_ = platform::Tweens::DOLocalMove(Go_ListItem->GetTransform(), {0.0f, 0.0f, 0.0f}, kSlideSec)
-               .SetEase(platform::Ease::OutQuint)
-               .OnComplete([] { BlockBackKey(false); });
 }
 
 void MissionUI::PanCameraUp() {

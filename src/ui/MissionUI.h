@@ -52,7 +52,12 @@ class MissionUI : public platform::Component {
 
   std::span<const platform::NamedOperation> Operations() const override;
 
+  // On screen, the title and the list take their places on the new screen.
+  void OnScreenResize() override;
+
  private:
+  // Places the title and sizes the list for the screen and its safe area.
+  void LayOut();
   // Canvas units of the root canvas's height.
   float CanvasHeight() const;
   // Local y of the list wholly below the screen, where its slides start and end.

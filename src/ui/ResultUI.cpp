@@ -28,7 +28,10 @@ void SetMusicMuted(bool muted) {
 }  // namespace
 
 void ResultUI::Start() {
-  if (Tf_PurchseBtn) purchaseBtnDefaultPos = Tf_PurchseBtn->GetTransform().Position();
+  if (Tf_PurchseBtn) {
+    purchaseBtnDefaultPos = Tf_PurchseBtn->GetTransform().Position();
+    purchaseBtnDefaultLocal_ = Tf_PurchseBtn->GetTransform().LocalPosition();
+  }
   // A screen filled before its first frame is already in use; only the idle one hides.
   if (!initialized_) GetGameObject().SetActive(false);
 }
@@ -185,8 +188,13 @@ void ResultUI::OnVideoResult(Zembra::RewardAdResult result) {
     GetGameObject().SetActive(false);
   } else {
     if (Tf_PurchseBtn) {
+      // From its place in the layout, which follows the screen: the height it had at the
+      // start on the screen of now.
+      platform::Transform& tf = Tf_PurchseBtn->GetTransform();
+      tf.SetLocalPosition(purchaseBtnDefaultLocal_);
+      const platform::Vector3 home = tf.Position();
       const float centreXPx = static_cast<float>(platform::Screen::Width()) * 0.5f;
-      Tf_PurchseBtn->GetTransform().SetPosition({centreXPx, purchaseBtnDefaultPos.y, purchaseBtnDefaultPos.z});
+      tf.SetPosition({centreXPx, home.y, home.z});
     }
     SetShown(Go_AdvertiseBtn, false);
     // The hint was hidden for the offer; giving up is open again, so say so.

@@ -70,6 +70,7 @@ class ResultUI : public platform::Component {
 
   bool initialized_ = false;  // Initialize ran at least once
   bool pushedHandler_ = false;  // the delayed exit pushed "GoFirstScene"
+  platform::Vector3 purchaseBtnDefaultLocal_;  // its place in the layout, as made
 };
 
 }  // namespace deepdrill

@@ -192,15 +192,7 @@ void UIManager::LevelClearMessage(std::string message) {
   SetShown(Go_TapToContinueMsg, true);
   SetShown(GetBonusRewardBtn, true);
 
-  if (GetBonusRewardBtn) {
-    const float canvasHeight = Tf_Canvas && Tf_Canvas->GetComponent<platform::RectTransform>() != nullptr
-                                   ? Tf_Canvas->GetComponent<platform::RectTransform>()->Size().y
-                                   : 0.0f;
-    platform::Transform& tf = GetBonusRewardBtn->GetTransform();
-    platform::Vector3 p = tf.LocalPosition();
-    p.y = canvasHeight * kBonusButtonHeightRate;
-    tf.SetLocalPosition(p);
-  }
+  PlaceBonusButton();
 
   if (Text_BonusCount) Text_BonusCount->SetText(platform::Format("x{0}", CV::GetBonusCoinCount_Result + 1));
 
@@ -266,6 +258,32 @@ void UIManager::GoFirstScene() {
 
 // [SECTION] Mission message, burst, fade
 
+void UIManager::PlaceBonusButton() {
+  if (!GetBonusRewardBtn) return;
+  const float canvasHeight = Tf_Canvas && Tf_Canvas->GetComponent<platform::RectTransform>() != nullptr
+                                 ? Tf_Canvas->GetComponent<platform::RectTransform>()->Size().y
+                                 : 0.0f;
+  platform::Transform& tf = GetBonusRewardBtn->GetTransform();
+  platform::Vector3 p = tf.LocalPosition();
+  p.y = canvasHeight * kBonusButtonHeightRate;
+  tf.SetLocalPosition(p);
+}
+
+void UIManager::PlaceMissionMessage() {
+  if (!Text_GameClear) return;
+  const float heightPx = static_cast<float>(platform::Screen::Height()) * kMissionMessageHeightRate;
+  Text_GameClear->GetTransform().SetLocalPosition({0.0f, heightPx, 0.0f});
+}
+
+void UIManager::OnScreenResize() { placeAfterResize_ = true; }
+
+void UIManager::LateUpdate() {
+  if (!placeAfterResize_) return;
+  placeAfterResize_ = false;
+  if (GetBonusRewardBtn && GetBonusRewardBtn->GetGameObject().ActiveSelf()) PlaceBonusButton();
+  if (missionMessageShown_) PlaceMissionMessage();
+}
+
 void UIManager::MissionClearMessageEffect(std::string message, std::function<void()> callback, float showingTime) {
   StartCoroutine(MissionMessage(std::move(message), std::move(callback), showingTime));
 }
@@ -273,11 +291,12 @@ void UIManager::MissionClearMessageEffect(std::string message, std::function<voi
 platform::Coroutine UIManager::MissionMessage(std::string message, std::function<void()> callback, float showingTime) {
   if (Text_GameClear) {
     Text_GameClear->GetGameObject().SetActive(true);
-    const float heightPx = static_cast<float>(platform::Screen::Height()) * kMissionMessageHeightRate;
-    Text_GameClear->GetTransform().SetLocalPosition({0.0f, heightPx, 0.0f});
+    PlaceMissionMessage();
     Text_GameClear->SetText(std::move(message));
+    missionMessageShown_ = true;
   }
   co_await platform::WaitSeconds(showingTime);
+  missionMessageShown_ = false;
   if (Text_GameClear) {
     Text_GameClear->SetText({});
     Text_GameClear->GetGameObject().SetActive(false);

@@ -68,6 +68,10 @@ class UIManager : public platform::Component {
 
   // Clears the message and hides the burst and the cover before anyone starts a fade.
   void Awake() override;
+  // What it placed by the screen's size goes to its place on the new one before the frame
+  // is drawn, once every element has laid itself out again.
+  void OnScreenResize() override;
+  void LateUpdate() override;
 
   // [screens]
   // Once per load of the game scene: messages hidden, start screen shown and filled, the
@@ -124,6 +128,11 @@ class UIManager : public platform::Component {
   platform::Coroutine MissionMessage(std::string message, std::function<void()> callback, float showingTime);
   platform::Coroutine BlackFade(bool fadeIn, float fadingTime, std::function<void()> completion);
   void OnBonusVideoWatched();
+  void PlaceBonusButton();
+  void PlaceMissionMessage();
+
+  bool placeAfterResize_ = false;
+  bool missionMessageShown_ = false;
 
   static inline platform::Ref<UIManager> _instance;
 };

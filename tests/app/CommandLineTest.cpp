@@ -36,9 +36,16 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.iconFile, "icon.png");
+  EXPECT_EQ(o.autoplaySteer, "drag") << "the player drags unless told otherwise";
   EXPECT_FALSE(ParseCommandLine({}).options.autoplay);
   EXPECT_FALSE(ParseCommandLine({}).options.version);
   EXPECT_EQ(ParseCommandLine({}).options.iconFile, "");
+  for (const char* how : {"drag", "keys", "stick"}) {
+    const auto steered = ParseCommandLine({"--autoplay-steer", how});
+    ASSERT_EQ(steered.error, "") << how;
+    EXPECT_TRUE(steered.options.autoplay) << "steering the built-in player starts it";
+    EXPECT_EQ(steered.options.autoplaySteer, how);
+  }
 }
 
 TEST(CommandLineTest, ServerOffsetTakesAnySignedNumberOfSeconds) {
@@ -85,6 +92,8 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
       {{"--screenshot", ""}, "--screenshot"},
       {{"--icon"}, "--icon"},
       {{"--icon", ""}, "--icon"},
+      {{"--autoplay-steer"}, "--autoplay-steer"},
+      {{"--autoplay-steer", "mouse"}, "--autoplay-steer"},
   };
   for (const Case& c : cases) {
     const auto r = ParseCommandLine(c.args);

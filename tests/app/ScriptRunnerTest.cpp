@@ -23,6 +23,7 @@
 #include "platform/RectMask.h"
 #include "platform/RectTransform.h"
 #include "platform/Renderer.h"
+#include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
 
@@ -108,6 +109,9 @@ TEST_F(ScriptRunnerTest, EachStepTakesWholeFramesAndTheNextStartsAfterIt) {
       {"tap-at 5 5", 2},
       {"tap-at 5 5\ntap-at 6 6", 4},
       {"key escape", 1},
+      {"key left down\nkey left up", 2},
+      {"pad a\npad-axis x 0.5\npad disconnect", 3},
+      {"wheel 0 1\nresize 720 1280", 2},
       {"shot picture", 1},  // no folder: a frame all the same, so timing does not depend on it
       {"drag 0 0 10 10 0.5", 31},
       {"drag 0 0 10 10 0", 2},
@@ -140,6 +144,67 @@ TEST_F(ScriptRunnerTest, InputArrivesAsAPlayersWould) {
   at(5, {40, 80});
   EXPECT_TRUE(seen[6].up);
   at(6, {60, 120});
+}
+
+// What the game's Update saw of the keys, the controller, the wheel and the screen.
+struct DeviceSample {
+  bool leftDown, leftHeld, leftUp;
+  bool padConnected, startDown, startHeld, rbHeld;
+  bool back;
+  float stickX;
+  Vector2 wheel;
+  int screenWidthPx;
+};
+
+class DeviceRecorder : public platform::Component {
+ public:
+  std::vector<DeviceSample>* samples = nullptr;
+  void Update() override {
+    using platform::Key;
+    using platform::PadButton;
+    samples->push_back({Input::KeyDown(Key::Left), Input::KeyHeld(Key::Left), Input::KeyUp(Key::Left),
+                        Input::PadConnected(), Input::PadButtonDown(PadButton::Start),
+                        Input::PadButtonHeld(PadButton::Start), Input::PadButtonHeld(PadButton::RightShoulder),
+                        Input::BackKeyDown(), Input::PadAxisRaw(platform::PadAxis::LeftX), Input::WheelDelta(),
+                        platform::Screen::Width()});
+  }
+};
+
+TEST_F(ScriptRunnerTest, KeysTheVirtualControllerTheWheelAndResizesArriveAsAPlayersWould) {
+  std::vector<DeviceSample> seen;
+  Make("recorder")->AddComponent<DeviceRecorder>()->samples = &seen;
+  RunFrames(1);
+  seen.clear();
+  ASSERT_EQ(Play("key left\n"
+                 "key left down\n"
+                 "frames 1\n"
+                 "key left up\n"
+                 "pad start\n"
+                 "pad rb down\n"
+                 "pad-axis x -0.5\n"
+                 "pad b\n"
+                 "pad disconnect\n"
+                 "wheel 0 -2\n"
+                 "resize 600 800\n"),
+            11);
+  ASSERT_EQ(seen.size(), 11u);
+  EXPECT_TRUE(seen[0].leftDown && seen[0].leftUp && !seen[0].leftHeld) << "pressed and let go within one frame";
+  EXPECT_TRUE(seen[1].leftDown && seen[1].leftHeld && !seen[1].leftUp);
+  EXPECT_TRUE(!seen[2].leftDown && seen[2].leftHeld) << "held between the steps";
+  EXPECT_TRUE(seen[3].leftUp && !seen[3].leftHeld);
+  EXPECT_FALSE(seen[3].padConnected) << "no controller until a pad step";
+  EXPECT_TRUE(seen[4].padConnected && seen[4].startDown && !seen[4].startHeld) << "the first pad step plugs it in";
+  EXPECT_TRUE(seen[5].rbHeld);
+  EXPECT_FLOAT_EQ(seen[6].stickX, -0.5f);
+  EXPECT_TRUE(seen[6].rbHeld) << "a held button stays held while the stick moves";
+  EXPECT_TRUE(seen[7].back) << "B is the back key";
+  EXPECT_FALSE(seen[8].padConnected);
+  EXPECT_FALSE(seen[8].rbHeld) << "what the controller held goes with it";
+  EXPECT_FLOAT_EQ(seen[8].stickX, 0.0f);
+  EXPECT_EQ(seen[9].wheel, (Vector2{0.0f, -2.0f}));
+  EXPECT_EQ(seen[10].wheel, (Vector2{0.0f, 0.0f})) << "a wheel's turn lasts its frame";
+  EXPECT_EQ(seen[10].screenWidthPx, 600) << "the frame of a resize has the new size";
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(seen[i].back) << "only escape among the keys is the back key";
 }
 
 TEST_F(ScriptRunnerTest, TapFindsTheNearestVisibleWorldObjectOfThatName) {

@@ -43,7 +43,7 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ(steps[4].fromPx, (platform::Vector2{1.0f, 2.0f}));
   EXPECT_EQ(steps[4].toPx, (platform::Vector2{3.0f, 4.0f}));
   EXPECT_DOUBLE_EQ(steps[4].seconds, 0.0);
-  EXPECT_EQ(steps[5].command, ScriptCommand::KeyEscape);
+  EXPECT_EQ(steps[5].command, ScriptCommand::Key);
   EXPECT_EQ(steps[5].line, 9);
   EXPECT_EQ(steps[6].command, ScriptCommand::Shot);
   EXPECT_EQ(steps[6].name, "title_screen-2.v1");
@@ -57,6 +57,63 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   const auto marked = Script::Parse("\xEF\xBB\xBFquit\n", &error);
   ASSERT_TRUE(marked) << "a byte order mark is not part of the first command: " << error;
   EXPECT_EQ(marked->Steps().size(), 1u);
+}
+
+TEST(ScriptTest, ReadsKeysControllerWheelAndResizeWithTheirForms) {
+  using platform::Key;
+  using platform::PadAxis;
+  using platform::PadButton;
+  std::string error;
+  const auto script = Script::Parse(
+      "key left\n"
+      "key d down\n"
+      "key up up\n"
+      "key down\n"
+      "pad start\n"
+      "pad rb down\n"
+      "pad left up\n"
+      "pad connect\n"
+      "pad disconnect\n"
+      "pad-axis x -0.75\n"
+      "pad-axis y 1\n"
+      "wheel 0 -3\n"
+      "resize 768 1024\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  const auto& steps = script->Steps();
+  ASSERT_EQ(steps.size(), 13u);
+  struct Expected {
+    ScriptCommand command;
+    ScriptPress press;
+  };
+  const Expected forms[] = {
+      {ScriptCommand::Key, ScriptPress::Tap},        {ScriptCommand::Key, ScriptPress::Down},
+      {ScriptCommand::Key, ScriptPress::Up},         {ScriptCommand::Key, ScriptPress::Tap},
+      {ScriptCommand::Pad, ScriptPress::Tap},        {ScriptCommand::Pad, ScriptPress::Down},
+      {ScriptCommand::Pad, ScriptPress::Up},         {ScriptCommand::Pad, ScriptPress::Connect},
+      {ScriptCommand::Pad, ScriptPress::Disconnect},
+  };
+  for (std::size_t i = 0; i < std::size(forms); ++i) {
+    EXPECT_EQ(steps[i].command, forms[i].command) << "line " << i + 1;
+    EXPECT_EQ(steps[i].press, forms[i].press) << "line " << i + 1;
+  }
+  EXPECT_EQ(steps[0].key, Key::Left);
+  EXPECT_EQ(steps[1].key, Key::D);
+  EXPECT_EQ(steps[2].key, Key::Up) << "the arrow named up, let go";
+  EXPECT_EQ(steps[3].key, Key::Down) << "a lone down is the arrow key, pressed and let go";
+  EXPECT_EQ(steps[4].button, PadButton::Start);
+  EXPECT_EQ(steps[5].button, PadButton::RightShoulder);
+  EXPECT_EQ(steps[6].button, PadButton::DpadLeft);
+  EXPECT_EQ(steps[9].command, ScriptCommand::PadAxis);
+  EXPECT_EQ(steps[9].axis, PadAxis::LeftX);
+  EXPECT_FLOAT_EQ(steps[9].axisValue, -0.75f);
+  EXPECT_EQ(steps[10].axis, PadAxis::LeftY);
+  EXPECT_FLOAT_EQ(steps[10].axisValue, 1.0f);
+  EXPECT_EQ(steps[11].command, ScriptCommand::Wheel);
+  EXPECT_EQ(steps[11].toPx, (platform::Vector2{0.0f, -3.0f}));
+  EXPECT_EQ(steps[12].command, ScriptCommand::Resize);
+  EXPECT_EQ(steps[12].widthPx, 768);
+  EXPECT_EQ(steps[12].heightPx, 1024);
 }
 
 TEST(ScriptTest, BadLinesNameTheirLineAndProblem) {
@@ -83,8 +140,25 @@ TEST(ScriptTest, BadLinesNameTheirLineAndProblem) {
       {"drag 1 2 3 4", "script line 1: drag takes 5 arguments, not 4 (drag X1 Y1 X2 Y2 SECONDS)"},
       {"drag 1 2 x 4 1", "script line 1: drag: \"x\" is not a number"},
       {"drag 1 2 3 4 -1", "script line 1: drag: the time cannot be negative (-1)"},
-      {"key enter", "script line 1: key: unknown key \"enter\" (the one key is escape)"},
-      {"key", "script line 1: key takes 1 argument, not 0 (key escape)"},
+      {"key return", "script line 1: key: unknown key \"return\" (the keys: left, right, up, down, a, d, enter, space, tab, f11, escape)"},
+      {"key", "script line 1: key takes 1 or 2 arguments, not 0 (key NAME [down|up])"},
+      {"key left down now", "script line 1: key takes 1 or 2 arguments, not 3 (key NAME [down|up])"},
+      {"key left held", "script line 1: key: \"held\" is neither down nor up"},
+      {"key Left", "script line 1: key: unknown key \"Left\" (the keys: left, right, up, down, a, d, enter, space, tab, f11, escape)"},
+      {"pad", "script line 1: pad takes 1 or 2 arguments, not 0 (pad BUTTON [down|up])"},
+      {"pad z", "script line 1: pad: unknown button \"z\" (the buttons: a, b, x, y, back, start, lb, rb, up, down, left, right; or connect, disconnect)"},
+      {"pad a sideways", "script line 1: pad: \"sideways\" is neither down nor up"},
+      {"pad connect down", "script line 1: pad takes 1 argument, not 2 (pad connect|disconnect)"},
+      {"pad-axis x", "script line 1: pad-axis takes 2 arguments, not 1 (pad-axis x|y VALUE)"},
+      {"pad-axis z 0.5", "script line 1: pad-axis: unknown axis \"z\" (the axes: x, y)"},
+      {"pad-axis x 1.5", "script line 1: pad-axis: \"1.5\" is outside -1 to 1"},
+      {"pad-axis y full", "script line 1: pad-axis: \"full\" is not a number"},
+      {"wheel 1", "script line 1: wheel takes 2 arguments, not 1 (wheel DX DY)"},
+      {"wheel 0 5000", "script line 1: wheel: more than 1000 notches at once"},
+      {"resize 720", "script line 1: resize takes 2 arguments, not 1 (resize W H)"},
+      {"resize 0 1280", "script line 1: resize: \"0\" is not a screen size in pixels (1 to 16384)"},
+      {"resize 720 1280.5", "script line 1: resize: \"1280.5\" is not a screen size in pixels (1 to 16384)"},
+      {"resize 720 99999", "script line 1: resize: \"99999\" is not a screen size in pixels (1 to 16384)"},
       {"shot", "script line 1: shot takes 1 argument, not 0 (shot NAME)"},
       {"shot a b", "script line 1: shot takes 1 argument, not 2 (shot NAME)"},
       {"shot ../escape", "script line 1: shot: \"../escape\" is not a plain file name (letters, digits, '-', '_', '.' only)"},
@@ -100,7 +174,7 @@ TEST(ScriptTest, BadLinesNameTheirLineAndProblem) {
       {"\x1b]0;owned\x07 1", "script line 1: unknown command \"\\x1b]0;owned\\x07\""},
       {"wait 1\x1b[2J", "script line 1: wait: \"1\\x1b[2J\" is not a number"},
       {"wait -1\x08\x08", "script line 1: wait: \"-1\\x08\\x08\" is not a number"},
-      {"key \xff\xfe", "script line 1: key: unknown key \"\\xff\\xfe\" (the one key is escape)"},
+      {"key \xff\xfe", "script line 1: key: unknown key \"\\xff\\xfe\" (the keys: left, right, up, down, a, d, enter, space, tab, f11, escape)"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -370,6 +371,146 @@ TEST_F(EngineFrameTest, ScreenStartsFromTheConfigWithAWholeSafeArea) {
   Screen::SetSafeArea({0, 60, 1080, 1800});
   Screen::SetSize(1080, 2000);
   EXPECT_EQ(Screen::SafeArea(), (Rect{0, 60, 1080, 1800})) << "a set safe area stays";
+}
+
+}  // namespace
+}  // namespace deepdrill::platform
+
+namespace deepdrill::platform {
+namespace {
+
+TEST_F(EngineFrameTest, KeysAndButtonsShowTheirEdgesOneFrameAndEscapeAndBAreTheBackKey) {
+  struct Seen {
+    bool down, up, held, back, any;
+  };
+  std::vector<Seen> keys;
+  std::vector<Seen> buttons;
+  auto* rec = Make("a")->AddComponent<Recorder>(log, "a");
+  rec->onUpdate = [&] {
+    keys.push_back({Input::KeyDown(Key::Escape), Input::KeyUp(Key::Escape), Input::KeyHeld(Key::Escape),
+                    Input::BackKeyDown(), Input::AnyKeyOrButtonDown()});
+    buttons.push_back({Input::PadButtonDown(PadButton::B), Input::PadButtonUp(PadButton::B),
+                       Input::PadButtonHeld(PadButton::B), Input::BackKeyDown(), Input::AnyKeyOrButtonDown()});
+  };
+  const auto frame = [&](const std::function<void()>& feed) {
+    feed();
+    RunFrames(1);
+  };
+  frame([] { Input::FeedKey(Key::Escape, true); });
+  frame([] { Input::FeedKey(Key::Escape, true); });  // a repeat of a held key is no new press
+  frame([] { Input::FeedKey(Key::Escape, false); });
+  frame([] { Input::FeedPadButton(PadButton::B, true); });  // no controller yet: ignored
+  frame([] {
+    Input::FeedPadAttached(true);
+    Input::FeedPadButton(PadButton::B, true);
+  });
+  frame([] { Input::FeedPadAttached(false); });  // taken away while B is held
+  frame([] {});
+  const std::vector<Seen> expectedKeys = {{true, false, true, true, true},    {false, false, true, false, false},
+                                          {false, true, false, false, false}, {false, false, false, false, false},
+                                          {false, false, false, true, true},  {false, false, false, false, false},
+                                          {false, false, false, false, false}};
+  const std::vector<Seen> expectedButtons = {{false, false, false, true, true},  {false, false, false, false, false},
+                                             {false, false, false, false, false}, {false, false, false, false, false},
+                                             {true, false, true, true, true},     {false, true, false, false, false},
+                                             {false, false, false, false, false}};
+  ASSERT_EQ(keys.size(), expectedKeys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto same = [](const Seen& a, const Seen& b) {
+      return a.down == b.down && a.up == b.up && a.held == b.held && a.back == b.back && a.any == b.any;
+    };
+    EXPECT_TRUE(same(keys[i], expectedKeys[i])) << "escape, frame " << i;
+    EXPECT_TRUE(same(buttons[i], expectedButtons[i])) << "B, frame " << i;
+  }
+}
+
+TEST_F(EngineFrameTest, TheStickReadsCentredInsideTheDeadZoneAndRisesEvenlyBeyond) {
+  struct Case {
+    float fed, expected;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f},   {0.2f, 0.0f}, {-0.25f, 0.0f}, {0.625f, 0.5f}, {-0.625f, -0.5f},
+      {1.0f, 1.0f},   {-1.0f, -1.0f}, {3.0f, 1.0f},   {NAN, 0.0f},
+  };
+  Input::FeedPadAttached(true);
+  for (const Case& c : cases) {
+    Input::FeedPadAxis(PadAxis::LeftX, c.fed);
+    RunFrames(1);
+    EXPECT_NEAR(Input::PadAxisValue(PadAxis::LeftX), c.expected, 1e-5) << c.fed;
+  }
+  Input::FeedPadAttached(false);
+  RunFrames(1);
+  EXPECT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 0.0f) << "the stick centres when the controller goes";
+  Input::FeedPadAxis(PadAxis::LeftX, 1.0f);
+  RunFrames(1);
+  EXPECT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 0.0f) << "no controller, no stick";
+}
+
+TEST_F(EngineFrameTest, TwoControllersKeepThePadUntilTheLastGoes) {
+  Input::FeedPadAttached(true);
+  Input::FeedPadAttached(true);
+  Input::FeedPadButton(PadButton::A, true);
+  RunFrames(1);
+  Input::FeedPadAttached(false);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PadConnected());
+  EXPECT_TRUE(Input::PadButtonHeld(PadButton::A));
+  Input::FeedPadAttached(false);
+  Input::FeedPadAttached(false);  // more goes than comes: no count below none
+  RunFrames(1);
+  EXPECT_FALSE(Input::PadConnected());
+  EXPECT_FALSE(Input::PadButtonHeld(PadButton::A));
+  Input::FeedPadAttached(true);
+  RunFrames(1);
+  EXPECT_TRUE(Input::PadConnected());
+}
+
+TEST_F(EngineFrameTest, WheelTurnsAddUpOverTheFrameAndLastIt) {
+  Input::FeedWheel({0.0f, 1.0f});
+  Input::FeedWheel({0.5f, 2.0f});
+  RunFrames(1);
+  EXPECT_EQ(Input::WheelDelta(), (Vector2{0.5f, 3.0f}));
+  RunFrames(1);
+  EXPECT_EQ(Input::WheelDelta(), (Vector2{0.0f, 0.0f}));
+}
+
+// Counts the screen changes a component is told of.
+class ResizeProbe : public Component {
+ public:
+  std::vector<int>* widths = nullptr;
+  void OnScreenResize() override { widths->push_back(Screen::Width()); }
+};
+
+TEST_F(EngineFrameTest, AChangedScreenSizeIsToldOnceToEveryAwakenedComponentAtTheInputStep) {
+  std::vector<int> active;
+  std::vector<int> inactive;
+  std::vector<int> neverAwake;
+  Make("active")->AddComponent<ResizeProbe>()->widths = &active;
+  GameObject* hidden = Make("hidden");
+  hidden->AddComponent<ResizeProbe>()->widths = &inactive;
+  hidden->SetActive(false);  // awoken, then hidden
+  GameObject* unborn = Make("unborn");
+  unborn->SetActive(false);
+  unborn->AddComponent<ResizeProbe>()->widths = &neverAwake;
+  RunFrames(1);
+  EXPECT_TRUE(active.empty()) << "no change, no call";
+
+  std::vector<int> seenInUpdate;
+  auto* rec = Make("rec")->AddComponent<Recorder>(log, "rec");
+  rec->onUpdate = [&] { seenInUpdate.push_back(static_cast<int>(active.size())); };
+  GetEngine().SetInputHook([] { Screen::SetSize(600, 800); });
+  RunFrames(2);
+  GetEngine().SetInputHook(nullptr);
+  EXPECT_EQ(active, std::vector<int>{600}) << "told once, in the frame of the change";
+  EXPECT_EQ(inactive, std::vector<int>{600}) << "a hidden object lays itself out too";
+  EXPECT_TRUE(neverAwake.empty()) << "an object never active lays itself out when it wakes";
+  ASSERT_FALSE(seenInUpdate.empty());
+  EXPECT_EQ(seenInUpdate.front(), 1) << "told before the frame's updates";
+  Screen::SetSize(600, 800);
+  Screen::SetSize(700, 800);
+  Screen::SetSize(600, 800);  // back where it was within one frame: no change to tell
+  RunFrames(1);
+  EXPECT_EQ(active.size(), 1u);
 }
 
 }  // namespace

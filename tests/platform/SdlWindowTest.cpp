@@ -91,13 +91,14 @@ class SdlWindowEventsTest : public test::EngineFixture {
     e.tfinger.y = y;
     Push(e);
   }
-  static void Key(SDL_Keycode key, Uint8 repeat = 0) {
+  static void Key(SDL_Keycode key, Uint8 repeat = 0, Uint32 type = SDL_KEYDOWN) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
+    e.type = type;
     e.key.keysym.sym = key;
     e.key.repeat = repeat;
     Push(e);
   }
+  static void KeyUp(SDL_Keycode key) { Key(key, 0, SDL_KEYUP); }
   static void Window(Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -171,6 +172,53 @@ TEST_F(SdlWindowEventsTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
     RunFrames(1);
     EXPECT_EQ(Input::BackKeyDown(), c.back) << SDL_GetKeyName(c.key) << " repeat " << int(c.repeat);
   }
+}
+
+TEST_F(SdlWindowEventsTest, TheGamesKeysAreHeldUntilLetGoOrTheWindowLosesTheFocus) {
+  using K = platform::Key;
+  struct Case {
+    SDL_Keycode code;
+    platform::Key key;
+  };
+  const Case cases[] = {{SDLK_LEFT, K::Left},     {SDLK_RIGHT, K::Right}, {SDLK_UP, K::Up},
+                        {SDLK_DOWN, K::Down},     {SDLK_a, K::A},         {SDLK_d, K::D},
+                        {SDLK_RETURN, K::Enter},  {SDLK_KP_ENTER, K::Enter}, {SDLK_SPACE, K::Space},
+                        {SDLK_TAB, K::Tab},       {SDLK_F11, K::F11},     {SDLK_ESCAPE, K::Escape}};
+  for (const Case& c : cases) {
+    Key(c.code);
+    RunFrames(1);
+    EXPECT_TRUE(Input::KeyDown(c.key) && Input::KeyHeld(c.key)) << SDL_GetKeyName(c.code);
+    Key(c.code, 1);  // the key's repeat while held
+    RunFrames(1);
+    EXPECT_FALSE(Input::KeyDown(c.key)) << SDL_GetKeyName(c.code) << " repeated";
+    EXPECT_TRUE(Input::KeyHeld(c.key)) << SDL_GetKeyName(c.code);
+    KeyUp(c.code);
+    RunFrames(1);
+    EXPECT_TRUE(Input::KeyUp(c.key) && !Input::KeyHeld(c.key)) << SDL_GetKeyName(c.code);
+  }
+  Key(SDLK_q);
+  RunFrames(1);
+  EXPECT_FALSE(Input::AnyKeyOrButtonDown()) << "a key the game does not read";
+
+  Key(SDLK_RIGHT);
+  RunFrames(1);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);  // the key's release goes to another window
+  RunFrames(1);
+  EXPECT_FALSE(Input::KeyHeld(K::Right)) << "a key held into another window is let go";
+}
+
+TEST_F(SdlWindowEventsTest, TheWheelTurnsAsThePlayerSeesIt) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = 2;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+  e.wheel.y = 1;
+  e.wheel.x = 1;
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  Push(e);
+  RunFrames(1);
+  EXPECT_EQ(Input::WheelDelta(), (Vector2{-1.0f, 1.0f}));
 }
 
 TEST_F(SdlWindowEventsTest, AWideWindowShowsThePictureBetweenBarsAndMapsThePointerIntoIt) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/DigGameManager.h"
@@ -19,6 +20,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/SkeletonAnimation.h"
@@ -36,6 +38,10 @@
 #include "scenes/DrillRig.h"
 #include "scenes/GameScenes.h"
 #include "scenes/WorldScene.h"
+#include "screen/UICamSetting.h"
+#include "platform/Image.h"
+#include "ui/GameUI.h"
+#include "ui/ProgressBarUI.h"
 #include "ui/SpreadTextEffectController.h"
 #include "ui/UIManager.h"
 
@@ -317,6 +323,145 @@ TEST_P(WorldFramingTest, StartRunAndPlayFrameTheDrill) {
     ++blocks;
   }
   EXPECT_GT(blocks, 0);
+}
+
+// What a screen's shape decides, read back to compare a resized scene with a fresh one.
+struct Laid {
+  platform::Vector3 drillAt;
+  float drillWidth = 0.0f;
+  float drillScale = 0.0f;
+  float speed = 0.0f;
+  platform::Rect startButton;
+  platform::Rect skinButton;
+  float skyScale = 0.0f;
+  float signScale = 0.0f;
+  float uiCameraSize = 0.0f;
+};
+
+Laid ReadLayout() {
+  Laid laid;
+  const DigGameManager* manager = DigGameManager::Instance();
+  const Character& drill = *manager->character;
+  laid.drillAt = drill.GetTransform().Position();
+  laid.drillWidth = drill.charWidthPixel;
+  laid.drillScale = drill.Tf_Scaler->GetTransform().LocalScale().x;
+  laid.speed = drill.speed;
+  const auto rectOf = [](const char* name) {
+    const platform::GameObject* object = platform::Find(name);
+    const auto* rect = object != nullptr ? object->GetComponent<platform::RectTransform>() : nullptr;
+    return rect != nullptr ? rect->ScreenRect() : platform::Rect{};
+  };
+  laid.startButton = rectOf("GameStart");
+  laid.skinButton = rectOf("GoSkinSelectUI");
+  if (const auto* background = platform::FindObjectOfType<BackgroundManager>(); background && background->Tf_BgSky) {
+    laid.skyScale = background->Tf_BgSky->GetTransform().LocalScale().x;
+  }
+  if (const platform::GameObject* sign = platform::Find("StartHPSign")) laid.signScale = sign->GetTransform().LocalScale().x;
+  for (const platform::Camera* camera : platform::FindObjectsOfType<platform::Camera>()) {
+    if (camera->GetGameObject().GetComponent<UICamSetting>() != nullptr) laid.uiCameraSize = camera->orthographicSize;
+  }
+  return laid;
+}
+
+void ExpectSameLayout(const Laid& resized, const Laid& fresh, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_NEAR(resized.drillAt.x, fresh.drillAt.x, 1e-3f);
+  EXPECT_NEAR(resized.drillAt.y, fresh.drillAt.y, 1e-3f);
+  EXPECT_NEAR(resized.drillWidth, fresh.drillWidth, 1e-4f);
+  EXPECT_NEAR(resized.drillScale, fresh.drillScale, 1e-4f);
+  EXPECT_NEAR(resized.speed, fresh.speed, 1e-4f);
+  for (const auto& [a, b, name] : {std::tuple{resized.startButton, fresh.startButton, "start button"},
+                                    std::tuple{resized.skinButton, fresh.skinButton, "skin shop button"}}) {
+    EXPECT_GT(b.width, 0.0f) << name;
+    EXPECT_NEAR(a.x, b.x, 0.5f) << name;
+    EXPECT_NEAR(a.y, b.y, 0.5f) << name;
+    EXPECT_NEAR(a.width, b.width, 0.5f) << name;
+    EXPECT_NEAR(a.height, b.height, 0.5f) << name;
+  }
+  EXPECT_NEAR(resized.skyScale, fresh.skyScale, 1e-4f);
+  EXPECT_NEAR(resized.signScale, fresh.signScale, 1e-4f);
+  EXPECT_NEAR(resized.uiCameraSize, fresh.uiCameraSize, 1e-3f);
+}
+
+TEST_F(WorldSceneTest, AResizeLaysTheStartScreenOutAsLoadingAtThatSizeDoes) {
+  struct Case {
+    const char* name;
+    int widthPx, heightPx;
+  };
+  // A window of 700x800 shows a 600x800 picture: pad-shaped.
+  const Case cases[] = {{"pad window", 600, 800}, {"pad", 1536, 2048}, {"tall phone", 1080, 2340}};
+  for (const Case& c : cases) {
+    LoadGame(720, 1280);
+    platform::Screen::SetSize(c.widthPx, c.heightPx);
+    RunFrames(2);
+    const Laid resized = ReadLayout();
+    LoadGame(c.widthPx, c.heightPx);
+    ExpectSameLayout(resized, ReadLayout(), c.name);
+    // And back: the phone's layout as it first was.
+    platform::Screen::SetSize(720, 1280);
+    RunFrames(2);
+    const Laid back = ReadLayout();
+    LoadGame(720, 1280);
+    ExpectSameLayout(back, ReadLayout(), std::string(c.name) + ", then the phone again");
+  }
+}
+
+TEST_F(WorldSceneTest, AResizeMidRunKeepsAllFiveColumnsOnScreenAndTheRowsEvenlySpaced) {
+  LoadGame(720, 1280);
+  DigGameManager* manager = DigGameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  manager->GameStart();
+  RunFrames(60 * 3);
+  ASSERT_TRUE(manager->IsGame);
+  Character& drill = *manager->character;
+  PatternSpawner& spawner = *manager->spawner;
+  const platform::Camera* camera = platform::Camera::Main();
+
+  const auto checkField = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const float widthPx = static_cast<float>(platform::Screen::Width());
+    std::vector<float> rowYs;
+    int blocks = 0;
+    for (Obstacle* block : platform::FindObjectsOfType<Obstacle>()) {
+      const platform::Vector3 at = block->GetTransform().Position();
+      const float half = block->GetTransform().LossyScale().x * 0.5f;
+      EXPECT_NEAR(half, drill.boxHalfWidth, 1e-3f) << "blocks are as wide as the rows are high";
+      EXPECT_GE(camera->WorldToScreenPoint({at.x - half, at.y, at.z}).x, -0.5f);
+      EXPECT_LE(camera->WorldToScreenPoint({at.x + half, at.y, at.z}).x, widthPx + 0.5f);
+      bool inColumn = false;
+      for (int column = 0; column < 5; ++column) {
+        const float left = camera->ScreenToWorldPoint({0.0f, 0.0f, 0.0f}).x;
+        if (std::fabs(at.x - (left + std::fabs(0.2f * left) * static_cast<float>(2 * column + 1))) < 1e-3f) inColumn = true;
+      }
+      EXPECT_TRUE(inColumn) << "a block at x " << at.x << " stands in none of the five columns";
+      rowYs.push_back(at.y);
+      ++blocks;
+    }
+    EXPECT_GT(blocks, 0);
+    // Every two rows lie a whole number of rows apart.
+    for (float y : rowYs) {
+      const float rows = (rowYs.front() - y) / spawner.decreaseYValue;
+      EXPECT_NEAR(rows, std::round(rows), 1e-2f) << "a row at y " << y;
+    }
+    EXPECT_NEAR(spawner.decreaseYValue, 2.0f * drill.boxHalfWidth, 1e-4f);
+    const float drillPx = camera->WorldToScreenPoint(drill.GetTransform().Position()).x;
+    EXPECT_GT(drillPx, 0.0f);
+    EXPECT_LT(drillPx, widthPx);
+  };
+  checkField("before");
+  const GameUI& hud = *UIManager::Instance()->gameUI;
+  // What the bar shows.
+  const auto progress = [&] { return hud.Progress->mask->fillAmount; };
+  for (const auto& [w, h] : {std::pair{600, 1280}, std::pair{768, 1024}, std::pair{540, 1170}}) {
+    const float progressBefore = progress();
+    platform::Screen::SetSize(w, h);
+    RunFrames(1);
+    checkField(std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_NEAR(progress(), progressBefore, 0.01f) << "the progress bar holds its share of the stage";
+    RunFrames(60);
+    ASSERT_TRUE(manager->IsGame);
+    checkField(std::to_string(w) + "x" + std::to_string(h) + ", a second on");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WorldFramingTest, ::testing::Values(std::pair{720, 1280}, std::pair{1536, 2048}),

@@ -198,6 +198,32 @@ TEST(ObjectResolutionUITest, RepeatedPlacementScalesByItsFactorAndOnAPadScalesTh
   }
 }
 
+TEST(ObjectResolutionUITest, AResizeMakesTheLastPlacementAgainForTheNewScreen) {
+  // Placed on the phone, then on a pad the element stands where a pad's start places it;
+  // back on the phone, where it first stood. Each time from the correction it was made
+  // with, so going back and forth never scales it twice.
+  ScreenEngine engine(720, 1280);
+  engine.MakeManager();
+  const Layout layout = MakeLayout(engine, StandardCoord::TopLeft, {100, 60}, {20, 40});
+  engine.RunFrames(1);
+  const Vector3 onPhone = layout.element->GetTransform().LocalPosition();
+  for (int round = 0; round < 2; ++round) {
+    platform::Screen::SetSize(1536, 2048);
+    engine.RunFrames(1);
+    // Pad: correction x 0.75 = (15, 30), v = (65, 60); canvas 720 x 960.
+    ExpectAt(*layout.element, {65 - 360, 480 - 60}, "on the pad, round " + std::to_string(round));
+    platform::Screen::SetSize(720, 1280);
+    engine.RunFrames(1);
+    ExpectAt(*layout.element, {onPhone.x, onPhone.y}, "on the phone again, round " + std::to_string(round));
+    EXPECT_EQ(layout.element->CorrectionVector, (Vector2{20, 40}));
+  }
+  // A placement with its own factor is made again with it.
+  layout.element->DoResolutue(2.0f);
+  platform::Screen::SetSize(1536, 2048);
+  engine.RunFrames(1);
+  ExpectAt(*layout.element, {(65 - 360) * 2.0f, (480 - 60) * 2.0f}, "twice as far, on the pad");
+}
+
 TEST(ObjectResolutionUITest, StaysWhereAuthoredWhenNotAutomaticOrWithoutItsManagerOrCanvas) {
   struct Case {
     const char* name;

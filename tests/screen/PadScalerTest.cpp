@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Recorder.h"
 #include "platform/RectTransform.h"
+#include "platform/Screen.h"
 #include "screen/ObjectResolutionUI.h"
 #include "screen/PadScaler.h"
 
@@ -78,6 +79,46 @@ TEST(PadScalerTest, ShrinksOnPadsAndPlacesItemsAgainAfterTheFrame) {
     const Vector3 after = item->GetTransform().LocalPosition();
     EXPECT_NEAR(after.x, c.expectedAfter.x, kTolerance) << c.name;
     EXPECT_NEAR(after.y, c.expectedAfter.y, kTolerance) << c.name;
+  }
+}
+
+TEST(PadScalerTest, AResizeShrinksOrGrowsBackAndPlacesTheItemsForTheNewShape) {
+  ScreenEngine engine(1080, 1920);
+  engine.MakeManager();
+  platform::GameObject* root = engine.Make("Canvas");
+  root->AddComponent<platform::Canvas>();
+  platform::GameObject* container = engine.Make("Panel", root);
+  container->GetTransform().SetLocalScale({1.5f, 2.0f, 1.0f});
+  platform::GameObject* item = engine.Make("Item", container);
+  auto* element = item->AddComponent<ObjectResolutionUI>();
+  element->canvas = root->GetComponent<platform::RectTransform>();
+  element->objectLengthVector = {100, 60};
+  element->CorrectionVector = {20, 40};
+  auto* scaler = container->AddComponent<PadScaler>();
+  scaler->scale = 0.8f;
+  scaler->RePositioningItems = {element};
+  engine.RunFrames(1);
+  const Vector3 phoneAt = item->GetTransform().LocalPosition();
+
+  for (int round = 0; round < 2; ++round) {
+    const std::string name = "round " + std::to_string(round);
+    platform::Screen::SetSize(1536, 2048);
+    engine.RunFrames(1);
+    const Vector3 padScale = container->GetTransform().LocalScale();
+    EXPECT_NEAR(padScale.x, 1.2f, kTolerance) << name;
+    EXPECT_NEAR(padScale.y, 1.2f, kTolerance) << name;
+    // As a start on the pad places it: its own placement, then again with 1 / 0.8.
+    const Vector3 padAt = item->GetTransform().LocalPosition();
+    EXPECT_NEAR(padAt.x, (61.25f - 360) * 1.25f, kTolerance) << name;
+    EXPECT_NEAR(padAt.y, (480 - 52.5f) * 1.25f, kTolerance) << name;
+
+    platform::Screen::SetSize(1080, 1920);
+    engine.RunFrames(1);
+    const Vector3 phoneScale = container->GetTransform().LocalScale();
+    EXPECT_NEAR(phoneScale.x, 1.5f, kTolerance) << name << ": the scale it was made with";
+    EXPECT_NEAR(phoneScale.y, 2.0f, kTolerance) << name;
+    EXPECT_NEAR(item->GetTransform().LocalPosition().x, phoneAt.x, kTolerance) << name;
+    EXPECT_NEAR(item->GetTransform().LocalPosition().y, phoneAt.y, kTolerance) << name;
   }
 }
 

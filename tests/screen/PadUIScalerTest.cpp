@@ -8,6 +8,7 @@
 #include "ScreenEngine.h"
 #include "platform/Canvas.h"
 #include "platform/RectTransform.h"
+#include "platform/Screen.h"
 #include "screen/PadUIScaler.h"
 
 namespace deepdrill {
@@ -77,6 +78,36 @@ TEST(PadUIScalerTest, AnchorsAndPadScale) {
     const platform::Transform& t = pinned.scaler->GetTransform();
     ExpectNear(t.LocalPosition(), c.expectedPosition, c.name);
     ExpectNear(t.LocalScale(), Vector3{c.expectedScale, c.expectedScale, 1.0f}, c.name);
+  }
+  // Started on the reference phone, then resized to the case's screen, to the phone again
+  // and back: each time as if it had started on that screen.
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.name) + ", by resizing";
+    Vector3 phonePosition;
+    Vector3 phoneScale;
+    {
+      ScreenEngine phone(720, 1280);
+      const Pinned pinned = MakePinned(phone, c.anchor);
+      pinned.scaler->IsPopupChild = c.popupChild;
+      phone.RunFrames(1);
+      phonePosition = pinned.scaler->GetTransform().LocalPosition();
+      phoneScale = pinned.scaler->GetTransform().LocalScale();
+    }
+    ScreenEngine engine(720, 1280);
+    const Pinned pinned = MakePinned(engine, c.anchor);
+    pinned.scaler->IsPopupChild = c.popupChild;
+    engine.RunFrames(1);
+    const platform::Transform& t = pinned.scaler->GetTransform();
+    for (int round = 0; round < 2; ++round) {
+      platform::Screen::SetSize(c.widthPx, c.heightPx);
+      engine.RunFrames(1);
+      ExpectNear(t.LocalPosition(), c.expectedPosition, name + " " + std::to_string(round));
+      ExpectNear(t.LocalScale(), Vector3{c.expectedScale, c.expectedScale, 1.0f}, name + " " + std::to_string(round));
+      platform::Screen::SetSize(720, 1280);
+      engine.RunFrames(1);
+      ExpectNear(t.LocalPosition(), phonePosition, name + ", the phone again");
+      ExpectNear(t.LocalScale(), phoneScale, name + ", the phone again");
+    }
   }
 }
 

@@ -94,5 +94,43 @@ TEST(SafeAreaControllerTest, ChildrenTiedToTheEdgesMoveInWithThem) {
   EXPECT_NEAR(rects[1]->GetTransform().LocalPosition().x, -halfSize.x + 30.0f, kTolerance);
 }
 
+TEST(SafeAreaControllerTest, AResizeFitsTheNewSafeAreaFromTheWholeCanvasAgain) {
+  ScreenEngine engine(1125, 2436);
+  platform::Screen::SetSafeArea({60, 102, 1005, 2202});
+  platform::GameObject* canvas = engine.Make("Canvas");
+  canvas->AddComponent<platform::Canvas>();
+  platform::GameObject* panel = engine.Make("Panel", canvas);
+  auto* rect = panel->AddComponent<platform::RectTransform>();
+  rect->Stretch();
+  auto* bar = engine.Make("TopBar", panel)->AddComponent<platform::RectTransform>();
+  bar->sizeDelta = {200, 80};
+  bar->SetAnchorsAndPivot({0.5f, 1.0f});
+  bar->SetAnchoredPosition({0.0f, -20.0f});
+  panel->AddComponent<SafeAreaController>();
+  engine.RunFrames(1);
+
+  struct Case {
+    const char* name;
+    int widthPx, heightPx;
+    platform::Rect safeArea;
+    Vector2 expectedSize;
+  };
+  // 1080 x 1920: canvas 720 x 1280. 1536 x 2048: canvas 720 x 960.
+  const Case cases[] = {
+      {"a phone with a notch", 1080, 1920, {0, 60, 1080, 1800}, {720, 1200}},
+      {"a whole pad", 1536, 2048, {0, 0, 1536, 2048}, {720, 960}},
+      {"the same phone again", 1080, 1920, {0, 60, 1080, 1800}, {720, 1200}},
+  };
+  for (const Case& c : cases) {
+    platform::Screen::SetSize(c.widthPx, c.heightPx);
+    platform::Screen::SetSafeArea(c.safeArea);
+    engine.RunFrames(1);
+    EXPECT_NEAR(rect->Size().x, c.expectedSize.x, kTolerance) << c.name;
+    EXPECT_NEAR(rect->Size().y, c.expectedSize.y, kTolerance) << c.name;
+    EXPECT_NEAR(bar->GetTransform().LocalPosition().y, c.expectedSize.y * 0.5f - 20.0f, kTolerance)
+        << c.name << ": the bar hangs from the new top edge";
+  }
+}
+
 }  // namespace
 }  // namespace deepdrill

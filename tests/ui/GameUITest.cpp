@@ -152,6 +152,34 @@ TEST_F(GameUITest, TheProgressBarClampsTheDepthAndSwitchesColoursAtTheGoal) {
   }
 }
 
+TEST_F(GameUITest, AFieldRescaledBelowTheDrillKeepsTheBarAndFillsItAtTheNewGoal) {
+  StartLadderRun(20, 0, 100.0f);
+  ui_->SetProgress(40.0f);
+  ASSERT_NEAR(progress_->mask->fillAmount, 0.4f, 1e-5f);
+  // The rest of the way below 40 grows by half: the goal now lies at 40 + 60 x 1.5 = 130.
+  ui_->RescaleStage(40.0f, 1.5f);
+  EXPECT_NEAR(ui_->fullDistance, 130.0f, 1e-4f);
+  struct Case {
+    float depth;
+    float fill;
+  };
+  const Case cases[] = {{40.0f, 0.4f}, {85.0f, 0.7f}, {130.0f, 1.0f}};
+  for (const Case& c : cases) {
+    ui_->SetProgress(c.depth);
+    EXPECT_NEAR(progress_->mask->fillAmount, c.fill, 1e-5f) << "depth " << c.depth;
+  }
+  // Shrunk again from 85: the goal at 85 + 45 x 0.5, the bar still at 0.7 there.
+  ui_->RescaleStage(85.0f, 0.5f);
+  ui_->SetProgress(85.0f);
+  EXPECT_NEAR(progress_->mask->fillAmount, 0.7f, 1e-5f);
+  ui_->SetProgress(107.5f);
+  EXPECT_NEAR(progress_->mask->fillAmount, 1.0f, 1e-5f);
+  // The next run measures from the top again.
+  StartLadderRun(20, 0, 100.0f);
+  ui_->SetProgress(50.0f);
+  EXPECT_NEAR(progress_->mask->fillAmount, 0.5f, 1e-5f);
+}
+
 TEST_F(GameUITest, TheBarItselfNeverFillsPastFull) {
   progress_->SetProgress(3.0f);
   EXPECT_FLOAT_EQ(progress_->mask->fillAmount, 1.0f);
