@@ -157,7 +157,11 @@ bool SdlWindow::PumpEvents() {
           break;
         }
         const Key key = GameKey(e.key.keysym.sym);
-        if (key != Key::Count) Input::FeedKey(key, down);
+        if (key == Key::Count) break;
+        // A fresh press of a key still held means its release went missing (another window
+        // had it): it counts as a press all the same.
+        if (down) Input::FeedKey(key, false);
+        Input::FeedKey(key, down);
         break;
       }
       case SDL_MOUSEWHEEL: {
