@@ -12,18 +12,28 @@ void Painter::FillShape(const Affine2D& toScreen, const Rect& localRect, const S
 
 void Painter::DrawTexture(const Affine2D& toScreen, const Rect& localRect, TextureId texture, const Rect& uv,
                           Color tint, BlendMode mode) {
-  if (!(tint.a > 0.0f)) return;
-  // uv.x, uv.y is the part's top left corner in texture space (v runs down), so the
-  // local rectangle's top edge shows v = uv.y and its bottom edge v = uv.y + uv.height.
-  const float u0 = uv.x, u1 = uv.x + uv.width;
-  const float vTop = uv.y, vBottom = uv.y + uv.height;
-  vertices_.assign({
-      {toScreen.Apply({localRect.x, localRect.y}), tint, {u0, vBottom}},
-      {toScreen.Apply({localRect.XMax(), localRect.y}), tint, {u1, vBottom}},
-      {toScreen.Apply({localRect.XMax(), localRect.YMax()}), tint, {u1, vTop}},
-      {toScreen.Apply({localRect.x, localRect.YMax()}), tint, {u0, vTop}},
-  });
-  indices_.assign({0, 1, 2, 0, 2, 3});
+  const TexturePart part{localRect, uv};
+  DrawTextureParts(toScreen, std::span(&part, 1), texture, tint, mode);
+}
+
+void Painter::DrawTextureParts(const Affine2D& toScreen, std::span<const TexturePart> parts, TextureId texture,
+                               Color tint, BlendMode mode) {
+  if (!(tint.a > 0.0f) || parts.empty()) return;
+  vertices_.clear();
+  indices_.clear();
+  for (const TexturePart& part : parts) {
+    // uv.x, uv.y is the part's top left corner in texture space (v runs down), so the
+    // local rectangle's top edge shows v = uv.y and its bottom edge v = uv.y + uv.height.
+    const Rect& local = part.localRect;
+    const float u0 = part.uv.x, u1 = part.uv.x + part.uv.width;
+    const float vTop = part.uv.y, vBottom = part.uv.y + part.uv.height;
+    const auto first = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.push_back({toScreen.Apply({local.x, local.y}), tint, {u0, vBottom}});
+    vertices_.push_back({toScreen.Apply({local.XMax(), local.y}), tint, {u1, vBottom}});
+    vertices_.push_back({toScreen.Apply({local.XMax(), local.YMax()}), tint, {u1, vTop}});
+    vertices_.push_back({toScreen.Apply({local.x, local.YMax()}), tint, {u0, vTop}});
+    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
   renderer_.DrawTriangles(vertices_, indices_, texture, mode);
 }
 

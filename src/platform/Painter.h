@@ -28,6 +28,14 @@ class Painter {
   /// Draws part uv (0..1 of the texture, v down) of a texture into localRect, tinted.
   void DrawTexture(const Affine2D& toScreen, const Rect& localRect, TextureId texture, const Rect& uv, Color tint,
                    BlendMode mode = BlendMode::Alpha);
+  /// One part of a texture drawn into a local rectangle.
+  struct TexturePart {
+    Rect localRect;
+    Rect uv;
+  };
+  /// Draws several parts of one texture, all tinted alike, in one call to the renderer.
+  void DrawTextureParts(const Affine2D& toScreen, std::span<const TexturePart> parts, TextureId texture, Color tint,
+                        BlendMode mode = BlendMode::Alpha);
   /// A straight line of widthPx screen pixels between two local points.
   void DrawLine(const Affine2D& toScreen, Vector2 from, Vector2 to, float widthPx, Color color);
 

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -138,6 +142,98 @@ TEST(FontTest, WidthsScaleWithTheSize) {
     EXPECT_NEAR(at200, 2.0 * at100, 0.03 * at200) << text;
   }
   EXPECT_LT(font.MeasureWidthPx("12", 30), font.MeasureWidthPx("123", 30));
+}
+
+// The line as its glyph pictures make it: each at its pen point, coverage combined as the
+// font library combines it within one line (bitwise or).
+std::vector<std::uint8_t> Composed(const Font& font, const GlyphLine& line, int sizePx, int outlinePx) {
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(line.widthPx) * line.heightPx, 0);
+  for (const PlacedGlyph& glyph : line.glyphs) {
+    const std::optional<GlyphPicture> picture = font.RasterizeGlyph(glyph.codePoint, sizePx, outlinePx);
+    if (!picture) return {};
+    for (int y = 0; y < picture->height; ++y) {
+      for (int x = 0; x < picture->width; ++x) {
+        const int lineX = glyph.penXPx + picture->offsetXPx + x, lineY = glyph.penYPx + picture->offsetYPx + y;
+        // A glyph reaching off the line's picture is a misplacement: make it show.
+        if (lineX < 0 || lineY < 0 || lineX >= line.widthPx || lineY >= line.heightPx) return {};
+        coverage[static_cast<std::size_t>(lineY) * line.widthPx + lineX] |=
+            picture->coverage[static_cast<std::size_t>(y) * picture->width + x];
+      }
+    }
+  }
+  return coverage;
+}
+
+TEST(FontTest, GlyphsLaidOutOneByOneMakeTheRasterisedLineExactly) {
+  const char* const texts[] = {"0",         "123,456", "+17",        "x3",     "12m/300m", "Die: 4",
+                               "HP 87 / 100", "Best 1,234", "AVATAR Ty.", "  7 ", "{gj|q}", "Wo fi"};
+  for (const bool bold : {false, true}) {
+    const Font& font = Font::Get(bold);
+    for (const int sizePx : {6, 13, 24, 41, 77, 150}) {
+      for (const int outlinePx : {0, 2, 5}) {
+        for (const char* text : texts) {
+          const std::string what = std::string(text) + (bold ? " bold" : " regular") + " at " +
+                                   std::to_string(sizePx) + " outline " + std::to_string(outlinePx);
+          const PixelImage whole = font.Rasterize(text, sizePx, outlinePx);
+          const std::optional<GlyphLine> line = font.LayoutGlyphs(text, sizePx, outlinePx);
+          ASSERT_TRUE(line) << what;
+          ASSERT_EQ(line->widthPx, whole.width) << what;
+          ASSERT_EQ(line->heightPx, whole.height) << what;
+          ASSERT_EQ(line->glyphs.size(), std::string_view(text).size()) << what;
+          const std::vector<std::uint8_t> composed = Composed(font, *line, sizePx, outlinePx);
+          ASSERT_EQ(composed.size(), static_cast<std::size_t>(whole.width) * whole.height) << what;
+          int differing = 0;
+          for (std::size_t i = 0; i < composed.size(); ++i) differing += composed[i] != whole.rgba[i * 4 + 3] ? 1 : 0;
+          EXPECT_EQ(differing, 0) << what;
+        }
+      }
+    }
+  }
+}
+
+TEST(FontTest, GlyphPicturesAreWhiteInkCutToItsBounds) {
+  const Font& font = Font::Get(true);
+  const std::optional<GlyphPicture> eight = font.RasterizeGlyph(U'8', 40, 0);
+  ASSERT_TRUE(eight);
+  ASSERT_GT(eight->width, 0);
+  ASSERT_EQ(eight->coverage.size(), static_cast<std::size_t>(eight->width) * eight->height);
+  const auto row = [&](int y) { return std::span(eight->coverage).subspan(static_cast<std::size_t>(y) * eight->width, eight->width); };
+  const auto inked = [](std::span<const std::uint8_t> run) { return std::any_of(run.begin(), run.end(), [](auto a) { return a > 0; }); };
+  EXPECT_TRUE(inked(row(0)));
+  EXPECT_TRUE(inked(row(eight->height - 1)));
+  // The digit sits above the pen's baseline band and within the em.
+  EXPECT_GT(eight->height, 20);
+  EXPECT_LT(eight->height, 40);
+  const std::optional<GlyphPicture> space = font.RasterizeGlyph(U' ', 40, 0);
+  ASSERT_TRUE(space);
+  EXPECT_EQ(space->width, 0) << "a space has no ink";
+  EXPECT_TRUE(space->coverage.empty());
+}
+
+TEST(FontTest, LinesThatCannotGoGlyphByGlyphAreRefused) {
+  const Font& font = Font::Get(false);
+  const struct {
+    const char* name;
+    std::string text;
+    int sizePx;
+    int outlinePx;
+  } cases[] = {
+      {"empty", "", 20, 0},
+      {"no size", "12", 0, 0},
+      {"above the largest size", "12", Font::kMaxSizePx + 1, 0},
+      {"above the widest outline", "12", 20, Font::kMaxOutlinePx + 1},
+      {"a character the face lacks", "1\xF0\x9F\x98\x80" "2", 20, 0},
+      {"a nul inside", std::string("1\0" "2", 3), 20, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(font.LayoutGlyphs(c.text, c.sizePx, c.outlinePx)) << c.name;
+  }
+  EXPECT_FALSE(font.RasterizeGlyph(U'\U0001F600', 20, 0)) << "a glyph the face lacks";
+  EXPECT_TRUE(font.LayoutGlyphs("12", Font::kMaxSizePx, Font::kMaxOutlinePx)) << "the largest size and outline";
+  LogCapture log;
+  const Font missing("/nonexistent-folder/NoSuchFace.ttf");
+  EXPECT_FALSE(missing.LayoutGlyphs("12", 20, 0));
+  EXPECT_FALSE(missing.RasterizeGlyph(U'1', 20, 0));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,35 @@
 
 namespace deepdrill::platform {
 namespace {
+
+// The inked part (alpha above half) of a picture, in its pixels from the top left.
+struct Ink {
+  int left = 0;
+  int top = 0;
+  int right = 0;   // one past
+  int bottom = 0;  // one past
+};
+Ink InkOf(const PixelImage& image) {
+  Ink ink{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] < 128) continue;
+      ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+// Where a draw puts the picture Font::Rasterize makes of text, found from the ink it drew
+// (whole or glyph by glyph, the ink lies where that picture has it).
+std::optional<Rect> PictureOnScreen(const test::TextProbeRenderer& renderer, const test::TextProbeRenderer::Draw& draw,
+                                    const PixelImage& picture) {
+  const std::optional<Rect> drawn = renderer.CoverageBounds(draw);
+  if (!drawn) return std::nullopt;
+  const Ink ink = InkOf(picture);
+  return Rect{drawn->x - ink.left, drawn->y - (picture.height - ink.bottom), static_cast<float>(picture.width),
+              static_cast<float>(picture.height)};
+}
 
 class TextMeshTest : public test::EngineFixture {
  protected:
@@ -58,15 +89,19 @@ TEST_F(TextMeshTest, RasterisedAtItsSizeOnScreen) {
   } cases[] = {{0.5f, 5.0f}, {0.5f, 10.0f}, {1.2f, 5.0f}, {0.1f, 7.0f}};
   TextMesh* mesh = MakeText("128", {0, 0, 0});
   for (const auto& c : cases) {
+    const std::string what = std::to_string(c.fontSize) + " at camera " + std::to_string(c.cameraSize);
     mesh->fontSize = c.fontSize;
     camera_->orthographicSize = c.cameraSize;
     DrawAll({mesh});
     const auto draws = renderer_.TexturedDraws();
-    ASSERT_EQ(draws.size(), 1u) << c.fontSize << " at camera " << c.cameraSize;
+    ASSERT_EQ(draws.size(), 1u) << what;
+    // The ink is that of the line rasterised at its pixel size, one texel a pixel.
     const int sizePx = static_cast<int>(std::lround(c.fontSize * camera_->PixelsPerUnit()));
-    const PixelImage& image = renderer_.textures.at(draws[0]->texture);
-    EXPECT_EQ(image.height, Font::Get(false).LineHeightPx(sizePx)) << c.fontSize << " at camera " << c.cameraSize;
-    EXPECT_NEAR(test::TextProbeRenderer::Bounds(*draws[0]).height, image.height, 0.01f);
+    const Ink want = InkOf(Font::Get(false).Rasterize("128", sizePx));
+    const std::optional<Rect> drawn = renderer_.CoverageBounds(*draws[0]);
+    ASSERT_TRUE(drawn) << what;
+    EXPECT_NEAR(drawn->width, want.right - want.left, 0.01f) << what;
+    EXPECT_NEAR(drawn->height, want.bottom - want.top, 0.01f) << what;
   }
 }
 
@@ -74,9 +109,11 @@ TEST_F(TextMeshTest, AlignmentPicksThePointOfTheTextAtTheObject) {
   const Vector3 place{1.0f, -2.0f, 0.0f};
   TextMesh* mesh = MakeText("2048", place);
   const Vector2 origin = ScreenOf(place);
+  const int sizePx = static_cast<int>(std::lround(mesh->fontSize * camera_->PixelsPerUnit()));
+  const PixelImage picture = Font::Get(false).Rasterize("2048", sizePx);
   const struct {
     TextAnchor anchor;
-    Vector2 fraction;  // point of the quad at the object: 0 left/bottom, 1 right/top
+    Vector2 fraction;  // point of the picture at the object: 0 left/bottom, 1 right/top
   } cases[] = {
       {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::UpperLeft, {0.0f, 1.0f}},
       {TextAnchor::UpperRight, {1.0f, 1.0f}},   {TextAnchor::LowerLeft, {0.0f, 0.0f}},
@@ -87,9 +124,10 @@ TEST_F(TextMeshTest, AlignmentPicksThePointOfTheTextAtTheObject) {
     DrawAll({mesh});
     const auto draws = renderer_.TexturedDraws();
     ASSERT_EQ(draws.size(), 1u);
-    const Rect quad = test::TextProbeRenderer::Bounds(*draws[0]);
-    const Vector2 point{quad.x + quad.width * c.fraction.x, quad.y + quad.height * c.fraction.y};
-    // Within the pixel the quad snaps to.
+    const std::optional<Rect> quad = PictureOnScreen(renderer_, *draws[0], picture);
+    ASSERT_TRUE(quad);
+    const Vector2 point{quad->x + quad->width * c.fraction.x, quad->y + quad->height * c.fraction.y};
+    // Within the pixel the picture snaps to.
     EXPECT_NEAR(point.x, origin.x, 1.0f) << "anchor " << static_cast<int>(c.anchor);
     EXPECT_NEAR(point.y, origin.y, 1.0f) << "anchor " << static_cast<int>(c.anchor);
   }
@@ -150,17 +188,22 @@ TEST_F(TextMeshTest, MaxWidthShrinksOnlyTextThatWouldRunOver) {
   }
 }
 
-TEST_F(TextMeshTest, HundredsOfBlockNumbersRasteriseEachNumberOnce) {
+TEST_F(TextMeshTest, HundredsOfBlockNumbersDrawFromOneAtlasMadeInTheFirstFrame) {
   std::vector<TextMesh*> blocks;
   for (int i = 0; i < 300; ++i) {
     blocks.push_back(MakeText(std::to_string(i % 40 + 1), {static_cast<float>(i % 5) - 2.0f, -0.5f * (i / 5), 0}));
   }
+  int madeInFirstFrame = 0;
   for (int frame = 0; frame < 3; ++frame) {
     DrawAll(blocks);
     EXPECT_EQ(renderer_.TexturedDraws().size(), 300u) << "frame " << frame;
+    if (frame == 0) madeInFirstFrame = renderer_.created;
     RunFrames(1);
   }
-  EXPECT_EQ(renderer_.created, 40);
+  EXPECT_EQ(renderer_.created, madeInFirstFrame) << "later frames make no texture";
+  // The atlas is made again as digits join it: at most once a digit.
+  EXPECT_LE(madeInFirstFrame, 10);
+  EXPECT_EQ(renderer_.textures.size(), 1u) << "one atlas holds every number";
 }
 
 TEST_F(TextMeshTest, PreferredSizeIsInLocalUnitsAndFollowsTheText) {
