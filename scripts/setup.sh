@@ -12,8 +12,9 @@ cd "$here"
 mode="${1:-play}"
 [ $# -gt 0 ] && shift
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev
-          libharfbuzz-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
+          libfreetype-dev libharfbuzz-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-nanum)
 
 missing=()
 for p in "${packages[@]}"; do

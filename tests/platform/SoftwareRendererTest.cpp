@@ -559,5 +559,17 @@ TEST_F(SavePngTest, FailsWithOneLogLine) {
   }
 }
 
+TEST_F(SavePngTest, AWriteThatFailsHalfwayIsAFailure) {
+  // The device takes the file open and refuses every byte, as a full disk does.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  PixelImage noisy{64, 64, std::vector<std::uint8_t>(64 * 64 * 4)};
+  std::uint32_t seed = 7;
+  for (std::uint8_t& byte : noisy.rgba) byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  LogCapture log;
+  EXPECT_FALSE(Renderer::SavePng(noisy, "/dev/full"));
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
+}
+
 }  // namespace
 }  // namespace deepdrill::platform
