@@ -886,6 +886,12 @@ void SoftwareRenderer::DrawTriangles(std::span<const Vertex> vertices, std::span
   }
   const std::size_t count = vertices.size();
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    // Text glyphs come as upright quads of texels laid one to one on whole pixels: copied
+    // row by row, they skip the two triangles' setup and draw the same pixels.
+    if (image != nullptr && i + 5 < indices.size() && BlitQuad(indices.subspan(i, 6), *image, mode)) {
+      i += 3;
+      continue;
+    }
     const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a >= count || b >= count || c >= count) {
       assert(false && "triangle index out of range");
@@ -896,6 +902,81 @@ void SoftwareRenderer::DrawTriangles(std::span<const Vertex> vertices, std::span
     const Corner& cc = corners_[c];
     if (ca.valid && cb.valid && cc.valid) DrawTriangle(ca, cb, cc, image, mode);
   }
+}
+
+bool SoftwareRenderer::BlitQuad(std::span<const std::uint32_t> six, const Texture& texture, BlendMode mode) {
+  // Two triangles a b c, a c d over one rectangle, each side upright.
+  const std::size_t count = corners_.size();
+  if (six[3] != six[0] || six[4] != six[2]) return false;
+  for (const std::uint32_t index : six) {
+    if (index >= count) return false;
+  }
+  const Corner& a = corners_[six[0]];
+  const Corner& b = corners_[six[1]];
+  const Corner& c = corners_[six[2]];
+  const Corner& d = corners_[six[5]];
+  if (!a.valid || !b.valid || !c.valid || !d.valid) return false;
+  for (int k = 0; k < 4; ++k) {
+    if (a.attr[k] != b.attr[k] || a.attr[k] != c.attr[k] || a.attr[k] != d.attr[k]) return false;
+  }
+  // a b along x then b c along y, or a b along y then b c along x; u follows x, v follows y.
+  const bool alongX = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+  const bool alongY = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+  if (!alongX && !alongY) return false;
+  const Corner& left = a.x < c.x ? a : c;
+  const Corner& right = a.x < c.x ? c : a;
+  const Corner& top = a.y < c.y ? a : c;
+  const Corner& bottom = a.y < c.y ? c : a;
+  const Corner& xNeighbour = alongX ? b : d;  // shares a's y, the other x
+  const Corner& yNeighbour = alongX ? d : b;  // shares a's x, the other y
+  if (xNeighbour.attr[5] != a.attr[5] || yNeighbour.attr[4] != a.attr[4]) return false;
+  const float widthPx = right.x - left.x, heightPx = bottom.y - top.y;
+  if (!(widthPx > 0.0f) || !(heightPx > 0.0f)) return false;
+  const float uStep = (right.attr[4] - left.attr[4]) / widthPx;
+  const float vStep = (bottom.attr[5] - top.attr[5]) / heightPx;
+  if (std::fabs(uStep - 1.0f) >= 1e-4f || std::fabs(vStep - 1.0f) >= 1e-4f) return false;
+
+  const int column0 = FirstCentreAtOrAfter(left.x, clip_.x0, clip_.x1);
+  const int column1 = FirstCentreAtOrAfter(right.x, column0, clip_.x1);
+  const int row0 = FirstCentreAtOrAfter(top.y, clip_.y0, clip_.y1);
+  const int row1 = FirstCentreAtOrAfter(bottom.y, row0, clip_.y1);
+  if (column0 >= column1 || row0 >= row1) return true;  // nothing of it inside the clip
+  // Texel centres on pixel centres, as the triangles' one-to-one spans require.
+  const float u = left.attr[4] + (static_cast<float>(column0) + 0.5f - left.x) * uStep;
+  const float v = top.attr[5] + (static_cast<float>(row0) + 0.5f - top.y) * vStep;
+  const float ui = std::round(u), vi = std::round(v);
+  constexpr float kExact = 1.0f / 256.0f;
+  if (std::fabs(u - ui) >= kExact || std::fabs(v - vi) >= kExact) return false;
+  const int texColumn0 = static_cast<int>(ui), texRow0 = static_cast<int>(vi);
+  const int n = column1 - column0;
+  if (texColumn0 < 0 || texRow0 < 0 || texColumn0 + n > texture.width || texRow0 + (row1 - row0) > texture.height) {
+    return false;
+  }
+  const std::uint32_t tint = Premultiply(static_cast<std::uint32_t>(a.attr[0]), static_cast<std::uint32_t>(a.attr[1]),
+                                         static_cast<std::uint32_t>(a.attr[2]), static_cast<std::uint32_t>(a.attr[3]));
+  if (tint == 0) return true;
+  for (int row = row0; row < row1; ++row) {
+    const int texelRow = texRow0 + (row - row0);
+    const int from = std::max(0, texture.rowInk[static_cast<std::size_t>(texelRow)].first - texColumn0);
+    const int to = std::min(n, texture.rowInk[static_cast<std::size_t>(texelRow)].second - texColumn0);
+    if (from >= to) continue;
+    std::uint32_t* px = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + column0 + from;
+    const std::uint32_t* texels =
+        texture.texels.data() + static_cast<std::ptrdiff_t>(texelRow) * texture.width + texColumn0 + from;
+    const bool additive = mode == BlendMode::Additive;
+    if (texture.whiteInk) {
+      if (additive) {
+        SpanTexelsOneToOne<BlendMode::Additive, true>(px, texels, to - from, tint);
+      } else {
+        SpanTexelsOneToOne<BlendMode::Alpha, true>(px, texels, to - from, tint);
+      }
+    } else if (additive) {
+      SpanTexelsOneToOne<BlendMode::Additive, false>(px, texels, to - from, tint);
+    } else {
+      SpanTexelsOneToOne<BlendMode::Alpha, false>(px, texels, to - from, tint);
+    }
+  }
+  return true;
 }
 
 void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture,

@@ -90,6 +90,9 @@ class SoftwareRenderer final : public Renderer {
     bool valid;
   };
 
+  // Draws the quad of six indices (a b c, a c d) when it is an upright rectangle of texels
+  // one to one on pixels; false (nothing drawn) when it is not.
+  bool BlitQuad(std::span<const std::uint32_t> six, const Texture& texture, BlendMode mode);
   // False when the shape needs triangles.
   bool FillShapeByCoverage(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha);
   void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture, BlendMode mode);

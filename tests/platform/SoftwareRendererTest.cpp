@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -408,6 +409,68 @@ TEST(SoftwareRendererTest, TexelsOnPixelCentresBlendUnfiltered) {
             ASSERT_NEAR(p[k], filtered.PixelAt(x + 2, y + 1)[k], 3) << "pixel " << x << "," << y << " channel " << k;
           }
         }
+      }
+    }
+  }
+}
+
+// Upright quads of texels one to one on pixels are copied row by row instead of drawn as
+// two triangles: the pixels must be the very same, inside clips, at picture edges, for
+// parts of a larger texture (a glyph of an atlas), in both modes; a quad a hair off the
+// texel grid, or turned, is drawn as triangles.
+TEST(SoftwareRendererTest, UprightQuadsOfTexelsOnPixelsDrawWhatTheirTwoTrianglesDraw) {
+  constexpr int kTexture = 40;
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> byte(0, 255);
+  PixelImage ink{kTexture, kTexture, {}};
+  PixelImage colours{kTexture, kTexture, {}};
+  for (int i = 0; i < kTexture * kTexture; ++i) {
+    const auto a = static_cast<std::uint8_t>(i % 9 == 0 ? 0 : byte(random));
+    ink.rgba.insert(ink.rgba.end(), {255, 255, 255, a});
+    colours.rgba.insert(colours.rgba.end(), {static_cast<std::uint8_t>(byte(random)),
+                                             static_cast<std::uint8_t>(byte(random)),
+                                             static_cast<std::uint8_t>(byte(random)), a});
+  }
+  const struct {
+    const char* name;
+    float x, y, width, height;           // screen pixels, origin bottom left
+    float u0, v0;                        // texels of the top left corner
+    std::optional<PixelRect> clip;
+  } cases[] = {
+      {"whole texture", 3, 4, 40, 40, 0, 0, std::nullopt},
+      {"part of it", 10, 12, 9, 14, 17, 5, std::nullopt},
+      {"clipped", 2, 2, 30, 30, 4, 4, PixelRect{10, 8, 11, 13}},
+      {"off the picture's edges", -6, 40, 20, 20, 0, 10, std::nullopt},
+      {"a hair off the grid", 5.004f, 6.004f, 12, 12, 3, 3, std::nullopt},
+      {"between texels", 5, 6, 12, 12, 3.5f, 3, std::nullopt},
+  };
+  const Color tint{0.9f, 0.7f, 1.0f, 0.8f};
+  for (const PixelImage* picture : {&ink, &colours}) {
+    for (const BlendMode mode : {BlendMode::Alpha, BlendMode::Additive}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (picture == &ink ? ", white ink" : ", coloured") +
+                     (mode == BlendMode::Alpha ? ", alpha" : ", additive"));
+        const auto uv = [&](float du, float dv) {
+          return Vector2{(c.u0 + du) / kTexture, (c.v0 + dv) / kTexture};
+        };
+        const std::vector<Vertex> v = {At(c.x, c.y, tint, uv(0, c.height)),
+                                       At(c.x + c.width, c.y, tint, uv(c.width, c.height)),
+                                       At(c.x + c.width, c.y + c.height, tint, uv(c.width, 0)),
+                                       At(c.x, c.y + c.height, tint, uv(0, 0))};
+        SoftwareRenderer quad(48, 52);
+        SoftwareRenderer triangles(48, 52);
+        for (SoftwareRenderer* r : {&quad, &triangles}) {
+          r->BeginFrame({0.2f, 0.4f, 0.6f, 1.0f});
+          r->SetClip(c.clip);
+        }
+        // a b c, a c d is a quad; the same two triangles another way round are not.
+        quad.DrawTriangles(v, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, quad.CreateTexture(*picture), mode);
+        triangles.DrawTriangles(v, std::vector<std::uint32_t>{1, 2, 0, 2, 3, 0}, triangles.CreateTexture(*picture),
+                                mode);
+        const PixelImage a = quad.ReadPixels(), b = triangles.ReadPixels();
+        int differing = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) differing += a.rgba[i] != b.rgba[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
       }
     }
   }
