@@ -72,7 +72,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std:
     return nullptr;
   }
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    // Drawing on the processor gains nothing from queueing a frame's triangles, and the
+    // queue would hold the largest frame's vertices (a megabyte) for good.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer == nullptr) {
     if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_DestroyWindow(window);
