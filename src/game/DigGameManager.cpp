@@ -25,6 +25,7 @@
 #include "online/UserRank.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/Input.h"
 #include "platform/Instance.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Localization.h"
@@ -38,6 +39,7 @@
 #include "playfield/TailManager.h"
 #include "services/ExternalFunctions.h"
 #include "ui/BackButtonManager.h"
+#include "ui/Popup_Pause.h"
 #include "ui/UIManager.h"
 
 namespace deepdrill {
@@ -313,7 +315,17 @@ void DigGameManager::GamePause(bool pause) {
 
 void DigGameManager::FixedUpdate() { SyncPause(); }
 
-void DigGameManager::Update() { SyncPause(); }
+void DigGameManager::Update() {
+  SyncPause();
+  // A controller's Start pauses a run, and goes on from the pause as the panel's Resume.
+  if (platform::Input::PadButtonDown(platform::PadButton::Start) && IsGame) {
+    if (!pauseHeld_) {
+      GamePause(true);
+    } else if (Popup_Pause* panel = platform::FindObjectOfType<Popup_Pause>()) {
+      panel->Resume();
+    }
+  }
+}
 
 void DigGameManager::SyncPause() {
   // The run holds in frames without game time while a pause holds them, and also in the

@@ -43,6 +43,40 @@ Key GameKey(SDL_Keycode code) {
   }
 }
 
+// The game's name for a controller button, or PadButton::Count for one it does not read.
+PadButton GameButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
+    default:
+      return PadButton::Count;
+  }
+}
+
+constexpr std::uint32_t ButtonBit(PadButton button) { return 1u << static_cast<unsigned>(button); }
+
 // Lets go of every key: a key released while another window had the focus never tells us.
 void ReleaseAllKeys() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) Input::FeedKey(static_cast<Key>(k), false);
@@ -86,12 +120,17 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std:
   }
   auto result = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
   result->RefreshPixelSize();
+  // Without controller support the game is still played with the keys and the mouse. The
+  // controllers already plugged in arrive as events of their own, as later ones do.
+  result->controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   return result;
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
 SdlWindow::~SdlWindow() {
+  CloseAllControllers();
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -143,6 +182,97 @@ void SdlWindow::SetPaused(bool paused) {
   }
 }
 
+void SdlWindow::OpenController(int deviceIndex) {
+  if (!controllersStarted_ || !SDL_IsGameController(deviceIndex)) return;
+  const std::int32_t id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const Controller& c : controllers_) {
+    if (c.instanceId == id) return;  // told twice (plugged in before the start)
+  }
+  SDL_GameController* handle = SDL_GameControllerOpen(deviceIndex);
+  if (handle == nullptr) return;  // gone again already, or not ours to open
+  controllers_.push_back({handle, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle)), 0});
+  Input::FeedPadAttached(true);
+}
+
+std::uint32_t SdlWindow::HeldByOthers(std::int32_t instanceId) const {
+  std::uint32_t held = 0;
+  for (const Controller& c : controllers_) {
+    if (c.instanceId != instanceId) held |= c.heldButtons;
+  }
+  return held;
+}
+
+void SdlWindow::CloseController(std::int32_t instanceId) {
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+    if (it->instanceId != instanceId) continue;
+    // What only this controller held lets go with it; the game sees an unplugged
+    // controller as one whose buttons and stick were let go.
+    const std::uint32_t alone = it->heldButtons & ~HeldByOthers(instanceId);
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+      if ((alone & ButtonBit(static_cast<PadButton>(b))) != 0) Input::FeedPadButton(static_cast<PadButton>(b), false);
+    }
+    if (stickOwner_ == instanceId) {
+      Input::FeedPadAxis(PadAxis::LeftX, 0.0f);
+      Input::FeedPadAxis(PadAxis::LeftY, 0.0f);
+      stickOwner_ = -1;
+    }
+    SDL_GameControllerClose(it->handle);
+    controllers_.erase(it);
+    Input::FeedPadAttached(false);
+    return;
+  }
+}
+
+void SdlWindow::CloseAllControllers() {
+  while (!controllers_.empty()) CloseController(controllers_.back().instanceId);
+}
+
+void SdlWindow::ReleaseControllers() {
+  for (Controller& c : controllers_) {
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+      if ((c.heldButtons & ButtonBit(static_cast<PadButton>(b))) != 0) Input::FeedPadButton(static_cast<PadButton>(b), false);
+    }
+    c.heldButtons = 0;
+  }
+  if (stickOwner_ >= 0) {
+    Input::FeedPadAxis(PadAxis::LeftX, 0.0f);
+    Input::FeedPadAxis(PadAxis::LeftY, 0.0f);
+    stickOwner_ = -1;
+  }
+}
+
+void SdlWindow::ControllerButton(std::int32_t instanceId, int sdlButton, bool down) {
+  const PadButton button = GameButton(sdlButton);
+  if (button == PadButton::Count) return;
+  for (Controller& c : controllers_) {
+    if (c.instanceId != instanceId) continue;
+    const bool others = (HeldByOthers(instanceId) & ButtonBit(button)) != 0;
+    if (down) {
+      c.heldButtons |= ButtonBit(button);
+    } else {
+      c.heldButtons &= ~ButtonBit(button);
+    }
+    // A button another controller still holds stays held.
+    if (down || !others) Input::FeedPadButton(button, down);
+    return;
+  }
+}
+
+void SdlWindow::ControllerAxis(std::int32_t instanceId, int sdlAxis, std::int16_t value) {
+  if (sdlAxis != SDL_CONTROLLER_AXIS_LEFTX && sdlAxis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  bool known = false;
+  for (const Controller& c : controllers_) known = known || c.instanceId == instanceId;
+  if (!known) return;
+  stickOwner_ = instanceId;
+  // SDL's axes run -32768..32767 with y down; the game's run -1..1 with y up.
+  const float normal = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+  if (sdlAxis == SDL_CONTROLLER_AXIS_LEFTX) {
+    Input::FeedPadAxis(PadAxis::LeftX, normal);
+  } else {
+    Input::FeedPadAxis(PadAxis::LeftY, -normal);
+  }
+}
+
 bool SdlWindow::PumpEvents() {
   RefreshPixelSize();
   bool open = true;
@@ -169,6 +299,19 @@ bool SdlWindow::PumpEvents() {
         Input::FeedKey(key, down);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        ControllerButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        ControllerAxis(e.caxis.which, e.caxis.axis, e.caxis.value);
+        break;
       case SDL_MOUSEWHEEL: {
         // Some systems turn the wheel the other way round ("natural" scrolling); the game
         // wants the turn as the player sees it.
@@ -223,6 +366,7 @@ bool SdlWindow::PumpEvents() {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
             ReleaseAllKeys();
+            ReleaseControllers();
             SetPaused(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

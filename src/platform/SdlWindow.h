@@ -1,18 +1,21 @@
 #pragma once
 // The desktop window: an SDL window with a hardware renderer, its events turned into the
-// engine's pointer, back key, screen size and application pause. The game is portrait: a
+// engine's pointer, keys, game controllers (plugged in and out at any time), wheel, screen
+// size and application pause. The game is portrait: a
 // window wider than 3:4 shows the picture centred between black side bars, and the screen
 // the game sees is that picture, not the whole window.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Renderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 namespace deepdrill::platform {
 
@@ -63,6 +66,22 @@ class SdlWindow {
   Vector2 FromWindowPoint(float xPt, float yPt) const;
   Vector2 FromTouch(float xNormal, float yNormal) const;
   void SetPaused(bool paused);
+  // A controller came (by device index) or went (by instance id).
+  void OpenController(int deviceIndex);
+  void CloseController(std::int32_t instanceId);
+  void ControllerButton(std::int32_t instanceId, int sdlButton, bool down);
+  void ControllerAxis(std::int32_t instanceId, int sdlAxis, std::int16_t value);
+  void CloseAllControllers();
+  // Lets go of what every controller holds (their releases do not come while away).
+  void ReleaseControllers();
+
+  struct Controller {
+    _SDL_GameController* handle = nullptr;
+    std::int32_t instanceId = -1;
+    std::uint32_t heldButtons = 0;  // bit per PadButton
+  };
+  // The held bits of every controller but the one given, together.
+  std::uint32_t HeldByOthers(std::int32_t instanceId) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -72,6 +91,9 @@ class SdlWindow {
   bool mouseDown_ = false;
   bool touchActive_ = false;
   std::int64_t touchFinger_ = 0;  // the finger that drives the pointer while touchActive_
+  bool controllersStarted_ = false;
+  std::vector<Controller> controllers_;
+  std::int32_t stickOwner_ = -1;  // the controller whose stick moved last
 };
 
 }  // namespace deepdrill::platform

@@ -7,6 +7,7 @@
 #include "flow/FlowFixture.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "ui/Popup_Pause.h"
 
 namespace deepdrill {
 namespace {
@@ -88,6 +89,40 @@ TEST_F(DesktopFlowTest, AControllerTakenAwayOrPluggedInMidRunPausesNothing) {
   RunFrames(5);
   EXPECT_LT(drill->GetTransform().Position().x, stoppedAt) << "a controller plugged in again steers at once";
   EXPECT_FALSE(Manager()->IsPause);
+  Input::FeedPadAttached(false);
+  RunFrames(1);
+}
+
+TEST_F(DesktopFlowTest, StartOnAControllerPausesARunAndStartOrBGoesOn) {
+  using platform::Input;
+  using platform::PadButton;
+  Boot();
+  ASSERT_TRUE(Tap("GameStart"));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 5.0));
+  RunSeconds(1.0);
+  Input::FeedPadAttached(true);
+  const auto press = [this](PadButton button) {
+    Input::FeedPadButton(button, true);
+    Input::FeedPadButton(button, false);
+    RunFrames(2);
+  };
+  const auto panel = [] { return platform::FindObjectOfType<Popup_Pause>(); };
+  for (const PadButton goOn : {PadButton::Start, PadButton::B}) {
+    SCOPED_TRACE(goOn == PadButton::Start ? "Start" : "B");
+    WaitBackKeyRest();
+    press(PadButton::Start);
+    ASSERT_NE(panel(), nullptr) << "Start opened no pause";
+    EXPECT_TRUE(Manager()->IsPause);
+    const float y = Drill()->GetTransform().Position().y;
+    RunSeconds(1.0);
+    EXPECT_EQ(Drill()->GetTransform().Position().y, y) << "the run moved in the pause";
+    WaitBackKeyRest();
+    press(goOn);
+    EXPECT_EQ(panel(), nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(Manager()->IsPause);
+    EXPECT_LT(Drill()->GetTransform().Position().y, y) << "the run goes on";
+  }
   Input::FeedPadAttached(false);
   RunFrames(1);
 }

@@ -207,6 +207,97 @@ TEST_F(SdlWindowEventsTest, TheGamesKeysAreHeldUntilLetGoOrTheWindowLosesTheFocu
   EXPECT_FALSE(Input::KeyHeld(K::Right)) << "a key held into another window is let go";
 }
 
+// A controller made by SDL itself, plugged in and out as a real one is.
+class VirtualController {
+ public:
+  VirtualController() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualController() { Unplug(); }
+  VirtualController(const VirtualController&) = delete;
+  VirtualController& operator=(const VirtualController&) = delete;
+
+  bool Plugged() const { return joystick_ != nullptr; }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  }
+  void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+  void Unplug() {
+    if (joystick_ == nullptr) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(SdlWindowEventsTest, ControllersComeAndGoAtAnyTimeAndWhatTheyHeldLetsGoWithThem) {
+  using platform::PadAxis;
+  using platform::PadButton;
+  // The dummy driver's window never has the focus a player's window has, and SDL keeps
+  // controller events from windows without it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  {
+    VirtualController first;
+    ASSERT_TRUE(first.Plugged()) << SDL_GetError();
+    RunFrames(2);
+    EXPECT_TRUE(Input::PadConnected());
+
+    first.Button(SDL_CONTROLLER_BUTTON_A, true);
+    RunFrames(2);
+    EXPECT_TRUE(Input::PadButtonHeld(PadButton::A));
+    first.Button(SDL_CONTROLLER_BUTTON_A, false);
+    first.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    first.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    first.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed away from the player: up
+    RunFrames(2);
+    EXPECT_FALSE(Input::PadButtonHeld(PadButton::A));
+    EXPECT_TRUE(Input::PadButtonHeld(PadButton::DpadLeft));
+    EXPECT_FLOAT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 1.0f);
+    EXPECT_FLOAT_EQ(Input::PadAxisRaw(PadAxis::LeftY), 1.0f);
+
+    {
+      VirtualController second;
+      ASSERT_TRUE(second.Plugged());
+      RunFrames(1);  // the window takes it up
+      second.Button(SDL_CONTROLLER_BUTTON_B, true);
+      RunFrames(2);
+      EXPECT_TRUE(Input::PadButtonHeld(PadButton::B));
+    }  // the second one goes with B held
+    RunFrames(2);
+    EXPECT_TRUE(Input::PadConnected()) << "the first is still there";
+    EXPECT_FALSE(Input::PadButtonHeld(PadButton::B)) << "what the second held went with it";
+    EXPECT_TRUE(Input::PadButtonHeld(PadButton::DpadLeft)) << "what the first holds stays";
+    EXPECT_FLOAT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 1.0f);
+
+    // Away from the window the releases do not come: what was held lets go at once.
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    RunFrames(1);
+    EXPECT_FALSE(Input::PadButtonHeld(PadButton::DpadLeft));
+    EXPECT_FLOAT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 0.0f);
+    EXPECT_TRUE(Input::PadConnected());
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    first.Axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
+    RunFrames(2);
+    EXPECT_NEAR(Input::PadAxisRaw(PadAxis::LeftX), -0.5f, 1e-3f);
+  }  // the first goes, its stick pushed over
+  RunFrames(2);
+  EXPECT_FALSE(Input::PadConnected());
+  EXPECT_FALSE(Input::PadButtonHeld(PadButton::DpadLeft));
+  EXPECT_FLOAT_EQ(Input::PadAxisRaw(PadAxis::LeftX), 0.0f);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
 TEST_F(SdlWindowEventsTest, TheWheelTurnsAsThePlayerSeesIt) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
