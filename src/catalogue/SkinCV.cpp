@@ -1,7 +1,8 @@
 #include "catalogue/SkinCV.h"
 
-#include <array>
+#include <cstddef>
 
+#include "catalogue/MissionCV.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
 
@@ -9,42 +10,48 @@ namespace deepdrill {
 
 namespace {
 
-struct SkinRow {
-  int price;
-  int bgIndex;
-};
+// The shop shows one reward skin with one condition text, and only missions that exist
+// can be won.
+constexpr bool OneRewardSkinWithinTheMissions() {
+  int rewards = 0;
+  for (const SkinRow& row : SkinCV::skins) {
+    if (row.missionsToWin == 0) continue;
+    if (row.missionsToWin < 0 || row.missionsToWin > MissionCV::FullCount || row.price != 0) return false;
+    ++rewards;
+  }
+  return rewards == 1;
+}
+static_assert(OneRewardSkinWithinTheMissions(), "one free reward skin, won by missions of the table");
 
-constexpr std::array<SkinRow, SkinCV::SkinFullCount> kSkins = {{
-    {0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}, {25, 0}, {30, 0}, {35, 0},
-    {40, 0}, {45, 0}, {50, 0}, {55, 0}, {0, 0}, {40, 1}, {40, 1}, {40, 1},
-}};
-
-constexpr int kMissionRewardSkin = 12;
-constexpr int kMissionRewardTargetLevel = 7;
-
-bool InTable(int index) { return index >= 0 && index < SkinCV::SkinFullCount; }
+const SkinRow* Row(int index) {
+  if (index < 0 || index >= SkinCV::SkinFullCount) return nullptr;
+  return &SkinCV::skins[static_cast<std::size_t>(index)];
+}
 
 }  // namespace
 
 int SkinCV::GetPrice(int index) {
-  return InTable(index) ? kSkins[index].price : 0;
+  const SkinRow* row = Row(index);
+  return row == nullptr ? 0 : row->price;
 }
 
 int SkinCV::GetBgIndex(int index) {
-  return InTable(index) ? kSkins[index].bgIndex : 0;
+  const SkinRow* row = Row(index);
+  return row == nullptr ? 0 : row->bgIndex;
 }
 
 std::string SkinCV::GetName(int index) {
-  if (!InTable(index)) return {};
+  if (Row(index) == nullptr) return {};
   return platform::Localization::Term(platform::Format("UI_SkinName{0:D2}", index));
 }
 
 bool SkinCV::IsMissionClearCondition(int index) {
-  return index == kMissionRewardSkin;
+  return GetMissionClearTargetLevel(index) > 0;
 }
 
 int SkinCV::GetMissionClearTargetLevel(int index) {
-  return index == kMissionRewardSkin ? kMissionRewardTargetLevel : 0;
+  const SkinRow* row = Row(index);
+  return row == nullptr ? 0 : row->missionsToWin;
 }
 
 }  // namespace deepdrill

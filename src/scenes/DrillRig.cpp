@@ -12,12 +12,14 @@
 #include "scenes/DrillRig.h"
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "catalogue/SkinCV.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Transform.h"
@@ -369,188 +371,230 @@ ShapeStyle Sparkle(Color c) {
       {{0.5f, 0.0f}, {0.6f, 0.4f}, {1.0f, 0.5f}, {0.6f, 0.6f}, {0.5f, 1.0f}, {0.4f, 0.6f}, {0.0f, 0.5f}, {0.4f, 0.4f}});
 }
 
+struct Look {
+  Palette palette;
+  std::vector<SkinAttachment> accessories;
+};
+using LookMaker = Look (*)(const Rig&);
+
+constexpr Color Hex(unsigned rgb) { return Color::FromHex(rgb); }
+
+// Row i dresses skin i of the catalogue; a skin added there without a look here, or a look
+// left over, stops the build.
+constexpr auto kLooks = std::to_array<LookMaker>({
+    // 0 Classic: the miner's yellow with a red collar.
+    [](const Rig&) -> Look {
+      return Look{{kClassicBody, kClassicBelly, kClassicBit, kClassicThread, kClassicCollar, kClassicLimb}, {}};
+    },
+
+    // 1 Copper: burnished metal and brass goggles pushed up on the forehead.
+    [](const Rig& r) -> Look {
+      return Look{
+          {Hex(0xD9824A), Hex(0xF7D5B8), Hex(0xE3A56E), Hex(0x9A5530), Hex(0x6E3A22), Hex(0xB8653A)},
+          {Accessory(r.sHat, Rounded(Hex(0x5A2E1A), 0.02f), Centered(0, -0.07f, 0.58f, 0.05f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xC98B3A)), Centered(-0.09f, -0.06f, 0.13f, 0.13f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xC98B3A)), Centered(0.09f, -0.06f, 0.13f, 0.13f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0x9FE2F2)), Centered(-0.09f, -0.06f, 0.085f, 0.085f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0x9FE2F2)), Centered(0.09f, -0.06f, 0.085f, 0.085f))}};
+    },
+
+    // 2 Lime: fresh green with a leaf sprouting from the top.
+    [](const Rig& r) -> Look {
+      return Look{
+          {Hex(0x9BD64A), Hex(0xEAF7C8), Hex(0xDDE98A), Hex(0x5E8F25), Hex(0x3F7A2A), Hex(0x7DBB35)},
+          {Accessory(r.sBack, Rounded(Hex(0x5E8F25), 0.01f), Centered(0.0f, 0.04f, 0.025f, 0.1f)),
+           Accessory(r.sBack, Polygon(Hex(0x4CAF50), {{0.0f, 0.0f}, {0.55f, 0.25f}, {1.0f, 1.0f}, {0.3f, 0.7f}}),
+                     Centered(0.07f, 0.1f, 0.16f, 0.12f))}};
+    },
+
+    // 3 Bubblegum: pink, with a bubble blown from the mouth.
+    [](const Rig& r) -> Look {
+      return Look{{Hex(0xFF8FC2), Hex(0xFFE0EE), Hex(0xFFC2DD), Hex(0xE0569A), Hex(0xB83E7E), Hex(0xF06EAA)},
+                  {Accessory(r.sFront, Shape(ShapeKind::Circle, Hex(0xFF6FAE)), Centered(0.06f, -0.1f, 0.13f, 0.13f)),
+                   Accessory(r.sFront, Shape(ShapeKind::Circle, Color::FromHex(0xFFFFFF, 0.8f)),
+                             Centered(0.035f, -0.075f, 0.03f, 0.03f))}};
+    },
+
+    // 4 Ocean: deep blue with a fin on top.
+    [](const Rig& r) -> Look {
+      return Look{{Hex(0x3FA9E0), Hex(0xD4F0FF), Hex(0x9BD8F5), Hex(0x1F6F9E), Hex(0x1B4F7A), Hex(0x2E8FCA)},
+                  {Accessory(r.sBack, Polygon(Hex(0x2E8FCA), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.35f, 1.0f}}),
+                             Centered(0.02f, 0.05f, 0.18f, 0.16f))}};
+    },
+
+    // 5 Sunset: orange into violet, with shades.
+    [](const Rig& r) -> Look {
+      return Look{
+          {Hex(0xFF8A4C), Hex(0xFFE3C4), Hex(0xFF6F61), Hex(0xA63A5A), Hex(0x7A3E8F), Hex(0xF0653F)},
+          {Accessory(r.sFront, Rounded(Hex(0x2B1B3A), 0.03f), Centered(-0.11f, 0.05f, 0.16f, 0.1f)),
+           Accessory(r.sFront, Rounded(Hex(0x2B1B3A), 0.03f), Centered(0.11f, 0.05f, 0.16f, 0.1f)),
+           Accessory(r.sFront, Shape(ShapeKind::Rectangle, Hex(0x2B1B3A)), Centered(0.0f, 0.07f, 0.08f, 0.02f)),
+           Accessory(r.sFront, Rounded(Color::FromHex(0xFFB38A, 0.9f), 0.01f), Centered(-0.14f, 0.07f, 0.04f, 0.02f)),
+           Accessory(r.sFront, Rounded(Color::FromHex(0xFFB38A, 0.9f), 0.01f), Centered(0.08f, 0.07f, 0.04f, 0.02f))}};
+    },
+
+    // 6 Mint Choco: mint body, chocolate bit and chips.
+    [](const Rig& r) -> Look {
+      return Look{{Hex(0x8FE3CF), Hex(0xE6FBF5), Hex(0x7A4B32), Hex(0x4E2E1F), Hex(0x5A3826), Hex(0x6CCBB4)},
+                  {Accessory(r.sBody, Polygon(Hex(0x5A3826), {{0, 0}, {1, 0.2f}, {0.6f, 1}}),
+                             Centered(-0.22f, 0.14f, 0.06f, 0.05f)),
+                   Accessory(r.sBody, Polygon(Hex(0x5A3826), {{0, 0.3f}, {1, 0}, {0.4f, 1}}),
+                             Centered(0.2f, 0.17f, 0.06f, 0.05f)),
+                   Accessory(r.sBody, Polygon(Hex(0x5A3826), {{0, 0}, {1, 0.4f}, {0.2f, 1}}),
+                             Centered(0.24f, -0.1f, 0.05f, 0.05f)),
+                   Accessory(r.sBody, Polygon(Hex(0x5A3826), {{0.2f, 0}, {1, 0.6f}, {0, 1}}),
+                             Centered(-0.25f, -0.12f, 0.05f, 0.05f)),
+                   Accessory(r.sBody, Polygon(Hex(0x5A3826), {{0, 0}, {1, 0}, {0.5f, 1}}),
+                             Centered(0.02f, 0.22f, 0.06f, 0.04f))}};
+    },
+
+    // 7 Tiger: orange with black stripes and round ears.
+    [](const Rig& r) -> Look {
+      std::vector<SkinAttachment> tiger = Ears(r, Hex(0xF59A2F), Hex(0xFFE1B8), 0.14f);
+      const Color stripe = Hex(0x2F2320);
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0.4f}, {1, 0}, {1, 0.35f}, {0, 1}}),
+                                Centered(-0.26f, 0.08f, 0.08f, 0.09f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0}, {1, 0.4f}, {1, 1}, {0, 0.35f}}),
+                                Centered(0.26f, 0.08f, 0.08f, 0.09f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0.4f}, {1, 0}, {1, 0.35f}, {0, 1}}),
+                                Centered(-0.26f, -0.1f, 0.08f, 0.09f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0}, {1, 0.4f}, {1, 1}, {0, 0.35f}}),
+                                Centered(0.26f, -0.1f, 0.08f, 0.09f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.3f, 0}, {0.7f, 0}, {1, 1}, {0, 1}}),
+                                Centered(0.0f, 0.225f, 0.1f, 0.06f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.35f, 0}, {0.65f, 0}, {1, 1}, {0, 1}}),
+                                Centered(-0.1f, 0.235f, 0.05f, 0.04f)));
+      tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.35f, 0}, {0.65f, 0}, {1, 1}, {0, 1}}),
+                                Centered(0.1f, 0.235f, 0.05f, 0.04f)));
+      return Look{{Hex(0xF59A2F), Hex(0xFFF3DF), Hex(0xFFD48A), Hex(0x2F2320), Hex(0x2F2320), Hex(0xE07F1A)},
+                  std::move(tiger)};
+    },
+
+    // 8 Panda: white with black ears, eye patches and limbs, a bamboo-green collar.
+    [](const Rig& r) -> Look {
+      const Color black = Hex(0x2C2E33);
+      std::vector<SkinAttachment> panda = Ears(r, black, black, 0.14f);
+      // Patches wide enough to ring the eyes, which are drawn white on them.
+      panda.push_back(Accessory(r.sBelly, Shape(ShapeKind::Circle, black), Centered(-0.115f, 0.04f, 0.17f, 0.19f)));
+      panda.push_back(Accessory(r.sBelly, Shape(ShapeKind::Circle, black), Centered(0.115f, 0.04f, 0.17f, 0.19f)));
+      Palette p{Hex(0xF7F7F2), Hex(0xFFFFFF), Hex(0x60646C), Hex(0x2C2E33), Hex(0x7CB342), black};
+      p.eye = Hex(0xFFFFFF);
+      return Look{p, std::move(panda)};
+    },
+
+    // 9 Robot: brushed steel, an antenna, cyan eyes and bolts.
+    [](const Rig& r) -> Look {
+      Palette p{Hex(0xB9C3CC), Hex(0xDDE4EA), Hex(0x8A96A3), Hex(0x4D5866), Hex(0x3D8BFF), Hex(0x8A96A3)};
+      p.eye = Hex(0x2FD8F0);
+      p.cheek = Color::Clear();
+      return Look{p,
+                  {Accessory(r.sBack, Rounded(Hex(0x6B7785), 0.01f), Centered(0.0f, 0.07f, 0.025f, 0.14f)),
+                   Accessory(r.sBack, Shape(ShapeKind::Circle, Hex(0xFF4D5E)), Centered(0.0f, 0.15f, 0.06f, 0.06f)),
+                   Accessory(r.sBody, Shape(ShapeKind::Circle, Hex(0x6B7785)), Centered(-0.25f, 0.0f, 0.04f, 0.04f)),
+                   Accessory(r.sBody, Shape(ShapeKind::Circle, Hex(0x6B7785)), Centered(0.25f, 0.0f, 0.04f, 0.04f)),
+                   Accessory(r.sFront, Rounded(Hex(0x4D5866), 0.008f), Centered(0.0f, -0.08f, 0.11f, 0.035f))}};
+    },
+
+    // 10 Ninja: a dark hood with a bare band across the eyes and a red headband.
+    [](const Rig& r) -> Look {
+      Palette p{Hex(0x2E3248), Hex(0x363B55), Hex(0x6B7088), Hex(0x1C1F2E), Hex(0xD62839), Hex(0x23263A)};
+      p.cheek = Color::Clear();
+      p.mouth = Hex(0x8C92B0);
+      return Look{p,
+                  {Accessory(r.sBelly, Rounded(Hex(0xF2C9A0), 0.05f), Centered(0.0f, 0.05f, 0.38f, 0.12f)),
+                   Accessory(r.sHat, Rounded(Hex(0xD62839), 0.015f), Centered(0.0f, -0.065f, 0.6f, 0.05f)),
+                   Accessory(r.sHat, Polygon(Hex(0xD62839), {{0, 0.6f}, {1, 0}, {0.85f, 1}}),
+                             Centered(0.34f, -0.03f, 0.12f, 0.08f)),
+                   Accessory(r.sHat, Polygon(Hex(0xB51F2E), {{0, 0.4f}, {1, 0.0f}, {0.7f, 1}}),
+                             Centered(0.36f, -0.1f, 0.12f, 0.07f))}};
+    },
+
+    // 11 Pirate: a red bandana with white dots and a patch over one eye.
+    [](const Rig& r) -> Look {
+      const Color red = Hex(0xC62828);
+      return Look{
+          {Hex(0xE3B27C), Hex(0xFFF0DC), Hex(0xC9A227), Hex(0x7E5F12), Hex(0x2F2F2F), Hex(0xC98F55)},
+          {Accessory(r.sHat, Polygon(red, {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.9f, 0.7f}, {0.5f, 1.0f}, {0.1f, 0.7f}}),
+                     Centered(0.0f, -0.03f, 0.58f, 0.16f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xFFFFFF)), Centered(-0.14f, 0.0f, 0.035f, 0.035f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xFFFFFF)), Centered(0.02f, 0.03f, 0.035f, 0.035f)),
+           Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xFFFFFF)), Centered(0.16f, -0.01f, 0.035f, 0.035f)),
+           Accessory(r.sHat, Polygon(red, {{0, 1}, {1, 0.6f}, {0.6f, 0}}), Centered(-0.33f, -0.06f, 0.1f, 0.1f)),
+           Accessory(r.sFront, Polygon(Hex(0x1E1E1E), {{0.0f, 0.2f}, {1.0f, 0.95f}, {1.0f, 1.0f}, {0.0f, 0.3f}}),
+                     Centered(0.02f, 0.1f, 0.3f, 0.16f)),
+           Accessory(r.sFront, Shape(ShapeKind::Circle, Hex(0x1E1E1E)), Centered(0.11f, 0.05f, 0.11f, 0.11f))}};
+    },
+
+    // 12 Champion: gold all over, a crown and a medal.
+    [](const Rig& r) -> Look {
+      return Look{{Hex(0xFFD23F), Hex(0xFFF6D0), Hex(0xF2C230), Hex(0xB8860B), Hex(0xD62828), Hex(0xF0B400)},
+                  {Accessory(r.sHat,
+                             Polygon(Hex(0xFFC107), {{0.0f, 0.0f},
+                                                     {1.0f, 0.0f},
+                                                     {1.0f, 1.0f},
+                                                     {0.75f, 0.5f},
+                                                     {0.5f, 1.0f},
+                                                     {0.25f, 0.5f},
+                                                     {0.0f, 1.0f}}),
+                             Centered(0.0f, 0.05f, 0.3f, 0.17f)),
+                   Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xE53935)), Centered(0.0f, 0.02f, 0.05f, 0.05f)),
+                   Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0x1E88E5)), Centered(-0.09f, 0.015f, 0.035f, 0.035f)),
+                   Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0x43A047)), Centered(0.09f, 0.015f, 0.035f, 0.035f)),
+                   Accessory(r.sFront, Polygon(Hex(0x1E88E5), {{0, 1}, {0.4f, 1}, {0.6f, 0}, {0.2f, 0}}),
+                             Centered(-0.03f, -0.17f, 0.07f, 0.07f)),
+                   Accessory(r.sFront, Shape(ShapeKind::Circle, Hex(0xFFB300)), Centered(0.0f, -0.21f, 0.08f, 0.08f)),
+                   Accessory(r.sFront, Sparkle(Hex(0xFFF3C4)), Centered(0.0f, -0.21f, 0.05f, 0.05f))}};
+    },
+
+    // 13 Galaxy: night violet strewn with stars, a ringed planet on top.
+    [](const Rig& r) -> Look {
+      Palette p{Hex(0x4A3AA8), Hex(0x6A58D0), Hex(0x8E7CFF), Hex(0x2A1E66), Hex(0xFF6EC7), Hex(0x3B2C85)};
+      p.eye = Hex(0xFFFFFF);
+      p.cheek = Color::FromHex(0xFF8AD8, 0.6f);
+      p.mouth = Hex(0xF4F1FF);
+      return Look{p,
+                  {Accessory(r.sBody, Sparkle(Hex(0xFFF6B0)), Centered(-0.21f, 0.15f, 0.07f, 0.07f)),
+                   Accessory(r.sBody, Sparkle(Hex(0xFFFFFF)), Centered(0.22f, 0.12f, 0.05f, 0.05f)),
+                   Accessory(r.sBody, Sparkle(Hex(0xBFE7FF)), Centered(0.21f, -0.15f, 0.06f, 0.06f)),
+                   Accessory(r.sBody, Sparkle(Hex(0xFFFFFF)), Centered(-0.23f, -0.13f, 0.04f, 0.04f)),
+                   Accessory(r.sHat, Shape(ShapeKind::Circle, Hex(0xFFB74D)), Centered(0.16f, 0.07f, 0.1f, 0.1f)),
+                   Accessory(r.sHat, Rounded(Hex(0xFFE0B2), 0.01f), Centered(0.16f, 0.07f, 0.17f, 0.02f))}};
+    },
+
+    // 14 Comet: icy white-blue with a fiery tail streaming up behind.
+    [](const Rig& r) -> Look {
+      return Look{{Hex(0xCFE8FF), Hex(0xFFFFFF), Hex(0x6FB7FF), Hex(0x2F6FD6), Hex(0xFF9E3D), Hex(0x9CCBF5)},
+                  {Accessory(r.sBack, Polygon(Hex(0xFF7A2F), {{0.1f, 0.0f}, {0.9f, 0.0f}, {0.65f, 1.0f}}),
+                             Centered(-0.08f, 0.08f, 0.22f, 0.3f)),
+                   Accessory(r.sBack, Polygon(Hex(0xFFC23D), {{0.1f, 0.0f}, {0.9f, 0.0f}, {0.4f, 1.0f}}),
+                             Centered(0.08f, 0.06f, 0.2f, 0.26f)),
+                   Accessory(r.sBack, Polygon(Hex(0xFFE9A8), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}}),
+                             Centered(0.0f, 0.03f, 0.16f, 0.18f))}};
+    },
+
+    // 15 Astronaut: a white suit, a dark visor with a glint and a helmet light.
+    [](const Rig& r) -> Look {
+      Palette p{Hex(0xF1F3F6), Hex(0x22324A), Hex(0xC9D2DC), Hex(0x7B8794), Hex(0xFF7A45), Hex(0xD8DEE6)};
+      p.eye = Hex(0x9FE8FF);
+      p.cheek = Color::Clear();
+      p.mouth = Hex(0x9FE8FF);
+      return Look{
+          p,
+          {Accessory(r.sFront,
+                     Polygon(Color::FromHex(0xFFFFFF, 0.55f), {{0.0f, 0.0f}, {0.3f, 0.0f}, {1.0f, 1.0f}, {0.6f, 1.0f}}),
+                     Centered(-0.13f, 0.08f, 0.08f, 0.1f)),
+           Accessory(r.sBack, Rounded(Hex(0xB8C2CC), 0.01f), Centered(0.14f, 0.04f, 0.025f, 0.12f)),
+           Accessory(r.sBack, Shape(ShapeKind::Circle, Hex(0xFF7A45)), Centered(0.14f, 0.11f, 0.05f, 0.05f)),
+           Accessory(r.sBody, Shape(ShapeKind::Circle, Hex(0xB8C2CC)), Centered(-0.29f, 0.02f, 0.06f, 0.1f)),
+           Accessory(r.sBody, Shape(ShapeKind::Circle, Hex(0xB8C2CC)), Centered(0.29f, 0.02f, 0.06f, 0.1f))}};
+    },
+});
+static_assert(kLooks.size() == SkinCV::skins.size(), "a look for every skin of the catalogue");
+
 void AddSkins(SkeletonData& data, const Rig& r) {
-  auto hex = [](unsigned rgb) { return Color::FromHex(rgb); };
-  auto add = [&](int index, const Palette& p, std::vector<SkinAttachment> accessories) {
-    data.AddSkin(MakeSkin(r, index, p, std::move(accessories)));
-  };
-
-  // 0 Classic: the miner's yellow with a red collar.
-  add(0, {kClassicBody, kClassicBelly, kClassicBit, kClassicThread, kClassicCollar, kClassicLimb}, {});
-
-  // 1 Copper: burnished metal and brass goggles pushed up on the forehead.
-  add(1, {hex(0xD9824A), hex(0xF7D5B8), hex(0xE3A56E), hex(0x9A5530), hex(0x6E3A22), hex(0xB8653A)},
-      {Accessory(r.sHat, Rounded(hex(0x5A2E1A), 0.02f), Centered(0, -0.07f, 0.58f, 0.05f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xC98B3A)), Centered(-0.09f, -0.06f, 0.13f, 0.13f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xC98B3A)), Centered(0.09f, -0.06f, 0.13f, 0.13f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0x9FE2F2)), Centered(-0.09f, -0.06f, 0.085f, 0.085f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0x9FE2F2)), Centered(0.09f, -0.06f, 0.085f, 0.085f))});
-
-  // 2 Lime: fresh green with a leaf sprouting from the top.
-  add(2, {hex(0x9BD64A), hex(0xEAF7C8), hex(0xDDE98A), hex(0x5E8F25), hex(0x3F7A2A), hex(0x7DBB35)},
-      {Accessory(r.sBack, Rounded(hex(0x5E8F25), 0.01f), Centered(0.0f, 0.04f, 0.025f, 0.1f)),
-       Accessory(r.sBack, Polygon(hex(0x4CAF50), {{0.0f, 0.0f}, {0.55f, 0.25f}, {1.0f, 1.0f}, {0.3f, 0.7f}}),
-                 Centered(0.07f, 0.1f, 0.16f, 0.12f))});
-
-  // 3 Bubblegum: pink, with a bubble blown from the mouth.
-  add(3, {hex(0xFF8FC2), hex(0xFFE0EE), hex(0xFFC2DD), hex(0xE0569A), hex(0xB83E7E), hex(0xF06EAA)},
-      {Accessory(r.sFront, Shape(ShapeKind::Circle, hex(0xFF6FAE)), Centered(0.06f, -0.1f, 0.13f, 0.13f)),
-       Accessory(r.sFront, Shape(ShapeKind::Circle, Color::FromHex(0xFFFFFF, 0.8f)),
-                 Centered(0.035f, -0.075f, 0.03f, 0.03f))});
-
-  // 4 Ocean: deep blue with a fin on top.
-  add(4, {hex(0x3FA9E0), hex(0xD4F0FF), hex(0x9BD8F5), hex(0x1F6F9E), hex(0x1B4F7A), hex(0x2E8FCA)},
-      {Accessory(r.sBack, Polygon(hex(0x2E8FCA), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.35f, 1.0f}}),
-                 Centered(0.02f, 0.05f, 0.18f, 0.16f))});
-
-  // 5 Sunset: orange into violet, with shades.
-  add(5, {hex(0xFF8A4C), hex(0xFFE3C4), hex(0xFF6F61), hex(0xA63A5A), hex(0x7A3E8F), hex(0xF0653F)},
-      {Accessory(r.sFront, Rounded(hex(0x2B1B3A), 0.03f), Centered(-0.11f, 0.05f, 0.16f, 0.1f)),
-       Accessory(r.sFront, Rounded(hex(0x2B1B3A), 0.03f), Centered(0.11f, 0.05f, 0.16f, 0.1f)),
-       Accessory(r.sFront, Shape(ShapeKind::Rectangle, hex(0x2B1B3A)), Centered(0.0f, 0.07f, 0.08f, 0.02f)),
-       Accessory(r.sFront, Rounded(Color::FromHex(0xFFB38A, 0.9f), 0.01f), Centered(-0.14f, 0.07f, 0.04f, 0.02f)),
-       Accessory(r.sFront, Rounded(Color::FromHex(0xFFB38A, 0.9f), 0.01f), Centered(0.08f, 0.07f, 0.04f, 0.02f))});
-
-  // 6 Mint Choco: mint body, chocolate bit and chips.
-  add(6, {hex(0x8FE3CF), hex(0xE6FBF5), hex(0x7A4B32), hex(0x4E2E1F), hex(0x5A3826), hex(0x6CCBB4)},
-      {Accessory(r.sBody, Polygon(hex(0x5A3826), {{0, 0}, {1, 0.2f}, {0.6f, 1}}),
-                 Centered(-0.22f, 0.14f, 0.06f, 0.05f)),
-       Accessory(r.sBody, Polygon(hex(0x5A3826), {{0, 0.3f}, {1, 0}, {0.4f, 1}}), Centered(0.2f, 0.17f, 0.06f, 0.05f)),
-       Accessory(r.sBody, Polygon(hex(0x5A3826), {{0, 0}, {1, 0.4f}, {0.2f, 1}}), Centered(0.24f, -0.1f, 0.05f, 0.05f)),
-       Accessory(r.sBody, Polygon(hex(0x5A3826), {{0.2f, 0}, {1, 0.6f}, {0, 1}}),
-                 Centered(-0.25f, -0.12f, 0.05f, 0.05f)),
-       Accessory(r.sBody, Polygon(hex(0x5A3826), {{0, 0}, {1, 0}, {0.5f, 1}}), Centered(0.02f, 0.22f, 0.06f, 0.04f))});
-
-  // 7 Tiger: orange with black stripes and round ears.
-  {
-    std::vector<SkinAttachment> tiger = Ears(r, hex(0xF59A2F), hex(0xFFE1B8), 0.14f);
-    const Color stripe = hex(0x2F2320);
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0.4f}, {1, 0}, {1, 0.35f}, {0, 1}}),
-                              Centered(-0.26f, 0.08f, 0.08f, 0.09f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0}, {1, 0.4f}, {1, 1}, {0, 0.35f}}),
-                              Centered(0.26f, 0.08f, 0.08f, 0.09f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0.4f}, {1, 0}, {1, 0.35f}, {0, 1}}),
-                              Centered(-0.26f, -0.1f, 0.08f, 0.09f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0, 0}, {1, 0.4f}, {1, 1}, {0, 0.35f}}),
-                              Centered(0.26f, -0.1f, 0.08f, 0.09f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.3f, 0}, {0.7f, 0}, {1, 1}, {0, 1}}),
-                              Centered(0.0f, 0.225f, 0.1f, 0.06f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.35f, 0}, {0.65f, 0}, {1, 1}, {0, 1}}),
-                              Centered(-0.1f, 0.235f, 0.05f, 0.04f)));
-    tiger.push_back(Accessory(r.sBody, Polygon(stripe, {{0.35f, 0}, {0.65f, 0}, {1, 1}, {0, 1}}),
-                              Centered(0.1f, 0.235f, 0.05f, 0.04f)));
-    add(7, {hex(0xF59A2F), hex(0xFFF3DF), hex(0xFFD48A), hex(0x2F2320), hex(0x2F2320), hex(0xE07F1A)},
-        std::move(tiger));
-  }
-
-  // 8 Panda: white with black ears, eye patches and limbs, a bamboo-green collar.
-  {
-    const Color black = hex(0x2C2E33);
-    std::vector<SkinAttachment> panda = Ears(r, black, black, 0.14f);
-    // Patches wide enough to ring the eyes, which are drawn white on them.
-    panda.push_back(Accessory(r.sBelly, Shape(ShapeKind::Circle, black), Centered(-0.115f, 0.04f, 0.17f, 0.19f)));
-    panda.push_back(Accessory(r.sBelly, Shape(ShapeKind::Circle, black), Centered(0.115f, 0.04f, 0.17f, 0.19f)));
-    Palette p{hex(0xF7F7F2), hex(0xFFFFFF), hex(0x60646C), hex(0x2C2E33), hex(0x7CB342), black};
-    p.eye = hex(0xFFFFFF);
-    add(8, p, std::move(panda));
-  }
-
-  // 9 Robot: brushed steel, an antenna, cyan eyes and bolts.
-  {
-    Palette p{hex(0xB9C3CC), hex(0xDDE4EA), hex(0x8A96A3), hex(0x4D5866), hex(0x3D8BFF), hex(0x8A96A3)};
-    p.eye = hex(0x2FD8F0);
-    p.cheek = Color::Clear();
-    add(9, p,
-        {Accessory(r.sBack, Rounded(hex(0x6B7785), 0.01f), Centered(0.0f, 0.07f, 0.025f, 0.14f)),
-         Accessory(r.sBack, Shape(ShapeKind::Circle, hex(0xFF4D5E)), Centered(0.0f, 0.15f, 0.06f, 0.06f)),
-         Accessory(r.sBody, Shape(ShapeKind::Circle, hex(0x6B7785)), Centered(-0.25f, 0.0f, 0.04f, 0.04f)),
-         Accessory(r.sBody, Shape(ShapeKind::Circle, hex(0x6B7785)), Centered(0.25f, 0.0f, 0.04f, 0.04f)),
-         Accessory(r.sFront, Rounded(hex(0x4D5866), 0.008f), Centered(0.0f, -0.08f, 0.11f, 0.035f))});
-  }
-
-  // 10 Ninja: a dark hood with a bare band across the eyes and a red headband.
-  {
-    Palette p{hex(0x2E3248), hex(0x363B55), hex(0x6B7088), hex(0x1C1F2E), hex(0xD62839), hex(0x23263A)};
-    p.cheek = Color::Clear();
-    p.mouth = hex(0x8C92B0);
-    add(10, p,
-        {Accessory(r.sBelly, Rounded(hex(0xF2C9A0), 0.05f), Centered(0.0f, 0.05f, 0.38f, 0.12f)),
-         Accessory(r.sHat, Rounded(hex(0xD62839), 0.015f), Centered(0.0f, -0.065f, 0.6f, 0.05f)),
-         Accessory(r.sHat, Polygon(hex(0xD62839), {{0, 0.6f}, {1, 0}, {0.85f, 1}}),
-                   Centered(0.34f, -0.03f, 0.12f, 0.08f)),
-         Accessory(r.sHat, Polygon(hex(0xB51F2E), {{0, 0.4f}, {1, 0.0f}, {0.7f, 1}}),
-                   Centered(0.36f, -0.1f, 0.12f, 0.07f))});
-  }
-
-  // 11 Pirate: a red bandana with white dots and a patch over one eye.
-  {
-    const Color red = hex(0xC62828);
-    add(11, {hex(0xE3B27C), hex(0xFFF0DC), hex(0xC9A227), hex(0x7E5F12), hex(0x2F2F2F), hex(0xC98F55)},
-        {Accessory(r.sHat, Polygon(red, {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.9f, 0.7f}, {0.5f, 1.0f}, {0.1f, 0.7f}}),
-                   Centered(0.0f, -0.03f, 0.58f, 0.16f)),
-         Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xFFFFFF)), Centered(-0.14f, 0.0f, 0.035f, 0.035f)),
-         Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xFFFFFF)), Centered(0.02f, 0.03f, 0.035f, 0.035f)),
-         Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xFFFFFF)), Centered(0.16f, -0.01f, 0.035f, 0.035f)),
-         Accessory(r.sHat, Polygon(red, {{0, 1}, {1, 0.6f}, {0.6f, 0}}), Centered(-0.33f, -0.06f, 0.1f, 0.1f)),
-         Accessory(r.sFront, Polygon(hex(0x1E1E1E), {{0.0f, 0.2f}, {1.0f, 0.95f}, {1.0f, 1.0f}, {0.0f, 0.3f}}),
-                   Centered(0.02f, 0.1f, 0.3f, 0.16f)),
-         Accessory(r.sFront, Shape(ShapeKind::Circle, hex(0x1E1E1E)), Centered(0.11f, 0.05f, 0.11f, 0.11f))});
-  }
-
-  // 12 Champion: gold all over, a crown and a medal.
-  add(12, {hex(0xFFD23F), hex(0xFFF6D0), hex(0xF2C230), hex(0xB8860B), hex(0xD62828), hex(0xF0B400)},
-      {Accessory(
-           r.sHat,
-           Polygon(
-               hex(0xFFC107),
-               {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.75f, 0.5f}, {0.5f, 1.0f}, {0.25f, 0.5f}, {0.0f, 1.0f}}),
-           Centered(0.0f, 0.05f, 0.3f, 0.17f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xE53935)), Centered(0.0f, 0.02f, 0.05f, 0.05f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0x1E88E5)), Centered(-0.09f, 0.015f, 0.035f, 0.035f)),
-       Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0x43A047)), Centered(0.09f, 0.015f, 0.035f, 0.035f)),
-       Accessory(r.sFront, Polygon(hex(0x1E88E5), {{0, 1}, {0.4f, 1}, {0.6f, 0}, {0.2f, 0}}),
-                 Centered(-0.03f, -0.17f, 0.07f, 0.07f)),
-       Accessory(r.sFront, Shape(ShapeKind::Circle, hex(0xFFB300)), Centered(0.0f, -0.21f, 0.08f, 0.08f)),
-       Accessory(r.sFront, Sparkle(hex(0xFFF3C4)), Centered(0.0f, -0.21f, 0.05f, 0.05f))});
-
-  // 13 Galaxy: night violet strewn with stars, a ringed planet on top.
-  {
-    Palette p{hex(0x4A3AA8), hex(0x6A58D0), hex(0x8E7CFF), hex(0x2A1E66), hex(0xFF6EC7), hex(0x3B2C85)};
-    p.eye = hex(0xFFFFFF);
-    p.cheek = Color::FromHex(0xFF8AD8, 0.6f);
-    p.mouth = hex(0xF4F1FF);
-    add(13, p,
-        {Accessory(r.sBody, Sparkle(hex(0xFFF6B0)), Centered(-0.21f, 0.15f, 0.07f, 0.07f)),
-         Accessory(r.sBody, Sparkle(hex(0xFFFFFF)), Centered(0.22f, 0.12f, 0.05f, 0.05f)),
-         Accessory(r.sBody, Sparkle(hex(0xBFE7FF)), Centered(0.21f, -0.15f, 0.06f, 0.06f)),
-         Accessory(r.sBody, Sparkle(hex(0xFFFFFF)), Centered(-0.23f, -0.13f, 0.04f, 0.04f)),
-         Accessory(r.sHat, Shape(ShapeKind::Circle, hex(0xFFB74D)), Centered(0.16f, 0.07f, 0.1f, 0.1f)),
-         Accessory(r.sHat, Rounded(hex(0xFFE0B2), 0.01f), Centered(0.16f, 0.07f, 0.17f, 0.02f))});
-  }
-
-  // 14 Comet: icy white-blue with a fiery tail streaming up behind.
-  add(14, {hex(0xCFE8FF), hex(0xFFFFFF), hex(0x6FB7FF), hex(0x2F6FD6), hex(0xFF9E3D), hex(0x9CCBF5)},
-      {Accessory(r.sBack, Polygon(hex(0xFF7A2F), {{0.1f, 0.0f}, {0.9f, 0.0f}, {0.65f, 1.0f}}),
-                 Centered(-0.08f, 0.08f, 0.22f, 0.3f)),
-       Accessory(r.sBack, Polygon(hex(0xFFC23D), {{0.1f, 0.0f}, {0.9f, 0.0f}, {0.4f, 1.0f}}),
-                 Centered(0.08f, 0.06f, 0.2f, 0.26f)),
-       Accessory(r.sBack, Polygon(hex(0xFFE9A8), {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}}),
-                 Centered(0.0f, 0.03f, 0.16f, 0.18f))});
-
-  // 15 Astronaut: a white suit, a dark visor with a glint and a helmet light.
-  {
-    Palette p{hex(0xF1F3F6), hex(0x22324A), hex(0xC9D2DC), hex(0x7B8794), hex(0xFF7A45), hex(0xD8DEE6)};
-    p.eye = hex(0x9FE8FF);
-    p.cheek = Color::Clear();
-    p.mouth = hex(0x9FE8FF);
-    add(15, p,
-        {Accessory(r.sFront,
-                   Polygon(Color::FromHex(0xFFFFFF, 0.55f), {{0.0f, 0.0f}, {0.3f, 0.0f}, {1.0f, 1.0f}, {0.6f, 1.0f}}),
-                   Centered(-0.13f, 0.08f, 0.08f, 0.1f)),
-         Accessory(r.sBack, Rounded(hex(0xB8C2CC), 0.01f), Centered(0.14f, 0.04f, 0.025f, 0.12f)),
-         Accessory(r.sBack, Shape(ShapeKind::Circle, hex(0xFF7A45)), Centered(0.14f, 0.11f, 0.05f, 0.05f)),
-         Accessory(r.sBody, Shape(ShapeKind::Circle, hex(0xB8C2CC)), Centered(-0.29f, 0.02f, 0.06f, 0.1f)),
-         Accessory(r.sBody, Shape(ShapeKind::Circle, hex(0xB8C2CC)), Centered(0.29f, 0.02f, 0.06f, 0.1f))});
+  for (std::size_t i = 0; i < kLooks.size(); ++i) {
+    Look look = kLooks[i](r);
+    data.AddSkin(MakeSkin(r, static_cast<int>(i), look.palette, std::move(look.accessories)));
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The drill: its procedural rig (bones, slots, 16 skins, every animation) and the animator
+// The drill: its procedural rig (bones, slots, a skin for each of the catalogue, every animation) and the animator
 // controller that drives it through the run. Authored once and shared by every drill the
 // game shows (the play field and the skin previews of the UI).
 
@@ -10,9 +10,6 @@
 #include "platform/SkeletonData.h"
 
 namespace deepdrill {
-
-/// How many skins the rig has, named "0" .. "15" after the skin table's indices.
-inline constexpr int kDrillSkinCount = 16;
 
 /// The drill's width at the reference screen (the character's sweep is half of it wide).
 inline constexpr float kDrillWidthWorld = 0.6f;
@@ -28,7 +25,8 @@ inline constexpr std::string_view kDrillDustName = "DigParticle";
 inline constexpr std::string_view kDrillSparksName = "DrillParticle";
 
 /// The drill's rig in world units (about 0.6 wide, the foot at the origin, the tip
-/// pointing down), with skins "0".."15" and the animations the controller plays.
+/// pointing down), with a skin for each of the catalogue's, named by its index ("0",
+/// "1"...), and the animations the controller plays.
 std::shared_ptr<const platform::SkeletonData> DrillSkeletonData();
 
 /// The drill's state machine: the idle, dig, fever, death, revive, arrival and

@@ -39,8 +39,6 @@ using ui::Layout;
 
 // [SECTION] Measures
 
-static_assert(SkinCV::SkinFullCount == kDrillSkinCount, "a page for every skin, each dressed in its own");
-
 constexpr Color kSkyTop = Color::FromHex(0x3A4F8F);
 constexpr Color kSkyBottom = Color::FromHex(0x151B36);
 

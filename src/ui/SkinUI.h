@@ -1,5 +1,5 @@
 #pragma once
-// The skin shop: a pager of the 16 skins, the middle page being the selected one, with the
+// The skin shop: a pager of the skins, the middle page being the selected one, with the
 // coin balance, the skin's name and one of four areas under it: buy with the price, equip,
 // equipped, or the condition of the skin earned by clearing missions.
 
@@ -20,9 +20,6 @@ class DigGameManager;
 
 class SkinUI : public platform::Component {
  public:
-  /// The mission-reward skin and the missions it takes.
-  static constexpr int kMissionRewardSkin = 12;
-
   std::vector<platform::Ref<platform::SkeletonAnimation>> skinGraphics;  // preview per skin index
   platform::Ref<platform::Text> Text_CoinCount;
   platform::Ref<platform::Text> Text_Name;

@@ -34,6 +34,15 @@ TEST(SkinCVTest, PricesBackgroundsAndRewardSkinByIndex) {
   }
 }
 
+TEST(SkinCVTest, TheRowsGiveTheCountAndTheOneRewardSkin) {
+  EXPECT_EQ(SkinCV::SkinFullCount, 16);
+  EXPECT_EQ(SkinCV::kMissionRewardSkin, 12);
+  for (int index = -1; index <= SkinCV::SkinFullCount; ++index) {
+    SCOPED_TRACE("skin " + std::to_string(index));
+    EXPECT_EQ(SkinCV::IsMissionClearCondition(index), index == SkinCV::kMissionRewardSkin);
+  }
+}
+
 TEST(SkinCVTest, NamesComeFromTheTermTableForTheSixteenSkinsOnly) {
   ASSERT_TRUE(Localization::LoadJson(R"({
     "languages": ["English", "Korean"],

@@ -134,8 +134,8 @@ TEST_F(SkinShopFlowTest, TheSkinsButtonOpensTheShopOnTheEquippedSkinAndTheBadgeG
   // owned, then the reward skin, which has no price, only its condition.
   ASSERT_TRUE(FlickTo(4));
   ExpectShopSpeaksOf(4);
-  ASSERT_TRUE(FlickTo(SkinUI::kMissionRewardSkin));
-  ExpectShopSpeaksOf(SkinUI::kMissionRewardSkin);
+  ASSERT_TRUE(FlickTo(SkinCV::kMissionRewardSkin));
+  ExpectShopSpeaksOf(SkinCV::kMissionRewardSkin);
   EXPECT_TRUE(Shown(&Shop()->Text_MissionClearCondition->GetGameObject()));
   ASSERT_TRUE(FlickTo(0));
   ExpectShopSpeaksOf(0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "catalogue/SkinCV.h"
 #include "platform/Affine2D.h"
 #include "platform/Animator.h"
 #include "platform/Component.h"
@@ -111,12 +112,12 @@ TEST(DrillRigDataTest, SixteenSkinsByIndexEachWithItsOwnLook) {
   const std::vector<int> paletteSlots{body, rig->FindSlot("belly"), rig->FindSlot("bit"), rig->FindSlot("collar")};
   ASSERT_GE(body, 0);
   std::vector<const platform::SkeletonSkin*> skins;
-  for (int i = 0; i < kDrillSkinCount; ++i) {
+  for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
     const platform::SkeletonSkin* skin = rig->FindSkin(std::to_string(i));
     ASSERT_NE(skin, nullptr) << "skin " << i;
     skins.push_back(skin);
   }
-  EXPECT_EQ(rig->FindSkin(std::to_string(kDrillSkinCount)), nullptr);
+  EXPECT_EQ(rig->FindSkin(std::to_string(SkinCV::SkinFullCount)), nullptr);
 
   platform::Skeleton skeleton(rig);
   auto paletteOf = [&](int i) {
@@ -125,9 +126,9 @@ TEST(DrillRigDataTest, SixteenSkinsByIndexEachWithItsOwnLook) {
     for (int slot : paletteSlots) colors.push_back(skeleton.SetupColor(slot));
     return colors;
   };
-  for (int i = 0; i < kDrillSkinCount; ++i) {
+  for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
     const std::vector<Color> a = paletteOf(i);
-    for (int j = i + 1; j < kDrillSkinCount; ++j) {
+    for (int j = i + 1; j < SkinCV::SkinFullCount; ++j) {
       const std::vector<Color> b = paletteOf(j);
       float widest = 0.0f;
       for (std::size_t k = 0; k < a.size(); ++k) widest = std::max(widest, Distance(a[k], b[k]));

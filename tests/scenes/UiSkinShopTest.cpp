@@ -41,7 +41,7 @@ Rect ScreenRectOf(const platform::GameObject& object) {
 // The first skin by index the record owns or lacks.
 int FirstSkin(const DigGameManager& manager, bool owned) {
   for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
-    if (manager.IsExistSkin(i) == owned && (owned || i != SkinUI::kMissionRewardSkin)) return i;
+    if (manager.IsExistSkin(i) == owned && (owned || i != SkinCV::kMissionRewardSkin)) return i;
   }
   return -1;
 }
@@ -219,7 +219,7 @@ TEST_P(SkinShopLayoutTest, EachActionAreaFitsUnderTheNameAndThePager) {
   for (int i = 0; i < SkinCV::SkinFullCount; ++i) {
     if (SkinCV::GetName(i).size() > SkinCV::GetName(longestName).size()) longestName = i;
   }
-  const int forSale = longestName == SkinUI::kMissionRewardSkin || manager_->IsExistSkin(longestName) ? 2 : longestName;
+  const int forSale = longestName == SkinCV::kMissionRewardSkin || manager_->IsExistSkin(longestName) ? 2 : longestName;
   ui_->CreateSkinUI();
   RunFrames(2);
 
@@ -259,7 +259,7 @@ TEST_P(SkinShopLayoutTest, EachActionAreaFitsUnderTheNameAndThePager) {
     }
   }
 
-  shop_->scroll->GoToScreen(SkinUI::kMissionRewardSkin);
+  shop_->scroll->GoToScreen(SkinCV::kMissionRewardSkin);
   RunFrames(2);
   Draw();
   ExpectShows(shop_->Text_MissionClearCondition, shop_->Text_MissionClearCondition->text, "condition");

@@ -286,17 +286,17 @@ TEST_F(SkinUITest, TheRewardSkinNeverShowsAPriceOnlyItsConditionWithSeven) {
     manager_->data.Coin = coins;
     Open();
     shop_->Text_Price->SetText("untouched");
-    ShowPage(SkinUI::kMissionRewardSkin);
+    ShowPage(SkinCV::kMissionRewardSkin);
     EXPECT_EQ(ShownArea(), "Text_MissionClearCondition") << coins << " coins";
     EXPECT_EQ(shop_->Text_MissionClearCondition->GetText(), condition) << coins << " coins";
     EXPECT_EQ(shop_->Text_Price->GetText(), "untouched") << coins << " coins";
-    EXPECT_EQ(shop_->skinGraphics[SkinUI::kMissionRewardSkin]->color, kGrey);
+    EXPECT_EQ(shop_->skinGraphics[SkinCV::kMissionRewardSkin]->color, kGrey);
 
     // It is earned, never sold, even by a stray press of the hidden buy button.
     shop_->BuySkin();
     RunFrames(1);
     EXPECT_TRUE(Popups<Popup_Message>().empty()) << coins << " coins";
-    EXPECT_FALSE(manager_->IsExistSkin(SkinUI::kMissionRewardSkin)) << coins << " coins";
+    EXPECT_FALSE(manager_->IsExistSkin(SkinCV::kMissionRewardSkin)) << coins << " coins";
     shop_->ExitToMain();
   }
 }
