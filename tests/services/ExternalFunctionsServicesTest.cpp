@@ -319,10 +319,14 @@ TEST_F(ExternalFunctionsServicesTest, APushMessageLogsEveryEntryAndOpensItsAddre
   platform::LogCapture log;
   ASSERT_TRUE(RunFramesUntil([&] { return facade_->IsAnalyticsInitialized.load(); }));
   const fs::path inbox = folder_ / platform::MessagingKit::kInboxFolder;
-  std::ofstream(inbox / "1.json") << R"({"opened": false, "data": {"url": "https://deepdrill.example/quiet"}})";
-  std::ofstream(inbox / "2.json")
-      << R"({"opened": true, "data": {"url": "https://deepdrill.example/news", "campaign": "spring"}})";
-  platform::MessagingKit::ScanNow();
+  // Each written whole under a dot name and renamed in, as the kit's thread may look at any time.
+  const auto drop = [&](const char* name, const char* text) {
+    std::ofstream(inbox / (std::string(".") + name)) << text;
+    fs::rename(inbox / (std::string(".") + name), inbox / name);
+  };
+  drop("1.json", R"({"opened": false, "data": {"url": "https://deepdrill.example/quiet"}})");
+  drop("2.json", R"({"opened": true, "data": {"url": "https://deepdrill.example/news", "campaign": "spring"}})");
+  platform::MessagingKit::ScanNowAndWait();
   ASSERT_TRUE(RunFramesUntil([&] { return log.Count("  campaign: spring") > 0; }));
   EXPECT_EQ(log.Count("  url: https://deepdrill.example/news"), 1);
   EXPECT_EQ(log.Count("quiet"), 0) << "a message not opened from its notification does nothing";

@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/QuotedInput.h"
+#include "platform/Time.h"
 #include "platform/services/KitAgent.h"
 
 namespace deepdrill::platform {
@@ -109,6 +110,7 @@ void MessagingKit::Start(const fs::path& dataFolder) {
     return;
   }
   agent->inboxFd_ = fd;
+  agent->clockSec_ = Time::RealtimeSinceStartup();
   agent->watcher_ = std::thread([agent] { agent->Watch(); });
 }
 
@@ -119,9 +121,18 @@ void MessagingKit::ScanNow() {
   if (agent == nullptr) return;
   {
     std::lock_guard lock(agent->mutex_);
-    agent->scanRequested_ = true;
+    ++agent->scansAsked_;
   }
   agent->wake_.notify_one();
+}
+
+void MessagingKit::ScanNowAndWait() {
+  MessagingKit* agent = Agent(false);
+  if (agent == nullptr || !agent->watcher_.joinable()) return;
+  std::unique_lock lock(agent->mutex_);
+  const std::uint64_t asked = ++agent->scansAsked_;
+  agent->wake_.notify_one();
+  agent->scanned_.wait(lock, [&] { return agent->stop_ || agent->scansDone_ >= asked; });
 }
 
 void MessagingKit::HoldInbox(bool held) {
@@ -148,11 +159,15 @@ std::optional<PushMessage> MessagingKit::ParseMessage(std::string_view text) {
 void MessagingKit::Watch() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    scanRequested_ = false;
+    // Every look asked for up to here is answered by this one, which begins after them.
+    const std::uint64_t serving = scansAsked_;
     lock.unlock();
     ScanInbox();
     lock.lock();
-    wake_.wait_for(lock, std::chrono::duration<double>(kScanIntervalSec), [this] { return stop_ || scanRequested_; });
+    scansDone_ = serving;
+    scanned_.notify_all();
+    wake_.wait_for(lock, std::chrono::duration<double>(kScanIntervalSec),
+                   [&] { return stop_ || scansAsked_ != serving; });
   }
 }
 
@@ -167,7 +182,9 @@ void MessagingKit::ScanInbox() {
     TakeEntry(name);
   }
   // A name gone from the folder may come back as a new file, which is then looked at afresh.
-  std::erase_if(leftAlone_, [&](const std::string& name) { return !std::binary_search(names.begin(), names.end(), name); });
+  const auto gone = [&](const std::string& name) { return !std::binary_search(names.begin(), names.end(), name); };
+  std::erase_if(leftAlone_, gone);
+  std::erase_if(unsettled_, [&](const auto& entry) { return gone(entry.first); });
 }
 
 void MessagingKit::TakeEntry(const std::string& name) {
@@ -189,8 +206,16 @@ void MessagingKit::TakeEntry(const std::string& name) {
     if (errno == ELOOP) return leaveLink();
     return MoveToRefused(name, "it cannot be read");
   }
+  const auto sighting = [](const struct stat& status) {
+    return Sighting{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                    static_cast<std::int64_t>(status.st_size),
+                    static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                    static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec};
+  };
   struct stat opened {};
+  struct stat afterRead {};
   const char* refusal = "it cannot be read";
+  bool unparsed = false;  // no message, but possibly one still being written
   std::optional<PushMessage> message;
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
     if (opened.st_size > static_cast<off_t>(kMaxMessageBytes)) {
@@ -201,6 +226,7 @@ void MessagingKit::TakeEntry(const std::string& name) {
       refusal = "larger than 64 KiB";
     } else if (message = ParseMessage(*text); !message) {
       refusal = "not a message object";
+      unparsed = ::fstat(fd, &afterRead) == 0;
     } else {
       refusal = nullptr;
     }
@@ -210,11 +236,24 @@ void MessagingKit::TakeEntry(const std::string& name) {
   // for the next look.
   struct stat now {};
   if (::fstatat(inboxFd_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, opened)) return;
+  if (unparsed && !Settled(name, sighting(opened), sighting(afterRead))) return;
+  unsettled_.erase(name);
   if (refusal != nullptr) return MoveToRefused(name, refusal);
   ::unlinkat(inboxFd_, name.c_str(), 0);
   std::lock_guard lock(mutex_);
   received_.push_back(std::move(*message));
   if (received_.size() > kMaxWaitingMessages) received_.pop_front();
+}
+
+bool MessagingKit::Settled(const std::string& name, const Sighting& before, const Sighting& after) {
+  const double nowSec = clockSec_.load(std::memory_order_relaxed);
+  const auto last = unsettled_.find(name);
+  // New, or changed during this read or since the last one: the sender may still be at it.
+  if (last == unsettled_.end() || before != after || last->second.seen != after) {
+    unsettled_.insert_or_assign(name, Unsettled{after, nowSec});
+    return false;
+  }
+  return nowSec - last->second.sinceSec >= kSettleSec;
 }
 
 void MessagingKit::MoveToRefused(const std::string& name, const char* reason) {
@@ -243,6 +282,7 @@ void MessagingKit::MoveToRefused(const std::string& name, const char* reason) {
 }
 
 void MessagingKit::Update() {
+  clockSec_.store(Time::RealtimeSinceStartup(), std::memory_order_relaxed);
   // The token goes to the first handlers once, as the SDK reports it after registering.
   if (!tokenDelivered_ && TokenReceived().Count() > 0) {
     tokenDelivered_ = true;
@@ -263,6 +303,7 @@ void MessagingKit::OnDestroy() {
     stop_ = true;
   }
   wake_.notify_one();
+  scanned_.notify_all();
   if (watcher_.joinable()) watcher_.join();
   if (inboxFd_ >= 0) ::close(std::exchange(inboxFd_, -1));
 }

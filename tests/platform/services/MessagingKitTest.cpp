@@ -1,5 +1,10 @@
 // Push messaging: what an inbox file must look like, delivery from the kit's thread to the
-// main thread, refused files, and the registration token.
+// main thread, refused files, files caught while their sender writes them, and the
+// registration token.
+//
+// The kit's thread also looks at the inbox of its own accord, at any moment: every test
+// writes what the kit may read under a dot name renamed into place, or in place only where
+// a file caught half-written is the point, and asks for the looks it checks.
 
 #include "platform/services/MessagingKit.h"
 
@@ -46,18 +51,27 @@ class MessagingKitTest : public test::EngineFixture {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void Drop(const std::string& name, const std::string& text) {
-    std::ofstream(Inbox() / name, std::ios::binary) << text;
-    MessagingKit::ScanNow();
+  // Writes a file whole in one step, as a sender that renames it into place.
+  static void WriteWhole(const fs::path& file, const std::string& text) {
+    fs::path part = file;
+    part.replace_filename(".part-" + file.filename().string());
+    std::ofstream(part, std::ios::binary) << text;
+    fs::rename(part, file);
   }
-  // Frames until done, bounded; the kit's thread gets the processor between frames.
-  template <class Done>
-  bool RunFramesUntil(Done done) {
-    for (int i = 0; i < 200000 && !done(); ++i) {
-      RunFrames(1);
-      std::this_thread::yield();
-    }
-    return done();
+  // One look of the kit's thread, begun after everything written so far, then one frame to
+  // hand over what it read.
+  void Look() {
+    MessagingKit::ScanNowAndWait();
+    RunFrames(1);
+  }
+  void Drop(const std::string& name, const std::string& text) {
+    WriteWhole(Inbox() / name, text);
+    Look();
+  }
+  // Lets the kit's clock pass seconds (a little more, so that sums of frames reach them), then looks.
+  void LookAfter(double seconds) {
+    RunSeconds(seconds + 0.1);
+    Look();
   }
 
   fs::path folder_;
@@ -101,7 +115,6 @@ TEST_F(MessagingKitTest, AnInboxFileReachesTheHandlersOnTheMainThreadAndIsRemove
   MessagingKit::Start(folder_);
   RunFrames(1);
   Drop("001.json", R"({"opened": true, "data": {"url": "https://deepdrill.example/news", "campaign": "spring"}})");
-  ASSERT_TRUE(RunFramesUntil([&] { return !messages_.empty(); }));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].notificationOpened);
   EXPECT_EQ(messages_[0].data, (Entries{{"url", "https://deepdrill.example/news"}, {"campaign", "spring"}}));
@@ -113,22 +126,24 @@ TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndKe
   struct Case {
     const char* name;
     std::string text;
+    bool refusedAtFirstLook;  // no sender still writing could make it a message
   };
   const std::string padded = R"({"opened": true, "data": {"url": "https://a.example"}})";
   const Case cases[] = {
-      {"broken.json", "{not json"},
-      {"list.json", R"([{"opened": true}])"},
-      {"numbers.json", R"({"opened": true, "data": {"n": 1}})"},
-      {"large.json", padded + std::string(MessagingKit::kMaxMessageBytes + 1 - padded.size(), ' ')},
+      {"broken.json", "{not json", false},
+      {"list.json", R"([{"opened": true}])", false},
+      {"numbers.json", R"({"opened": true, "data": {"n": 1}})", false},
+      {"large.json", padded + std::string(MessagingKit::kMaxMessageBytes + 1 - padded.size(), ' '), true},
   };
   MessagingKit::Start(folder_);
   RunFrames(1);
   LogCapture log;
   for (const Case& c : cases) {
-    Drop(c.name, c.text);
     const std::string line = std::string("refused inbox file \"") + c.name + "\"";
-    ASSERT_TRUE(RunFramesUntil([&] { return log.Count(line) > 0; })) << c.name;
-    RunFrames(2);
+    Drop(c.name, c.text);
+    EXPECT_EQ(log.Count(line), c.refusedAtFirstLook ? 1 : 0) << c.name;
+    LookAfter(MessagingKit::kSettleSec);
+    Look();
     EXPECT_EQ(log.Count(line), 1) << c.name;
     EXPECT_FALSE(fs::exists(Inbox() / c.name)) << c.name;
     EXPECT_EQ(Bytes(Refused() / c.name), c.text) << c.name;
@@ -136,7 +151,7 @@ TEST_F(MessagingKitTest, AFileThatIsNoMessageOrTooLargeIsRefusedWithOneLineAndKe
   EXPECT_TRUE(messages_.empty());
   // A message exactly at the limit is still taken.
   Drop("limit.json", padded + std::string(MessagingKit::kMaxMessageBytes - padded.size(), ' '));
-  EXPECT_TRUE(RunFramesUntil([&] { return messages_.size() == 1; }));
+  EXPECT_EQ(messages_.size(), 1u);
 }
 
 TEST_F(MessagingKitTest, ARefusedNameRefusedAgainKeepsBothFiles) {
@@ -144,12 +159,92 @@ TEST_F(MessagingKitTest, ARefusedNameRefusedAgainKeepsBothFiles) {
   RunFrames(1);
   LogCapture log;
   Drop("bad.json", "first");
-  ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(Refused() / "bad.json"); }));
+  LookAfter(MessagingKit::kSettleSec);
+  ASSERT_TRUE(fs::exists(Refused() / "bad.json"));
   Drop("bad.json", "second");
-  ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(Refused() / "bad.json.2"); }));
+  LookAfter(MessagingKit::kSettleSec);
+  ASSERT_TRUE(fs::exists(Refused() / "bad.json.2"));
   EXPECT_EQ(Bytes(Refused() / "bad.json"), "first");
   EXPECT_EQ(Bytes(Refused() / "bad.json.2"), "second");
   EXPECT_EQ(log.Count("refused inbox file"), 2);
+}
+
+TEST_F(MessagingKitTest, AMessageCaughtHalfWrittenIsLeftInPlaceAndDeliveredWholeOnceWritten) {
+  const std::string text = R"({"opened": true, "data": {"url": "https://deepdrill.example/news", "campaign": "spring"}})";
+  // Where the sender's first write ends: the file only made, half of it, all but its last byte.
+  const std::size_t cuts[] = {0, text.size() / 2, text.size() - 1};
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  for (const std::size_t cut : cuts) {
+    messages_.clear();
+    std::ofstream out(Inbox() / "001.json", std::ios::binary);  // in place, no rename
+    out << text.substr(0, cut) << std::flush;
+    Look();
+    // The sender pauses for less than the settle time, the kit looking on.
+    LookAfter(MessagingKit::kSettleSec / 2);
+    EXPECT_TRUE(fs::exists(Inbox() / "001.json")) << cut;
+    EXPECT_TRUE(messages_.empty()) << cut;
+    out << text.substr(cut);
+    out.close();
+    Look();
+    ASSERT_EQ(messages_.size(), 1u) << cut;
+    EXPECT_TRUE(messages_[0].notificationOpened) << cut;
+    EXPECT_EQ(messages_[0].data, (Entries{{"url", "https://deepdrill.example/news"}, {"campaign", "spring"}})) << cut;
+    EXPECT_FALSE(fs::exists(Inbox() / "001.json")) << cut;
+  }
+  EXPECT_EQ(log.Count("refused"), 0);
+  EXPECT_FALSE(fs::exists(Refused()));
+}
+
+TEST_F(MessagingKitTest, AFileThatStaysBrokenIsRefusedOnceItHasSettled) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"broken.json", "{not json"},
+      {"empty.json", ""},
+      {"cut.json", R"({"opened": true, "data": {"url": "https://a.exa)"},
+  };
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  for (const Case& c : cases) {
+    const std::string line = std::string("refused inbox file \"") + c.name + "\": not a message object";
+    std::ofstream(Inbox() / c.name, std::ios::binary) << c.text;  // in place, by a sender that stops there
+    Look();
+    LookAfter(MessagingKit::kSettleSec / 2);
+    EXPECT_TRUE(fs::exists(Inbox() / c.name)) << c.name;
+    EXPECT_EQ(log.Count(line), 0) << c.name;
+    LookAfter(MessagingKit::kSettleSec / 2);
+    EXPECT_EQ(log.Count(line), 1) << c.name;
+    EXPECT_FALSE(fs::exists(Inbox() / c.name)) << c.name;
+    EXPECT_EQ(Bytes(Refused() / c.name), c.text) << c.name;
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MessagingKitTest, AFileStillBeingWrittenIsRefusedOnlyOnceItHasStoodStillForTheSettleTime) {
+  MessagingKit::Start(folder_);
+  RunFrames(1);
+  LogCapture log;
+  std::ofstream out(Inbox() / "slow.json", std::ios::binary);
+  std::string written;
+  // Each write comes within the settle time of the one before; together they outlast it.
+  for (const char* piece : {R"({"opened": )", R"(true, "da)", R"(ta": {"url")"}) {
+    out << piece << std::flush;
+    written += piece;
+    Look();
+    LookAfter(MessagingKit::kSettleSec * 0.7);
+    EXPECT_TRUE(fs::exists(Inbox() / "slow.json")) << written;
+  }
+  EXPECT_EQ(log.Count("refused"), 0);
+  // The sender stopped: the file has stood still long enough by the next look.
+  out.close();
+  LookAfter(MessagingKit::kSettleSec * 0.5);
+  EXPECT_EQ(log.Count("refused inbox file \"slow.json\": not a message object"), 1);
+  EXPECT_EQ(Bytes(Refused() / "slow.json"), written);
 }
 
 TEST_F(MessagingKitTest, ALinkedInboxIsNeverReadAndWhatItPointsAtIsKept) {
@@ -186,10 +281,11 @@ TEST_F(MessagingKitTest, ALinkInTheInboxIsReportedOnceAndLeftInPlace) {
   fs::create_directory_symlink(outside, Inbox() / MessagingKit::kRefusedFolder);
   for (int scan = 0; scan < 3; ++scan) {
     Drop("004.json", message);
-    ASSERT_TRUE(RunFramesUntil([&] { return messages_.size() == static_cast<std::size_t>(scan + 1); })) << scan;
+    ASSERT_EQ(messages_.size(), static_cast<std::size_t>(scan + 1)) << scan;
   }
   Drop("bad.json", "{not json");
-  ASSERT_TRUE(RunFramesUntil([&] { return log.Count("refused inbox file \"bad.json\"") > 0; }));
+  LookAfter(MessagingKit::kSettleSec);
+  ASSERT_EQ(log.Count("refused inbox file \"bad.json\""), 1);
   for (const char* name : {"001.json", "002", "003.json", MessagingKit::kRefusedFolder}) {
     EXPECT_EQ(log.Count(std::string("refused inbox entry \"") + name + "\": a link"), 1) << name;
     EXPECT_TRUE(fs::is_symlink(Inbox() / name)) << name;
@@ -205,7 +301,7 @@ TEST_F(MessagingKitTest, ALinkInTheInboxIsReportedOnceAndLeftInPlace) {
 TEST_F(MessagingKitTest, AHeldInboxIsLeftAsItIsUntilReleased) {
   const std::string text = R"({"opened": true, "data": {"url": "https://a.example"}})";
   fs::create_directories(Inbox());
-  std::ofstream(Inbox() / "001.json") << text;  // waiting before the start
+  WriteWhole(Inbox() / "001.json", text);  // waiting before the start
   MessagingKit::Start(folder_);
   MessagingKit::HoldInbox(true);
   // The kit's thread may have read the first file before the hold: it is not raised either.
@@ -215,7 +311,8 @@ TEST_F(MessagingKitTest, AHeldInboxIsLeftAsItIsUntilReleased) {
   EXPECT_TRUE(messages_.empty());
 
   MessagingKit::HoldInbox(false);
-  ASSERT_TRUE(RunFramesUntil([&] { return messages_.size() == 2; }));
+  Look();
+  ASSERT_EQ(messages_.size(), 2u);
   EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
   EXPECT_FALSE(fs::exists(Inbox() / "002.json"));
 }
