@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
-#include "platform/Log.h"
-
 namespace deepdrill::platform {
-
-namespace {
-
-void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRateHz, int channels, std::vector<std::int16_t> samples)
     : name_(std::move(name)),
@@ -50,34 +39,6 @@ float AudioClip::PeakLevel() const {
   int peak = 0;
   for (std::int16_t s : samples_) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return std::min(1.0f, peak / 32768.0f);
-}
-
-bool AudioClip::SaveWav(const std::string& path) const {
-  const auto dataBytes = static_cast<std::uint32_t>(MemoryBytes());
-  std::vector<unsigned char> bytes;
-  bytes.reserve(44 + dataBytes);
-  for (char c : std::string_view("RIFF")) bytes.push_back(static_cast<unsigned char>(c));
-  PutLe(bytes, 36 + dataBytes, 4);
-  for (char c : std::string_view("WAVEfmt ")) bytes.push_back(static_cast<unsigned char>(c));
-  PutLe(bytes, 16, 4);
-  PutLe(bytes, 1, 2);  // integer PCM
-  PutLe(bytes, static_cast<std::uint32_t>(channels_), 2);
-  PutLe(bytes, static_cast<std::uint32_t>(sampleRateHz_), 4);
-  PutLe(bytes, static_cast<std::uint32_t>(sampleRateHz_ * channels_ * 2), 4);
-  PutLe(bytes, static_cast<std::uint32_t>(channels_ * 2), 2);
-  PutLe(bytes, 16, 2);
-  for (char c : std::string_view("data")) bytes.push_back(static_cast<unsigned char>(c));
-  PutLe(bytes, dataBytes, 4);
-  for (std::int16_t s : samples_) PutLe(bytes, static_cast<std::uint16_t>(s), 2);
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = file != nullptr && std::fclose(file) == 0;
-  if (!written || !closed) {
-    Log::Error("Could not write the sound \"" + name_ + "\" to " + path);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace deepdrill::platform

@@ -44,8 +44,6 @@ class AudioClip {
   float PeakLevel() const;
   /// Bytes of PCM held.
   std::size_t MemoryBytes() const { return samples_.size() * sizeof(std::int16_t); }
-  /// Writes the clip as a 16-bit PCM WAV file; false (with a log line) when it cannot.
-  bool SaveWav(const std::string& path) const;
 
  private:
   std::string name_;

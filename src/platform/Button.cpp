@@ -11,8 +11,6 @@ void Button::AddListener(std::function<void()> fn) {
   if (fn) listeners_.push_back(std::move(fn));
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
-
 bool Button::IsInteractable() const {
   if (!interactable) return false;
   for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {

@@ -30,8 +30,6 @@ class Button : public Component {
 
   /// Adds a further function called on every click, after onClick and earlier listeners.
   void AddListener(std::function<void()> fn);
-  /// Drops every listener added by AddListener (onClick stays).
-  void RemoveAllListeners();
 
   /// interactable, and no enabled CanvasGroup on this object or above it switches presses off.
   bool IsInteractable() const;

@@ -1,7 +1,5 @@
 #include "platform/CoroutineScheduler.h"
 
-#include <algorithm>
-
 namespace deepdrill::platform {
 
 namespace {
@@ -68,13 +66,6 @@ void CoroutineScheduler::StopEverything() {
     if (!tasks_[i]->finished) Finish(*tasks_[i]);
   }
   if (passDepth_ == 0) Compact();
-}
-
-bool CoroutineScheduler::HasRunning(const Component& owner) const {
-  const auto found = tasksByOwner_.find(&owner);
-  if (found == tasksByOwner_.end()) return false;
-  return std::any_of(found->second.begin(), found->second.end(),
-                     [](const CoroutineTask* task) { return !task->finished; });
 }
 
 void CoroutineScheduler::Suspend(Coroutine::Handle waiting, const WaitInstruction& wait) {

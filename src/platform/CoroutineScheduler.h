@@ -58,8 +58,6 @@ class CoroutineScheduler {
   void StopAll(const Component& owner);
   /// Stops every sequence.
   void StopEverything();
-  /// True when owner has a sequence that has not ended.
-  bool HasRunning(const Component& owner) const;
 
   /// Records the wait a frame suspended on (called from WaitInstruction::await_suspend).
   void Suspend(Coroutine::Handle waiting, const WaitInstruction& wait);

@@ -15,8 +15,6 @@ void Screen::SetSize(int widthPx, int heightPx) {
   if (safeAreaIsWhole_) safeArea_ = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
 }
 
-void Screen::SetDpi(float dpi) { dpi_ = dpi; }
-
 void Screen::SetSafeArea(Rect area) {
   safeArea_ = area;
   safeAreaIsWhole_ = area == Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)};

@@ -20,7 +20,6 @@ class Screen {
 
   /// New size in pixels; a safe area that was the whole screen follows it.
   static void SetSize(int widthPx, int heightPx);
-  static void SetDpi(float dpi);
   static void SetSafeArea(Rect area);
 
  private:

@@ -30,11 +30,6 @@ void TintInto(ShapeStyle& out, const ShapeStyle& style, Color tint) {
 SkeletonAnimation::SkeletonAnimation(std::shared_ptr<const SkeletonData> data)
     : skeleton_(OrEmpty(data)), state_(skeleton_.SharedData()) {}
 
-void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
-  skeleton_ = Skeleton(OrEmpty(std::move(data)));
-  state_ = SkeletonAnimationState(skeleton_.SharedData());
-}
-
 std::shared_ptr<TrackEntry> SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
   return state_.SetAnimation(track, name, loop);
 }

@@ -38,8 +38,6 @@ class SkeletonAnimation final : public Drawable {
   const Skeleton& GetSkeleton() const { return skeleton_; }
   /// The tracks.
   SkeletonAnimationState& AnimationState() { return state_; }
-  /// Replaces the rig: a new skeleton in the setup pose, every track emptied.
-  void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
 
   /// SkeletonAnimationState::SetAnimation on this rig's tracks.
   std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, bool loop);

@@ -25,6 +25,4 @@ void Time::SetTimeScale(double scale) { Engine::Current().timeScale_ = std::max(
 
 std::int64_t Time::FrameCount() { return Engine::Current().frameCount_; }
 
-bool Time::InFixedStep() { return Engine::Current().inFixedStep_; }
-
 }  // namespace deepdrill::platform

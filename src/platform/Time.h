@@ -27,8 +27,6 @@ class Time {
   static void SetTimeScale(double scale);
   /// Frames run so far (1 during the first frame).
   static std::int64_t FrameCount();
-  /// True during the fixed steps of the frame.
-  static bool InFixedStep();
 };
 
 }  // namespace deepdrill::platform

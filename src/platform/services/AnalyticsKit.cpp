@@ -61,8 +61,6 @@ void AnalyticsKit::WaitForChecks() {
 
 void AnalyticsKit::SetAnalyticsCollectionEnabled(bool enabled) { CollectionFlag() = enabled; }
 
-bool AnalyticsKit::IsCollectionEnabled() { return CollectionFlag(); }
-
 void AnalyticsKit::LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
   if (!CollectionFlag()) return;
   AnalyticsService::LogEvent(name, parameters);

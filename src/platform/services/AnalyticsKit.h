@@ -30,8 +30,6 @@ class AnalyticsKit {
   static void WaitForChecks();
   /// Switches data collection on or off; off drops every event. On at start.
   static void SetAnalyticsCollectionEnabled(bool enabled);
-  /// Whether collection is on.
-  static bool IsCollectionEnabled();
   /// Records one event while collection is on; dropped otherwise.
   static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters = {});
 };
