@@ -388,8 +388,16 @@ TEST_F(DigGameManagerFlowTest, DeathOffersTheResultScreenWithTheBetterOfBestAndS
   }
 }
 
+// The way back into a run, named as a failure message shows it.
+struct ReviveCase {
+  const char* name;
+  RetryType type;
+};
+
+void PrintTo(const ReviveCase& c, std::ostream* os) { *os << c.name; }
+
 class DigGameManagerReviveTest : public DigGameManagerFlowTest,
-                                 public ::testing::WithParamInterface<RetryType> {};
+                                 public ::testing::WithParamInterface<ReviveCase> {};
 
 TEST_P(DigGameManagerReviveTest, AReviveResumesTheRunAndSavesNothing) {
   GameData data = Record();
@@ -401,7 +409,7 @@ TEST_P(DigGameManagerReviveTest, AReviveResumesTheRunAndSavesNothing) {
   const std::string before = StoredJson();
   int revived = 0;
   manager_->GameEnd(GameEndType::Die, 500, [&] { ++revived; });
-  ui_->retryUI->RetryCallback(GetParam());
+  ui_->retryUI->RetryCallback(GetParam().type);
   EXPECT_TRUE(manager_->IsGame);
   EXPECT_TRUE(ui_->gameUI->GetGameObject().ActiveSelf());
   EXPECT_EQ(revived, 1);
@@ -413,8 +421,8 @@ TEST_P(DigGameManagerReviveTest, AReviveResumesTheRunAndSavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByItemOrVideo, DigGameManagerReviveTest,
-                         ::testing::Values(RetryType::UseItem, RetryType::ShowVideo),
-                         [](const auto& instance) { return instance.param == RetryType::UseItem ? "Item" : "Video"; });
+                         ::testing::Values(ReviveCase{"Item", RetryType::UseItem}, ReviveCase{"Video", RetryType::ShowVideo}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DigGameManagerFlowTest, GivingUpResetsTheCarriedValuesAndReloadsAfterTheFade) {
   BackButtonManager* back = Make("BackButtonManager")->AddComponent<BackButtonManager>();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "UiLayoutCheck.h"
 #include "UiSceneFixture.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
@@ -52,48 +53,23 @@ namespace {
 using platform::Localization;
 using platform::Rect;
 using platform::Text;
+using test::RectsOverlap;
+using test::RectWithin;
+using test::ScreenCase;
 
 // [SECTION] Fixture
-
-struct ScreenCase {
-  const char* name;
-  const char* language;
-  int widthPx;
-  int heightPx;
-  float notchPx;  // inset of the safe area at the top and the bottom
-};
-
-const ScreenCase kScreens[] = {
-    {"EnglishPhone", "English", 720, 1280, 0.0f},
-    {"KoreanPhone", "Korean", 720, 1280, 0.0f},
-    {"EnglishPad", "English", 1536, 2048, 0.0f},
-    {"KoreanPad", "Korean", 1536, 2048, 0.0f},
-    {"KoreanNotchedPhone", "Korean", 1080, 2400, 90.0f},
-};
 
 // A big record, so the numbers are as long as they get in play.
 constexpr int kBest = 1234567;
 constexpr int kStage = 998;
 constexpr int kSaved = 987654;
 
-bool Within(const Rect& inner, const Rect& outer, float slackPx) {
-  return inner.x >= outer.x - slackPx && inner.y >= outer.y - slackPx && inner.XMax() <= outer.XMax() + slackPx &&
-         inner.YMax() <= outer.YMax() + slackPx;
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
-}
-
 class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInterface<ScreenCase> {
  protected:
   void SetUp() override {
     UiSceneFixture::SetUp();
-    const ScreenCase& screen = GetParam();
-    platform::Screen::SetSize(screen.widthPx, screen.heightPx);
-    platform::Screen::SetSafeArea({0.0f, screen.notchPx, static_cast<float>(screen.widthPx),
-                                   static_cast<float>(screen.heightPx) - 2.0f * screen.notchPx});
-    ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
+    test::UseScreen(GetParam());
+    ASSERT_TRUE(Localization::SetCurrentLanguage(GetParam().language));
     BuildUi(kBest, kStage, kSaved);
   }
 
@@ -113,13 +89,13 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
       if (graphic == nullptr || !graphic->Enabled()) continue;
       const std::string what = state + ": " + object.Name();
       const Rect rect = graphic->Rect().ScreenRect();
-      EXPECT_TRUE(Within(rect, screen, 1.0f)) << what << " leaves the screen";
+      EXPECT_TRUE(RectWithin(rect, screen, 1.0f)) << what << " leaves the screen";
       // What is tied to the screen's edges (dims, the warning's rim) may run under a notch;
       // nothing else may.
       const bool edgeBound = rect.x <= 1.0f || rect.y <= 1.0f || rect.XMax() >= screen.XMax() - 1.0f ||
                              rect.YMax() >= screen.YMax() - 1.0f;
       if (!edgeBound) {
-        EXPECT_TRUE(Within(rect, safe, 1.0f)) << what << " leaves the safe area";
+        EXPECT_TRUE(RectWithin(rect, safe, 1.0f)) << what << " leaves the safe area";
       }
       const auto* label = dynamic_cast<const Text*>(graphic);
       if (label == nullptr || label->text.empty()) continue;
@@ -158,7 +134,7 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
       }
       const auto* image = node.object->GetComponent<platform::Image>();
       if (image == nullptr || !image->Enabled() || !(node.alpha > 0.0f)) continue;
-      if (!Within(*glyphs, image->Rect().ScreenRect(), 0.0f)) continue;
+      if (!RectWithin(*glyphs, image->Rect().ScreenRect(), 0.0f)) continue;
       const platform::Color f = image->shape.fill, t = image->color;
       const platform::Color c{f.r * t.r, f.g * t.g, f.b * t.b, f.a * t.a};
       const float a = c.a * node.alpha;
@@ -176,7 +152,7 @@ class UiScreenTest : public test::UiSceneFixture, public ::testing::WithParamInt
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest, ::testing::ValuesIn(test::kLayoutScreens),
                          [](const ::testing::TestParamInfo<ScreenCase>& instance) { return std::string(instance.param.name); });
 
 // [SECTION] What each screen shows
@@ -239,7 +215,7 @@ TEST_P(UiScreenTest, MissionHudShowsTheLineAndTheCountdownSideBySide) {
   EXPECT_FALSE(ui_->gameUI->Text_CurScore->GetGameObject().ActiveInHierarchy());
   const Rect line = ui_->gameUI->missionText->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
   const Rect clock = ui_->gameUI->timer->GetGameObject().GetComponent<platform::RectTransform>()->ScreenRect();
-  EXPECT_FALSE(Overlap(line, clock));
+  EXPECT_FALSE(RectsOverlap(line, clock));
   EXPECT_NEAR(line.Center().y, clock.Center().y, 1.0f) << "one row";
   ExpectLaidOut("mission hud");
 
@@ -398,7 +374,7 @@ TEST_P(UiScreenTest, TheFadeCoversEvenAPopup) {
   RunSeconds(0.3);
   const platform::Vector2 centre{platform::Screen::Width() * 0.5f, platform::Screen::Height() * 0.5f};
   EXPECT_EQ(platform::EventSystem::TopmostAt(centre), &ui_->black->GetGameObject());
-  EXPECT_TRUE(Within({0, 0, static_cast<float>(platform::Screen::Width()), static_cast<float>(platform::Screen::Height())},
+  EXPECT_TRUE(RectWithin({0, 0, static_cast<float>(platform::Screen::Width()), static_cast<float>(platform::Screen::Height())},
                      ui_->black->Rect().ScreenRect(), 0.5f));
 }
 
