@@ -159,6 +159,9 @@ GamecenterLeaderboardUI* BuildLeaderboard(GameObject& parent) {
                                           ui::OverWorld(26.0f));
   board->Text_Score = UiBuilder::MakeLabel(*mine, "Text_Score", "", Layout::Centered({195.0f, 0.0f}, {220.0f, 64.0f}),
                                            ui::OverWorld(46.0f, TextAnchor::MiddleRight));
+  // Shown by the panel once a rank has come in; until then the pill would be empty, and in
+  // the first hour of the day it would sit on under the timer and after it.
+  mine->SetActive(false);
 
   // The information part: medal at the pill's left end and the top-rate line under the rank.
   GameObject* info = UiBuilder::MakeRect(*panel, "Go_InfoUI", Layout::Filling());
