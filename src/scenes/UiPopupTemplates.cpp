@@ -90,9 +90,10 @@ void BuildMessagePopup(GameObject& root) {
   okCaption.outlineColor = Color::FromHex(0x7A3208, 0.6f);
   popup->Text_OkBtn = UiBuilder::MakeLabel(ok->GetGameObject(), "Text_OkBtn", "", Layout::Filling(12, 6, 12, 6), okCaption);
   platform::Text* cancelCaption = nullptr;
-  ui::TextButton(*panel, "Cancel", Layout::Centered({0.0f, -226.0f}, {420.0f, 64.0f}), 34.0f,
-                 ui::Calls(popup, &Popup_Message::Cancel), &cancelCaption);
+  platform::Button* cancel = ui::TextButton(*panel, "Cancel", Layout::Centered({0.0f, -226.0f}, {420.0f, 64.0f}), 34.0f,
+                                            ui::Calls(popup, &Popup_Message::Cancel), &cancelCaption);
   popup->Text_CancelBtn = cancelCaption;
+  popup->Go_CancelBtn = &cancel->GetGameObject();
 }
 
 // [SECTION] Options popup

@@ -15,6 +15,7 @@ void Popup_Message::Initialize(std::string title, std::string description, std::
   if (Text_Title) Text_Title->SetText(std::move(title));
   if (Text_Description) Text_Description->SetText(std::move(description));
   if (Text_OkBtn) Text_OkBtn->SetText(std::move(ok));
+  if (Go_CancelBtn) Go_CancelBtn->SetActive(!cancel.empty());
   if (Text_CancelBtn) Text_CancelBtn->SetText(std::move(cancel));
   Callback = std::move(callback);
   DoBackBtnSequence = doBackBtnSequence;

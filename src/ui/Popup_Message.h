@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
 
@@ -18,10 +19,12 @@ class Popup_Message : public platform::Component {
   platform::Ref<platform::Text> Text_Description;
   platform::Ref<platform::Text> Text_OkBtn;
   platform::Ref<platform::Text> Text_CancelBtn;  // some templates have no cancel label
+  platform::Ref<platform::GameObject> Go_CancelBtn;  // the cancel control, may be none
   std::function<void(bool)> Callback;             // may be empty
   bool DoBackBtnSequence = false;                 // the popup holds a back-key handler
 
-  // Fills the labels, keeps the callback and, when asked, pushes the handler "Cancel".
+  // Fills the labels, keeps the callback and, when asked, pushes the handler "Cancel". An
+  // empty cancel text hides the cancel control: a button nobody can see takes no taps.
   void Initialize(std::string title, std::string description, std::string ok, std::string cancel,
                   std::function<void(bool)> callback, bool doBackBtnSequence);
   // Closes with true (Ok) or false (Cancel): pops the handler first, so the callback may
