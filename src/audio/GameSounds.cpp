@@ -1,20 +1,24 @@
 // The game's sound bank.
 //
 // Index
-//   [SECTION] Keys and shared helpers
+//   [SECTION] Shared helpers
 //   [SECTION] Effects
 //   [SECTION] Music
+//   [SECTION] The table of effects
 //   [SECTION] The bank
 
 #include "audio/GameSounds.h"
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <numbers>
 #include <string>
 
+#include "audio/SoundKeys.h"
 #include "platform/NoteSequencer.h"
 #include "platform/Synth.h"
 
@@ -27,14 +31,7 @@ using Wave = Synth::Wave;
 using Tone = Synth::Tone;
 using Envelope = Synth::Envelope;
 
-// [SECTION] Keys and shared helpers
-
-constexpr std::array<std::string_view, 24> kEffectKeys = {
-    "click0",      "click1",    "click2",   "click3",   "hit0",       "hit1",
-    "hit2",        "break0",    "break1",   "break2",   "buy",        "scroll_snap",
-    "dig_start",   "dig_loop",  "dig_start_landing",    "revive",     "fever_end",
-    "die",         "enter_goal", "get_energy", "arrive", "gold",      "firecracker",
-    "head_landing"};
+// [SECTION] Shared helpers
 
 // Rates that carry everything these sounds hold (the brightest effect sits well below
 // 16 kHz, the music below 11 kHz) while keeping start-up work and memory small.
@@ -94,13 +91,13 @@ class Effect {
 // [SECTION] Effects
 
 // A soft pop for buttons; each variant a little higher or lower so repeats do not drone.
-SoundLibrary Click(int variant) {
+SoundLibrary Click(std::string_view key, int variant) {
   static constexpr float kPitchHz[] = {1400.0f, 1650.0f, 1250.0f, 1850.0f};
   const float hz = kPitchHz[variant];
   Effect fx(101u + static_cast<std::uint32_t>(variant));
   fx.Add(0.0, MakeTone(Wave::Sine, hz, hz * 0.6f, 0.012f, 0.6f, {0.001f, 0.01f, 0.5f, 0.03f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.004f, 0.25f, {0.0005f, 0.003f, 0.3f, 0.008f}), 0, 3000));
-  return fx.Finish("click" + std::to_string(variant), 0.5f);
+  return fx.Finish(key, 0.5f);
 }
 
 // The crack on top of a thud: a click of noise and a short falling ping, both between
@@ -113,7 +110,7 @@ void AddCrack(Effect& fx, float pingHz, float level, float ringSec) {
 
 // A short dull thud as the drill strikes a block, with a crack that carries on small
 // speakers; each variant has its own body and its own crack.
-SoundLibrary Hit(int variant) {
+SoundLibrary Hit(std::string_view key, int variant) {
   static constexpr float kPitchHz[] = {120.0f, 105.0f, 140.0f};
   static constexpr float kCrackHz[] = {1900.0f, 1550.0f, 2400.0f};
   const float hz = kPitchHz[variant];
@@ -122,11 +119,11 @@ SoundLibrary Hit(int variant) {
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.02f, 0.35f, {0.001f, 0.02f, 0.4f, 0.05f}), 900));
   fx.Add(0.0, MakeTone(Wave::Triangle, hz * 2.5f, hz, 0.02f, 0.25f, {0.001f, 0.02f, 0.3f, 0.04f}));
   AddCrack(fx, kCrackHz[variant], 1.2f, 0.035f);
-  return fx.Finish("hit" + std::to_string(variant), 0.7f);
+  return fx.Finish(key, 0.7f);
 }
 
 // A crunchy burst as a block breaks, with debris rattling after it.
-SoundLibrary Break(int variant) {
+SoundLibrary Break(std::string_view key, int variant) {
   Effect fx(301u + static_cast<std::uint32_t>(variant));
   const float shift = 1.0f + 0.12f * static_cast<float>(variant);
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.04f, 0.7f, {0.001f, 0.06f, 0.45f, 0.22f}), 4500 * shift, 300));
@@ -143,11 +140,11 @@ SoundLibrary Break(int variant) {
     const float ping = 1500.0f + 1500.0f * fx.Chance();
     fx.Add(at, MakeTone(Wave::Triangle, ping, ping * 0.9f, 0.003f, 0.1f, {0.0005f, 0.003f, 0.5f, 0.03f}));
   }
-  return fx.Finish("break" + std::to_string(variant), 0.8f);
+  return fx.Finish(key, 0.8f);
 }
 
 // A purchase: a quick rising major arpeggio with a sparkle an octave up.
-SoundLibrary Buy() {
+SoundLibrary Buy(std::string_view key) {
   Effect fx(401u);
   Tone chime = Filtered(MakeTone(Wave::Square, 0, 0, 0.05f, 0.35f, {0.002f, 0.05f, 0.5f, 0.2f}), 5000);
   chime.pulseWidth = 0.25f;
@@ -157,28 +154,28 @@ SoundLibrary Buy() {
     fx.Note(0.06 * i, chime, kNotes[i]);
     fx.Note(0.06 * i, shine, kNotes[i] + 12);
   }
-  return fx.Finish("buy", 0.65f);
+  return fx.Finish(key, 0.65f);
 }
 
 // The pager settling on a page: a soft wooden tick, lower and rounder than a click.
-SoundLibrary ScrollSnap() {
+SoundLibrary ScrollSnap(std::string_view key) {
   Effect fx(501u);
   fx.Add(0.0, MakeTone(Wave::Triangle, 700, 500, 0.015f, 0.5f, {0.001f, 0.015f, 0.4f, 0.04f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.003f, 0.2f, {0.0005f, 0.003f, 0.3f, 0.01f}), 0, 4000));
-  return fx.Finish("scroll_snap", 0.45f);
+  return fx.Finish(key, 0.45f);
 }
 
 // The drill spinning up: a grinding saw and a rising rush.
-SoundLibrary DigStart() {
+SoundLibrary DigStart(std::string_view key) {
   Effect fx(601u);
   fx.Add(0.0, Vibrato(Filtered(MakeTone(Wave::Saw, 70, 200, 0.35f, 0.5f, {0.03f, 0.1f, 0.9f, 0.1f}), 1500), 18, 40));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.35f, 0.3f, {0.2f, 0.1f, 1.0f, 0.1f}), 2000, 200));
-  return fx.Finish("dig_start", 0.6f);
+  return fx.Finish(key, 0.6f);
 }
 
 // The drill at work, played looping: every periodic part fits the loop a whole number of
 // times and the rumble is folded over its seam, so it runs on without a bump.
-SoundLibrary DigLoop() {
+SoundLibrary DigLoop(std::string_view key) {
   constexpr double kLoopSec = 0.6;
   constexpr double kSawHz = 100.0;    // 60 periods in the loop
   constexpr double kBuzzHz = 150.0;   // 90 periods
@@ -212,11 +209,11 @@ SoundLibrary DigLoop() {
   }
   Synth::RemoveMean(samples);  // what the grind's swell leaves of an offset
   Synth::Normalize(samples, 0.45f);
-  return {"dig_loop", synth.MakeClip("dig_loop", samples)};
+  return {std::string(key), synth.MakeClip(std::string(key), samples)};
 }
 
 // The drill dropping onto the first row: a heavy thump with a metal clank and a crack.
-SoundLibrary DigStartLanding() {
+SoundLibrary DigStartLanding(std::string_view key) {
   Effect fx(801u);
   fx.Add(0.0, MakeTone(Wave::Sine, 110, 38, 0.1f, 0.9f, {0.001f, 0.1f, 0.6f, 0.3f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.03f, 0.5f, {0.001f, 0.03f, 0.5f, 0.2f}), 1500));
@@ -225,41 +222,41 @@ SoundLibrary DigStartLanding() {
   fx.Add(0.0, clank);
   fx.Add(0.0, MakeTone(Wave::Triangle, 960, 0, 0.0f, 0.1f, {0.001f, 0.01f, 1.0f, 0.25f}));
   AddCrack(fx, 1300.0f, 0.9f, 0.06f);
-  return fx.Finish("dig_start_landing", 0.8f);
+  return fx.Finish(key, 0.8f);
 }
 
 // Back to life: a rising sweep under a climbing arpeggio and a high shimmer.
-SoundLibrary Revive() {
+SoundLibrary Revive(std::string_view key) {
   Effect fx(901u);
   fx.Add(0.0, Vibrato(MakeTone(Wave::Sine, 220, 880, 0.7f, 0.35f, {0.2f, 0.1f, 0.8f, 0.3f}), 6, 15));
   const Tone step = MakeTone(Wave::Triangle, 0, 0, 0.06f, 0.25f, {0.003f, 0.06f, 0.6f, 0.3f});
   constexpr float kNotes[] = {72, 76, 79, 84, 88, 91, 96};
   for (int i = 0; i < 7; ++i) fx.Note(0.09 * i, step, kNotes[i]);
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.6f, 0.05f, {0.3f, 0.1f, 1.0f, 0.3f}), 0, 5000));
-  return fx.Finish("revive", 0.7f);
+  return fx.Finish(key, 0.7f);
 }
 
 // Fever running out: a wobbling power-down.
-SoundLibrary FeverEnd() {
+SoundLibrary FeverEnd(std::string_view key) {
   Effect fx(1001u);
   fx.Add(0.0, Vibrato(Filtered(MakeTone(Wave::Square, 880, 220, 0.45f, 0.35f, {0.005f, 0.1f, 0.8f, 0.1f}), 2500), 12, 60));
   fx.Add(0.0, MakeTone(Wave::Sine, 440, 110, 0.45f, 0.3f, {0.005f, 0.1f, 0.8f, 0.1f}));
-  return fx.Finish("fever_end", 0.6f);
+  return fx.Finish(key, 0.6f);
 }
 
 // The drill's end: a long falling tone, then a low thump.
-SoundLibrary Die() {
+SoundLibrary Die(std::string_view key) {
   Effect fx(1101u);
   fx.Add(0.0, Vibrato(MakeTone(Wave::Triangle, 660, 90, 0.8f, 0.5f, {0.005f, 0.2f, 0.8f, 0.25f}), 7, 50));
   Tone growl = Filtered(MakeTone(Wave::Square, 330, 45, 0.8f, 0.2f, {0.005f, 0.2f, 0.8f, 0.25f}), 900);
   growl.pulseWidth = 0.3f;
   fx.Add(0.0, growl);
   fx.Add(0.85, MakeTone(Wave::Sine, 90, 40, 0.05f, 0.6f, {0.001f, 0.05f, 0.6f, 0.25f}));
-  return fx.Finish("die", 0.7f);
+  return fx.Finish(key, 0.7f);
 }
 
 // Reaching the goal: a short brass call, G C E and a held G over a C chord.
-SoundLibrary EnterGoal() {
+SoundLibrary EnterGoal(std::string_view key) {
   Effect fx(1201u);
   Tone brass = Filtered(MakeTone(Wave::Saw, 0, 0, 0.1f, 0.35f, {0.01f, 0.08f, 0.7f, 0.08f}), 2800);
   brass.detuneCents = 8.0f;
@@ -273,22 +270,22 @@ SoundLibrary EnterGoal() {
   std::vector<float> chord = {60, 64, 67};
   fx.GetSynth().AddChord(fx.Samples(), 0.36, pad, chord);
   fx.Note(0.8, MakeTone(Wave::Triangle, 0, 0, 0.02f, 0.15f, {0.002f, 0.02f, 0.5f, 0.3f}), 91);
-  return fx.Finish("enter_goal", 0.7f);
+  return fx.Finish(key, 0.7f);
 }
 
 // A heal pickup: a quick sparkle climbing a G major arpeggio.
-SoundLibrary GetEnergy() {
+SoundLibrary GetEnergy(std::string_view key) {
   Effect fx(1301u);
   const Tone sparkle = Vibrato(MakeTone(Wave::Sine, 0, 0, 0.04f, 0.3f, {0.002f, 0.04f, 0.6f, 0.25f}), 9, 10);
   constexpr float kNotes[] = {79, 83, 86, 91, 95};
   for (int i = 0; i < 5; ++i) fx.Note(0.05 * i, sparkle, kNotes[i]);
   fx.Add(0.0, MakeTone(Wave::Sine, 600, 1800, 0.25f, 0.15f, {0.02f, 0.1f, 0.8f, 0.15f}));
   fx.Add(0.05, Filtered(MakeTone(Wave::Noise, 0, 0, 0.25f, 0.05f, {0.05f, 0.1f, 0.8f, 0.2f}), 0, 6000));
-  return fx.Finish("get_energy", 0.6f);
+  return fx.Finish(key, 0.6f);
 }
 
 // The stage's arrival: a full fanfare, a pickup into a held C major chord with a cymbal.
-SoundLibrary Arrive() {
+SoundLibrary Arrive(std::string_view key) {
   Effect fx(1401u);
   Tone brass = Filtered(MakeTone(Wave::Saw, 0, 0, 0.12f, 0.4f, {0.01f, 0.08f, 0.75f, 0.08f}), 3200);
   brass.detuneCents = 10.0f;
@@ -304,11 +301,11 @@ SoundLibrary Arrive() {
   fx.GetSynth().AddChord(fx.Samples(), 0.28, chordTone, chord);
   for (int i = 0; i < 6; ++i) fx.Add(0.28 + 0.05 * i, MakeTone(Wave::Sine, 65, 55, 0.03f, 0.25f, {0.002f, 0.03f, 0.5f, 0.12f}));
   fx.Add(0.28, Filtered(MakeTone(Wave::Noise, 0, 0, 0.05f, 0.12f, {0.002f, 0.05f, 0.6f, 1.0f}), 0, 4000));
-  return fx.Finish("arrive", 0.75f);
+  return fx.Finish(key, 0.75f);
 }
 
 // A coin: the bright two-note ding, the second note ringing out like a bell.
-SoundLibrary Gold() {
+SoundLibrary Gold(std::string_view key) {
   Effect fx(1501u);
   const Tone first = Filtered(MakeTone(Wave::Square, 0, 0, 0.07f, 0.3f, {0.001f, 0.05f, 0.7f, 0.02f}), 6000);
   const Tone second = Filtered(MakeTone(Wave::Square, 0, 0, 0.05f, 0.3f, {0.001f, 0.05f, 0.7f, 0.35f}), 6000);
@@ -316,11 +313,11 @@ SoundLibrary Gold() {
   fx.Note(0.0, first, 83);
   fx.Note(0.08, second, 88);
   fx.Note(0.08, shine, 100);
-  return fx.Finish("gold", 0.6f);
+  return fx.Finish(key, 0.6f);
 }
 
 // Firecrackers: a string of sharp pops over a crackle that thins out.
-SoundLibrary Firecracker() {
+SoundLibrary Firecracker(std::string_view key) {
   Effect fx(1601u);
   for (int i = 0; i < 6; ++i) {
     const double at = 0.5 * fx.Chance() * (i + 1) / 6.0;
@@ -334,17 +331,17 @@ SoundLibrary Firecracker() {
     fx.Add(at, Filtered(MakeTone(Wave::Noise, 0, 0, 0.001f, 0.15f + 0.2f * fx.Chance(), {0.0002f, 0.001f, 0.5f, 0.005f}),
                         0, 3000));
   }
-  return fx.Finish("firecracker", 0.75f);
+  return fx.Finish(key, 0.75f);
 }
 
 // The drill's head touching down: a light bump with a small metallic ting and a crack.
-SoundLibrary HeadLanding() {
+SoundLibrary HeadLanding(std::string_view key) {
   Effect fx(1701u);
   fx.Add(0.0, MakeTone(Wave::Sine, 260, 130, 0.03f, 0.7f, {0.001f, 0.03f, 0.5f, 0.12f}));
   fx.Add(0.0, MakeTone(Wave::Triangle, 900, 0, 0.0f, 0.12f, {0.001f, 0.01f, 1.0f, 0.2f}));
   fx.Add(0.0, Filtered(MakeTone(Wave::Noise, 0, 0, 0.01f, 0.3f, {0.001f, 0.01f, 0.5f, 0.04f}), 1200));
   AddCrack(fx, 2800.0f, 1.2f, 0.04f);
-  return fx.Finish("head_landing", 0.6f);
+  return fx.Finish(key, 0.6f);
 }
 
 // [SECTION] Music
@@ -531,6 +528,64 @@ void RenderSong(const Song& song, std::uint32_t seed, std::vector<float>& sample
   Synth::Normalize(samples, 0.8f);
 }
 
+// [SECTION] The table of effects
+
+struct EffectRow {
+  std::string_view key;
+  SoundLibrary (*make)(std::string_view key);
+};
+
+template <SoundLibrary (*Make)(std::string_view, int), int kVariant>
+SoundLibrary Variant(std::string_view key) {
+  return Make(key, kVariant);
+}
+
+// Each effect key with the sound made for it, in the bank's order. Adding an effect is its
+// key in audio/SoundKeys.h, its maker above and its row here.
+constexpr EffectRow kEffects[] = {
+    {sfx::kClicks[0], Variant<Click, 0>},
+    {sfx::kClicks[1], Variant<Click, 1>},
+    {sfx::kClicks[2], Variant<Click, 2>},
+    {sfx::kClicks[3], Variant<Click, 3>},
+    {sfx::kHits[0], Variant<Hit, 0>},
+    {sfx::kHits[1], Variant<Hit, 1>},
+    {sfx::kHits[2], Variant<Hit, 2>},
+    {sfx::kBreaks[0], Variant<Break, 0>},
+    {sfx::kBreaks[1], Variant<Break, 1>},
+    {sfx::kBreaks[2], Variant<Break, 2>},
+    {sfx::kBuy, Buy},
+    {sfx::kScrollSnap, ScrollSnap},
+    {sfx::kDigStart, DigStart},
+    {sfx::kDigLoop, DigLoop},
+    {sfx::kDigStartLanding, DigStartLanding},
+    {sfx::kRevive, Revive},
+    {sfx::kFeverEnd, FeverEnd},
+    {sfx::kDie, Die},
+    {sfx::kEnterGoal, EnterGoal},
+    {sfx::kGetEnergy, GetEnergy},
+    {sfx::kArrive, Arrive},
+    {sfx::kGold, Gold},
+    {sfx::kFirecracker, Firecracker},
+    {sfx::kHeadLanding, HeadLanding},
+};
+
+constexpr auto kEffectKeys = [] {
+  std::array<std::string_view, std::size(kEffects)> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kEffects[i].key;
+  return keys;
+}();
+
+// The manager plays the first clip of a key, so a second row of one would never sound.
+constexpr bool KeysUnique() {
+  for (std::size_t i = 0; i < kEffectKeys.size(); ++i) {
+    for (std::size_t j = i + 1; j < kEffectKeys.size(); ++j) {
+      if (kEffectKeys[i] == kEffectKeys[j]) return false;
+    }
+  }
+  return true;
+}
+static_assert(KeysUnique(), "one row per effect key");
+
 // [SECTION] The bank
 
 struct Bank {
@@ -551,23 +606,7 @@ std::span<const std::string_view> GameSounds::EffectKeys() { return kEffectKeys;
 std::vector<SoundLibrary> GameSounds::MakeEffects() {
   std::vector<SoundLibrary> effects;
   effects.reserve(kEffectKeys.size());
-  for (int i = 0; i < 4; ++i) effects.push_back(Click(i));
-  for (int i = 0; i < 3; ++i) effects.push_back(Hit(i));
-  for (int i = 0; i < 3; ++i) effects.push_back(Break(i));
-  effects.push_back(Buy());
-  effects.push_back(ScrollSnap());
-  effects.push_back(DigStart());
-  effects.push_back(DigLoop());
-  effects.push_back(DigStartLanding());
-  effects.push_back(Revive());
-  effects.push_back(FeverEnd());
-  effects.push_back(Die());
-  effects.push_back(EnterGoal());
-  effects.push_back(GetEnergy());
-  effects.push_back(Arrive());
-  effects.push_back(Gold());
-  effects.push_back(Firecracker());
-  effects.push_back(HeadLanding());
+  for (const EffectRow& row : kEffects) effects.push_back(row.make(row.key));
   return effects;
 }
 

@@ -1,7 +1,9 @@
 #include "audio/SoundManager.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "audio/SoundKeys.h"
 #include "game/Setting.h"
 #include "platform/Engine.h"
 #include "platform/Format.h"
@@ -13,7 +15,6 @@ namespace deepdrill {
 
 namespace {
 
-constexpr int kClickVariants = 4;
 // Mixed into the run's seed, so the clicks' draws are not the game's own sequence.
 constexpr std::uint64_t kClickSeedSalt = 0xC11C4A7E5EEDULL;
 // A ramp ends at the first step whose elapsed time reaches its length. The margin keeps a
@@ -65,9 +66,11 @@ void SoundManager::FixedUpdate() {
 
 void SoundManager::Play(std::string_view key, float delay, bool loop) {
   if (!Setting::IsSound()) return;
-  std::string chosen(key);
-  if (key == "click") chosen = platform::Format("click{0}", clickRandom_.Range(0, kClickVariants));
-  platform::AudioClipRef clip = GetClip(chosen);
+  if (key == sfx::kClick) {
+    const int variant = clickRandom_.Range(0, static_cast<int>(sfx::kClicks.size()));
+    key = sfx::kClicks[static_cast<std::size_t>(variant)];
+  }
+  platform::AudioClipRef clip = GetClip(key);
   if (!clip) return;
   for (const auto& ref : audioSources) {
     platform::AudioSource* source = ref.Get();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
@@ -275,7 +276,7 @@ void DigGameManager::EndMissionRun(GameEndType endType) {
         if (DigGameManager* manager = self.Get()) manager->Callback_GoFirstScene();
       }, kMissionMessageSec);
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->Play("firecracker", 0.0f, false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kFirecracker, 0.0f, false);
     Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Success_{0}", number));
   } else {
     if (ui != nullptr) {

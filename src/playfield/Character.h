@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -182,7 +183,7 @@ class Character : public platform::Component {
   void CheckGoalLine();
   void CheckMission();
   void CreateHoleCopy();
-  void PlaySound(const std::string& key, float delaySec = 0.0f, bool loop = false);
+  void PlaySound(std::string_view key, float delaySec = 0.0f, bool loop = false);
 
   // CharacterSequences.cpp
   platform::Coroutine StartSequence(int startHP, int winCount, std::function<void()> settingCompleteCallback,

@@ -9,9 +9,12 @@
 //   [SECTION] HP label, effects, score
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "catalogue/MissionCV.h"
 #include "game/CV.h"
@@ -22,7 +25,6 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
-#include "platform/Format.h"
 #include "platform/GameObject.h"
 #include "platform/LayerMask.h"
 #include "platform/Physics.h"
@@ -67,7 +69,7 @@ void Notify(const Subscribers& subscribers, Args... args) {
 
 }  // namespace
 
-void Character::PlaySound(const std::string& key, float delaySec, bool loop) {
+void Character::PlaySound(std::string_view key, float delaySec, bool loop) {
   SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
   if (sounds != nullptr) sounds->Play(key, delaySec, loop);
 }
@@ -76,7 +78,8 @@ void Character::PlaySound(const std::string& key, float delaySec, bool loop) {
 
 void Character::HitBlock(Obstacle& block) {
   if (Setting::IsVibrate()) Zembra::Utilities::Vibrate(false);
-  PlaySound(platform::Format("hit{0}", platform::Random::Range(0, 3)));
+  const int hitVariant = platform::Random::Range(0, static_cast<int>(sfx::kHits.size()));
+  PlaySound(sfx::kHits[static_cast<std::size_t>(hitVariant)]);
   if (shakeCam) shakeCam->ShakeCamera(0.02f, 0.01f);
   ShowBoxEffect();
 
@@ -126,7 +129,7 @@ float Character::BoxTriggerDelay() {
 
 void Character::Die() {
   ShowFireEffect(true);
-  PlaySound("die", 0.45f);
+  PlaySound(sfx::kDie, 0.45f);
   if (UIManager* ui = UIManager::Instance()) {
     if (ui->gameUI && ui->gameUI->timer) ui->gameUI->timer->ForceQuitCoroutine();
   }
@@ -166,13 +169,13 @@ void Character::CreateHoleCopy() {
 }
 
 void Character::ReviveAction() {
-  PlaySound("revive");
+  PlaySound(sfx::kRevive);
   Ref<Character> self(this);
   PlayAnimationAndWait("revive", 0.0f, [self] {
     Character* character = self.Get();
     if (character == nullptr) return;
     if (character->Go_RankTopEffect) character->Go_RankTopEffect->SetActive(UserRank::IsTopRanker());
-    character->PlaySound("dig_loop", 0.0f, true);
+    character->PlaySound(sfx::kDigLoop, 0.0f, true);
     character->IsTouch = false;
     character->HP = CV::CharacterBaseHP;
     character->SetHPText();
@@ -225,7 +228,7 @@ void Character::CheckHealObjects() {
 
 void Character::HealAction(int value) {
   if (Setting::IsVibrate()) Zembra::Utilities::Vibrate(false);
-  PlaySound("get_energy");
+  PlaySound(sfx::kGetEnergy);
   HP += value;
   if (hpTextEffect) hpTextEffect->SetTrigger("Punch");
   if (spreadHPTextEffect) spreadHPTextEffect->Show(value);
@@ -237,7 +240,7 @@ void Character::HealAction(int value) {
 
 void Character::OnFever() {
   if (Go_FeverParticle) Go_FeverParticle->SetActive(true);
-  PlaySound("revive");
+  PlaySound(sfx::kRevive);
   SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
   if (sounds != nullptr) sounds->SetBGMPitch(1.3f);
   if (MyAnimator) MyAnimator->SetBool("fever", true);
@@ -254,7 +257,7 @@ void Character::OnFever() {
 
 void Character::FeverEnd() {
   if (Go_FeverParticle) Go_FeverParticle->SetActive(false);
-  if (!IsGoalLineArrive) PlaySound("fever_end");
+  if (!IsGoalLineArrive) PlaySound(sfx::kFeverEnd);
   SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
   if (sounds != nullptr) sounds->SetBGMPitch(1.0f);
   isFeverMode = false;
@@ -290,7 +293,7 @@ void Character::CheckGoalLine() {
   });
   SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
   if (sounds != nullptr) sounds->CancelLoopSounds();
-  PlaySound("enter_goal");
+  PlaySound(sfx::kEnterGoal);
   if (sounds != nullptr) sounds->BGMVolumeControl(0.2f, 0.3f);
   if (UIManager* ui = UIManager::Instance()) ui->CloseGameUI();
   if (Text_HP) Text_HP->SetText("");

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "game/CV.h"
 #include "game/DigGameManager.h"
@@ -89,7 +90,7 @@ void Character::GameStartListener(int missionIndex, int startHP, int winCount,
     score = 0;
   }
   UpdateScore(0);
-  PlaySound("dig_start", 0.3f);
+  PlaySound(sfx::kDigStart, 0.3f);
   if (MyAnimator) MyAnimator->SetTrigger("dig_start");
   StartCoroutine(StartSequence(startHP, winCount, std::move(settingCompleteCallback), startSpeedRate));
 }
@@ -112,8 +113,8 @@ platform::Coroutine Character::StartSequence(int startHP, int winCount, std::fun
 }
 
 void Character::GameStartNextAction() {
-  PlaySound("dig_loop", 0.0f, true);
-  PlaySound("dig_start_landing");
+  PlaySound(sfx::kDigLoop, 0.0f, true);
+  PlaySound(sfx::kDigStartLanding);
   WaitToStartAnim = false;
 }
 
@@ -163,11 +164,11 @@ platform::Coroutine Character::FinishSequence() {
     co_await platform::NextFixedStep();
   }
 
-  PlaySound("head_landing");
+  PlaySound(sfx::kHeadLanding);
   if (MyAnimator) MyAnimator->SetTrigger("arrive_die");
   co_await platform::WaitSeconds(1.0);
 
-  PlaySound("arrive", 0.3f);
+  PlaySound(sfx::kArrive, 0.3f);
   int arriveClips = 0;
   if (MyAnimator) {
     MyAnimator->SetTrigger("arrive");
@@ -188,9 +189,9 @@ platform::Coroutine Character::FinishSequence() {
 
   if (arriveClips > 0.5) co_await platform::WaitSeconds(arriveClips - 0.5);
 
-  PlaySound("gold");
+  PlaySound(sfx::kGold);
   CreateEffect(Go_CoinEffectPrefab, GetTransform().Position() + kCoinEffectOffset);
-  PlaySound("firecracker");
+  PlaySound(sfx::kFirecracker);
   if (UIManager* ui = UIManager::Instance()) ui->PlayFirecracker();
   if (MyAnimator) MyAnimator->SetTrigger(platform::Format("success_{0}", platform::Random::Range(0, 3)));
   gm = gameManager.Get();

@@ -1,12 +1,13 @@
 #include "playfield/Obstacle.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "game/CV.h"
 #include "game/DigGameManager.h"
-#include "platform/Format.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -89,8 +90,10 @@ void Obstacle::Attacked(int damage, float callbackDelay, std::function<void()> c
   if (callback) callback();
   // The variant is drawn even without a sound manager, so a run's later draws do not depend
   // on whether sound is present.
-  const std::string breakSound = platform::Format("break{0}", platform::Random::Range(0, 3));
-  if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(breakSound, 0.0f, false);
+  const int breakVariant = platform::Random::Range(0, static_cast<int>(sfx::kBreaks.size()));
+  if (SoundManager* sounds = SoundManager::Instance()) {
+    sounds->Play(sfx::kBreaks[static_cast<std::size_t>(breakVariant)], 0.0f, false);
+  }
   GetGameObject().SetActive(false);
 }
 

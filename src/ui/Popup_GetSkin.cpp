@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "catalogue/SkinCV.h"
 #include "platform/Engine.h"
@@ -54,7 +55,7 @@ void Popup_GetSkin::PlayIdle() {
 void Popup_GetSkin::Done() {
   if (closed_) return;
   closed_ = true;
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kClick);
   if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && pushedHandler_) back->Remove(1);
   // Destroying the object also ends the repeating idle.
   platform::Destroy(&PopupParent::PopupRoot(GetGameObject()));

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "ui/BackButtonManager.h"
@@ -36,7 +37,7 @@ void Popup_Message::Close(bool answer) {
   // popup answers once, or the stack would lose someone else's handler.
   if (closed_) return;
   closed_ = true;
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kClick);
   if (DoBackBtnSequence && pushedHandler_) {
     if (BackButtonManager* back = BackButtonManager::Instance()) back->Remove(1);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "game/DigGameManager.h"
 #include "platform/Engine.h"
@@ -33,7 +34,7 @@ bool Popup_Pause::Close() {
   // stack would lose the run's own handler.
   if (closed_) return false;
   closed_ = true;
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kClick);
   if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && pushedHandler_) back->Remove(1);
   platform::Destroy(&PopupParent::PopupRoot(GetGameObject()));
   return true;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "platform/Engine.h"
 #include "services/Utilities.h"
@@ -24,7 +25,7 @@ void Popup_StarRate::GoPlayStore() { Zembra::Utilities::OpenURL(false, kStoreLis
 void Popup_StarRate::Exit() {
   if (closed_) return;
   closed_ = true;
-  if (SoundManager* sound = SoundManager::Instance()) sound->Play("click");
+  if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kClick);
   if (BackButtonManager* back = BackButtonManager::Instance(); back != nullptr && pushedHandler_) back->Remove(1);
   platform::Destroy(&PopupParent::PopupRoot(GetGameObject()));
 }

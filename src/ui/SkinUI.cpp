@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "catalogue/SkinCV.h"
 #include "game/DigGameManager.h"
 #include "platform/Format.h"
@@ -139,7 +140,7 @@ void SkinUI::BuySkin() {
                            if (!ok) return;
                            SkinUI* shop = self.Get();
                            if (shop == nullptr) return;
-                           PlaySound("buy");
+                           PlaySound(sfx::kBuy);
                            if (DigGameManager* manager = shop->gameManager.Get()) manager->BuySkin(index, true);
                            shop->SetUI();
                          },
@@ -179,7 +180,7 @@ void SkinUI::FixedUpdate() {
   if (page < 0 || page == CurrentSelectIndex) return;
   // Looking is not choosing: the record changes only by buying or equipping.
   CurrentSelectIndex = page;
-  PlaySound("scroll_snap");
+  PlaySound(sfx::kScrollSnap);
   SetUI();
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "game/CV.h"
 #include "game/DigGameManager.h"
@@ -228,7 +229,7 @@ platform::Coroutine UIManager::BonusExitBlock() {
 }
 
 void UIManager::ShowVideo() {
-  PlaySound("click");
+  PlaySound(sfx::kClick);
   if (Go_TapToContinueMsg && GetBonusRewardBtn) {
     Go_TapToContinueMsg->GetTransform().SetParent(GetBonusRewardBtn->GetTransform().Parent());
   }
@@ -242,7 +243,7 @@ void UIManager::ShowVideo() {
 }
 
 void UIManager::OnBonusVideoWatched() {
-  PlaySound("buy");
+  PlaySound(sfx::kBuy);
   if (DigGameManager* manager = DigGameManager::Instance()) {
     if (manager->character) manager->character->ShowAdvertiseToCoinEffect();
   }
@@ -252,7 +253,7 @@ void UIManager::OnBonusVideoWatched() {
 void UIManager::GoFirstScene() {
   if (IsBlockToExit) return;
   IsBlockToExit = true;
-  PlaySound("click");
+  PlaySound(sfx::kClick);
   if (DigGameManager* manager = DigGameManager::Instance()) manager->GoFirstScene(true);
 }
 

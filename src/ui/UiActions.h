@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -31,6 +32,6 @@ inline void SetLabel(const platform::Ref<platform::Text>& label, std::string tex
 inline void PlaySound(std::string_view key) {
   if (SoundManager* sound = SoundManager::Instance()) sound->Play(key);
 }
-inline void PlayClick() { PlaySound("click"); }
+inline void PlayClick() { PlaySound(sfx::kClick); }
 
 }  // namespace deepdrill::ui

@@ -12,8 +12,10 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "audio/SoundKeys.h"
 #include "audio/SoundManager.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioMixer.h"
@@ -194,6 +196,24 @@ TEST(GameSoundsTest, TheLibraryHoldsEveryKeyOnceWithItsOwnSound) {
     distinct.insert(Pcm(*entry.clip));
   }
   EXPECT_EQ(distinct.size(), library.size()) << "no two keys share a sound";
+}
+
+TEST(GameSoundsTest, EveryKeyTheCallersNameHasItsSoundInTheBank) {
+  std::vector<std::string_view> named = {
+      sfx::kBuy,    sfx::kScrollSnap, sfx::kDigStart,    sfx::kDigLoop,    sfx::kDigStartLanding,
+      sfx::kRevive, sfx::kFeverEnd,   sfx::kDie,         sfx::kEnterGoal,  sfx::kGetEnergy,
+      sfx::kArrive, sfx::kGold,       sfx::kFirecracker, sfx::kHeadLanding};
+  named.insert(named.end(), sfx::kClicks.begin(), sfx::kClicks.end());
+  named.insert(named.end(), sfx::kHits.begin(), sfx::kHits.end());
+  named.insert(named.end(), sfx::kBreaks.begin(), sfx::kBreaks.end());
+  for (std::string_view key : named) {
+    SCOPED_TRACE(std::string(key));
+    EXPECT_EQ(std::count(named.begin(), named.end(), key), 1) << "two names for one sound";
+    EXPECT_EQ(std::count(kGameKeys.begin(), kGameKeys.end(), std::string(key)), 1) << "not a key of the bank";
+  }
+  EXPECT_EQ(named.size(), kGameKeys.size()) << "a sound no caller can name";
+  // "click" itself is no clip: the manager plays one of the clicks for it.
+  EXPECT_EQ(std::count(kGameKeys.begin(), kGameKeys.end(), std::string(sfx::kClick)), 0);
 }
 
 TEST(GameSoundsTest, OneShotsStartAndEndInSilenceAndTheDigLoopHasNoSeam) {
