@@ -1,10 +1,14 @@
 #pragma once
-// KeepOnScreen: a number floating beside the drill (a heal's "+N", a hit's "-1") is pushed
-// back in towards the drill by whatever of it would leave the main camera's view, so that
-// beside a side wall it still shows whole. It acts after everything has moved for the
-// frame, on the place its animation gave the number in that frame.
+// KeepOnScreen: what floats beside the drill (a heal's "+N", a hit's "-1", the drill's own
+// hit points with their heart) is pushed back in towards the drill by whatever of it would
+// leave the main camera's view, so that beside a side wall it still shows whole. It acts
+// after everything has moved for the frame, on the texts and sprites of its object and its
+// children as their animation left them in that frame: on the place that animation gave
+// the object, or, when nothing has moved the object since its last push, on the place it
+// had before that push, so a push never adds up from frame to frame.
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace deepdrill {
 
@@ -19,6 +23,10 @@ class KeepOnScreen : public platform::Component {
 
  private:
   void PushIntoView();
+
+  bool pushed_ = false;
+  platform::Vector3 restAt_;    // the local position before the last push
+  platform::Vector3 pushedTo_;  // the local position the last push set
 };
 
 }  // namespace deepdrill

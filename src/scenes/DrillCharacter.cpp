@@ -344,6 +344,8 @@ void BuildHPLabel(GameObject& scaler, Character& character) {
   character.Text_HP = text;
   character.Tf_HPIcon =
       art::Heart(*holder, "HPIcon", Hex(0xE8344E), Hex(0xFF6A7F), Color::White(), {0.18f, 0.16f}, 0.018f);
+  // Four digits and their heart, swelling at a heal, are wider than the room beside a wall.
+  holder->AddComponent<KeepOnScreen>();
 }
 
 void BuildHPLoss(GameObject& scaler, Character& character) {

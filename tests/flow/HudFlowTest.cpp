@@ -180,6 +180,51 @@ TEST_P(HudFlowTest, HealAndHitNumbersLeaveTheHitPointsReadable) {
   EXPECT_EQ(shown, 3) << "the bursts showed all three numbers at once";
 }
 
+// Steered against either wall, the drill's hit points show whole, at rest and while they
+// swell as at a heal taken there.
+TEST_P(HudFlowTest, TheDrillsHitPointsStayOnTheScreenBesideEitherWall) {
+  Boot();
+  ASSERT_TRUE(Tap("GameStart"));
+  ASSERT_TRUE(RunUntil([] { return Manager()->IsGame; }, 10.0)) << "no run started";
+  const float width = static_cast<float>(platform::Screen::Width());
+  const float fingerY = static_cast<float>(platform::Screen::Height()) * 0.4f;
+  // Where the label sits over the drill when nothing pushes it.
+  const auto labelOffsetPx = [] {
+    const float drillX = platform::Camera::Main()->WorldToScreenPoint(Drill()->GetTransform().Position()).x;
+    return HPLabelOnScreen(*Drill()).Center().x - drillX;
+  };
+  const float restOffsetPx = labelOffsetPx();
+  float fingerX = width * 0.5f;
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left wall" : "right wall");
+    const float toX = left ? 2.0f : width - 2.0f;
+    Drag({fingerX, fingerY}, {toX, fingerY}, 30);
+    fingerX = toX;
+    RunFrames(10);
+    ASSERT_TRUE(Manager()->IsGame);
+    const float drillX = platform::Camera::Main()->WorldToScreenPoint(Drill()->GetTransform().Position()).x;
+    ASSERT_TRUE(left ? drillX < width * 0.25f : drillX > width * 0.75f) << "the drill is at " << drillX << " px";
+    std::string cut;  // the first frame the label runs off, as the player saw it
+    for (int heal = 0; heal < 3; ++heal) {
+      Drill()->hpTextEffect->SetTrigger("Punch");
+      for (int frame = 0; frame < 30; ++frame) {
+        RunFrames(1);
+        const Rect label = HPLabelOnScreen(*Drill());
+        if (cut.empty() && !OnTheScreen(label)) {
+          cut = "heal " + std::to_string(heal) + ", frame " + std::to_string(frame) + ": \"" + Drill()->Text_HP->text +
+                "\" from " + std::to_string(label.x) + " to " + std::to_string(label.XMax()) + " px";
+        }
+      }
+    }
+    EXPECT_EQ(cut, "") << "the hit points run off the side of the screen";
+  }
+  // Back in the middle the label is over the drill again, as before the walls.
+  Drag({fingerX, fingerY}, {width * 0.5f, fingerY}, 30);
+  RunFrames(30);
+  ASSERT_TRUE(Manager()->IsGame);
+  EXPECT_NEAR(labelOffsetPx(), restOffsetPx, 1.0f) << "a push from a wall stays on";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HudFlowTest,
                          ::testing::Values(Size{720, 1280}, Size{1080, 2400}, Size{720, 1080}, Size{800, 1280},
                                            Size{768, 1024}, Size{960, 1280}, Size{1536, 2048}),
