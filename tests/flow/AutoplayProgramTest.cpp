@@ -44,9 +44,12 @@ TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
   ASSERT_TRUE(readme.good());
   const std::regex row(R"(^\| `(--[a-z-]+))");
   std::vector<std::string> options;
+  // The game's table sits in its own section; the ranking server's options have theirs.
+  bool gameSection = false;
   for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) gameSection = line == "## Command line";
     std::smatch match;
-    if (std::regex_search(line, match, row)) options.push_back(match[1]);
+    if (gameSection && std::regex_search(line, match, row)) options.push_back(match[1]);
   }
   ASSERT_GE(options.size(), 10u) << "the README's option table was not found";
 

@@ -91,7 +91,8 @@ class FlowFixture : public RecordFixture {
     platform::EmbeddedBackend::Options options;
     options.file = folder_ / platform::EmbeddedBackend::kFileName;
     options.serverOffsetSec = serverOffsetSec;
-    options.passwordIterations = kPasswordIterations;
+    // The cheapest password hashing: the sign-in is part of every flow, its strength is not.
+    options.passwordCost = platform::PasswordHash::Minimum();
     backend_ = std::make_shared<platform::EmbeddedBackend>(std::move(options));
     platform::BackendClient::SetDefault(backend_);
   }
@@ -261,8 +262,6 @@ class FlowFixture : public RecordFixture {
   std::function<void()> windowEvents_;
 
  private:
-  // Few rounds of password hashing: the sign-in is part of every flow, its strength is not.
-  static constexpr int kPasswordIterations = 20;
   std::filesystem::path folder_;
   std::shared_ptr<platform::EmbeddedBackend> backend_;
 };

@@ -53,7 +53,7 @@ class OnlineFixture : public EngineFixture {
     platform::EmbeddedBackend::Options options;
     options.file = folder_ / platform::EmbeddedBackend::kFileName;
     options.serverOffsetSec = serverOffsetSec;
-    options.passwordIterations = 20;
+    options.passwordCost = platform::PasswordHash::Minimum();
     return options;
   }
   /// A new embedded backend on options becomes the game's client.

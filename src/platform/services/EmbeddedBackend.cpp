@@ -26,7 +26,9 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/SqliteFile.h"
-#include "platform/TextLayout.h"
+#include "platform/SqliteStatement.h"
+#include "platform/services/BackendRules.h"
+#include "platform/services/PasswordHash.h"
 #include "platform/services/SecureRandom.h"
 #include "platform/services/Sha256.h"
 
@@ -37,14 +39,10 @@ namespace deepdrill::platform {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kSaltBytes = 16;
 constexpr int kTokenBytes = 32;
 constexpr int kRankingIdBytes = 16;
-constexpr std::size_t kPasswordHashBytes = 32;
-constexpr std::size_t kMaxNameBytes = 64;
-constexpr int kMaxNicknameCharacters = 20;
-constexpr int kMaxRankListLimit = 100;
-constexpr const char* kTimeFormat = "yyyy-MM-ddTHH:mm:ss.fffZ";
+constexpr std::size_t kLegacyPasswordBytes = 32;
+constexpr const char* kTimeFormat = BackendRules::kTimeFormat;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -80,60 +78,9 @@ CREATE TABLE IF NOT EXISTS ranking_entries (
   PRIMARY KEY (uuid, account));
 )sql";
 
-// One prepared statement, finalised on every exit path. Values only ever reach SQL as bound
-// parameters.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+using Statement = SqliteStatement;
 
-  Statement& Bind(int index, std::string_view text) {
-    Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-    return *this;
-  }
-  Statement& Bind(int index, std::int64_t value) {
-    Check(sqlite3_bind_int64(statement_, index, value));
-    return *this;
-  }
-  /// True while a row is ready; false once done.
-  bool Step() {
-    const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(sqlite3_errmsg(db_));
-  }
-  void Run() {
-    while (Step()) {
-    }
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
-  }
-
- private:
-  void Check(int rc) const {
-    if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return;
-  const std::string reason = message ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  throw std::runtime_error(reason);
-}
+void Exec(sqlite3* db, const char* sql) { SqliteStatement::Exec(db, sql); }
 
 // Runs a request body; a database fault becomes a 500 answer instead of an exception
 // escaping into the game.
@@ -151,70 +98,11 @@ BackendResult Unauthorized() { return BackendResult(401, "bad token: sign in fir
 
 std::string Digest(std::string_view text) { return Sha256::ToHex(Sha256::Hash(text)); }
 
-std::string PasswordHash(std::string_view password, std::string_view saltHex, int iterations) {
-  return Sha256::ToHex(Sha256::Pbkdf2(Sha256::Bytes(password), Sha256::Bytes(saltHex), iterations, kPasswordHashBytes));
-}
-
-// Compares two digests without stopping at the first difference, so answer times tell
-// nothing about how much of a password matched.
-bool SameDigest(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  unsigned difference = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return difference == 0;
-}
-
-bool IsName(std::string_view name) { return !name.empty() && name.size() <= kMaxNameBytes; }
-
-// A row value as the service answers it: {"S": text} or {"N": number as text}.
-nlohmann::json Wrap(const nlohmann::json& value) {
-  if (value.is_string()) return {{"S", value.get<std::string>()}};
-  if (value.is_number_integer()) return {{"N", std::to_string(value.get<std::int64_t>())}};
-  if (value.is_number_unsigned()) return {{"N", std::to_string(value.get<std::uint64_t>())}};
-  return {{"N", value.dump()}};
-}
-
-// Row values must be an object of numbers and texts, none named like the row identifier.
-bool AreRowValues(const nlohmann::json& values) {
-  if (!values.is_object()) return false;
-  for (const auto& [column, value] : values.items()) {
-    if (!IsName(column) || column == "inDate" || column == "owner_inDate") return false;
-    if (!value.is_string() && !value.is_number()) return false;
-  }
-  return true;
-}
-
-// Characters that draw nothing or change how the text around them is drawn: a name made
-// with them can pass for another player's, or turn a ranking line around.
-bool IsInvisibleOrFormatCharacter(char32_t c) {
-  // Ranges of the Unicode format category (bidirectional embeddings, overrides and
-  // isolates, zero-width spaces and joiners, the byte order mark, invisible operators, tag
-  // characters), and the C1 control characters beside the C0 ones refused below.
-  static constexpr std::pair<char32_t, char32_t> kRefused[] = {
-      {0x0080, 0x009F}, {0x00AD, 0x00AD}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD},
-      {0x070F, 0x070F}, {0x0890, 0x0891}, {0x08E2, 0x08E2}, {0x180E, 0x180E}, {0x200B, 0x200F},
-      {0x202A, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
-      {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
-      {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-  };
-  for (const auto& [first, last] : kRefused) {
-    if (c >= first && c <= last) return true;
-  }
-  return false;
-}
-
-bool IsValidNickname(std::string_view nickname) {
-  if (nickname.empty() || nickname.front() == ' ' || nickname.back() == ' ') return false;
-  int characters = 0;
-  for (std::size_t offset = 0; offset < nickname.size();) {
-    const std::size_t start = offset;
-    const char32_t c = TextLayout::NextCodePoint(nickname, offset);
-    // Broken UTF-8 reads as a one-byte replacement character; a real one is three bytes.
-    if (c == 0xFFFD && offset - start == 1) return false;
-    if (c < 0x20 || c == 0x7f || IsInvisibleOrFormatCharacter(c)) return false;
-    ++characters;
-  }
-  return characters <= kMaxNicknameCharacters;
+// Accounts made before passwords moved to Argon2id kept salted PBKDF2-HMAC-SHA256 digests;
+// they still sign in, and the next sign-in replaces the digest with an Argon2id string.
+std::string LegacyPasswordDigest(std::string_view password, std::string_view saltHex, int iterations) {
+  return Sha256::ToHex(
+      Sha256::Pbkdf2(Sha256::Bytes(password), Sha256::Bytes(saltHex), iterations, kLegacyPasswordBytes));
 }
 
 }  // namespace
@@ -423,14 +311,14 @@ BackendResult EmbeddedBackend::SignUpLocked(const std::string& id, const std::st
       Statement existing(db_, "SELECT 1 FROM accounts WHERE id_digest = ?1");
       if (existing.Bind(1, idDigest).Step()) return BackendResult(409, "duplicated customId, already exists");
     }
-    const std::string salt = SecureRandom::Hex(kSaltBytes);
-    const int iterations = std::max(options_.passwordIterations, 1);
+    const std::optional<std::string> hash = PasswordHash::Hash(password, options_.passwordCost);
+    if (!hash) return BackendResult(500, "backend storage error: no memory to hash the password");
     const std::string inDate = NewInDateLocked("accounts", "in_date", now);
+    // The Argon2id string carries its own salt and cost; the two legacy columns stay empty.
     Statement insert(db_,
                      "INSERT INTO accounts (id_digest, salt, password_hash, iterations, extra_digest, in_date) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    insert.Bind(1, idDigest).Bind(2, salt).Bind(3, PasswordHash(password, salt, iterations));
-    insert.Bind(4, static_cast<std::int64_t>(iterations)).Bind(5, Digest(extra)).Bind(6, inDate).Run();
+                     "VALUES (?1, '', ?2, 0, ?3, ?4)");
+    insert.Bind(1, idDigest).Bind(2, *hash).Bind(3, Digest(extra)).Bind(4, inDate).Run();
     return IssueSessionLocked(sqlite3_last_insert_rowid(db_), 201, "signup success", now);
   });
 }
@@ -440,10 +328,22 @@ BackendResult EmbeddedBackend::LoginLocked(const std::string& id, const std::str
     if (db_ == nullptr) return NotReady();
     Statement account(db_, "SELECT account, salt, password_hash, iterations FROM accounts WHERE id_digest = ?1");
     if (!account.Bind(1, Digest(id)).Step()) return BackendResult(401, "bad customId, no such account");
-    const std::string expected = account.Text(2);
-    const std::string actual = PasswordHash(password, account.Text(1), static_cast<int>(account.Int(3)));
-    if (!SameDigest(expected, actual)) return BackendResult(401, "bad customId or password");
-    return IssueSessionLocked(account.Int(0), 200, "login success", now);
+    const std::int64_t accountId = account.Int(0);
+    const std::string stored = account.Text(2);
+    const bool legacy = !PasswordHash::IsArgon2id(stored);
+    const bool matches =
+        legacy ? PasswordHash::SameBytes(stored, LegacyPasswordDigest(password, account.Text(1),
+                                                                      static_cast<int>(account.Int(3))))
+               : PasswordHash::Verify(stored, password);
+    if (!matches) return BackendResult(401, "bad customId or password");
+    if (legacy || PasswordHash::NeedsRehash(stored, options_.passwordCost)) {
+      // Only a sign-in knows the password: this is the one moment to move its hash on.
+      if (const std::optional<std::string> hash = PasswordHash::Hash(password, options_.passwordCost)) {
+        Statement rehash(db_, "UPDATE accounts SET password_hash = ?1, salt = '', iterations = 0 WHERE account = ?2");
+        rehash.Bind(1, *hash).Bind(2, accountId).Run();
+      }
+    }
+    return IssueSessionLocked(accountId, 200, "login success", now);
   });
 }
 
@@ -499,7 +399,7 @@ BackendResult EmbeddedBackend::GetUserInfo() {
 // [SECTION] Nickname
 
 BackendResult EmbeddedBackend::NicknameVerdictLocked(std::string_view nickname, std::int64_t account) {
-  if (!IsValidNickname(nickname)) return BackendResult(400, "bad nickname: not a valid name");
+  if (!BackendRules::IsValidNickname(nickname)) return BackendResult(400, "bad nickname: not a valid name");
   Statement holder(db_, "SELECT account FROM accounts WHERE nickname = ?1");
   if (holder.Bind(1, nickname).Step() && holder.Int(0) != account) {
     return BackendResult(409, "duplicated nickname, already exists");
@@ -551,7 +451,9 @@ BackendResult EmbeddedBackend::Insert(std::string_view table, const nlohmann::js
     if (db_ == nullptr) return NotReady();
     const auto account = SessionAccountLocked();
     if (!account) return Unauthorized();
-    if (!IsName(table) || !AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
+    if (!BackendRules::IsName(table) || !BackendRules::AreRowValues(values)) {
+      return BackendResult(400, "bad parameters: numbers and texts only");
+    }
     const std::string inDate = NewInDateLocked("table_rows", "in_date", ServerUtcNow());
     Statement insert(db_, "INSERT INTO table_rows (in_date, account, table_name, data) VALUES (?1, ?2, ?3, ?4)");
     insert.Bind(1, inDate).Bind(2, *account).Bind(3, table).Bind(4, values.dump()).Run();
@@ -565,7 +467,7 @@ BackendResult EmbeddedBackend::Update(std::string_view table, std::string_view i
     if (db_ == nullptr) return NotReady();
     const auto account = SessionAccountLocked();
     if (!account) return Unauthorized();
-    if (!AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
+    if (!BackendRules::AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
     Statement row(db_, "SELECT data FROM table_rows WHERE in_date = ?1 AND account = ?2 AND table_name = ?3");
     if (!row.Bind(1, inDate).Bind(2, *account).Bind(3, table).Step()) {
       return BackendResult(404, "not found: no such row");
@@ -593,7 +495,7 @@ BackendResult EmbeddedBackend::GetMyData(std::string_view table) {
       nlohmann::json row = {{"inDate", {{"S", rows.Text(0)}}}, {"owner_inDate", {{"S", rows.Text(2)}}}};
       const nlohmann::json data = nlohmann::json::parse(rows.Text(1), nullptr, false);
       if (data.is_object()) {
-        for (const auto& [column, value] : data.items()) row[column] = Wrap(value);
+        for (const auto& [column, value] : data.items()) row[column] = BackendRules::Wrap(value);
       }
       list.push_back(std::move(row));
     }
@@ -707,7 +609,7 @@ BackendResult EmbeddedBackend::GetRankList(std::string_view uuid, int limit, int
   return Guarded([&] {
     if (db_ == nullptr) return NotReady();
     if (!SessionAccountLocked()) return Unauthorized();
-    if (limit < 1 || limit > kMaxRankListLimit || offset < 0) return BackendResult(400, "bad limit or offset");
+    if (limit < 1 || limit > BackendRules::kMaxRankListLimit || offset < 0) return BackendResult(400, "bad limit or offset");
     Statement ranking(db_, "SELECT 1 FROM rankings WHERE uuid = ?1");
     if (!ranking.Bind(1, uuid).Step()) return BackendResult(404, "not found: no such ranking");
     return RankEntriesLocked(std::string(uuid), std::int64_t{offset} + 1, std::int64_t{offset} + limit);

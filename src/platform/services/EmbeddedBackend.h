@@ -1,7 +1,7 @@
 #pragma once
 // The backend service of this build, embedded in the game and kept in its own SQLite file
 // (backend.db in the data folder). It keeps custom accounts (ids and extra fields as
-// SHA-256 digests, passwords as salted PBKDF2-HMAC-SHA256 digests), sign-in sessions
+// SHA-256 digests, passwords as Argon2id strings), sign-in sessions
 // (random tokens, kept as digests), nicknames, private tables whose rows carry inDate
 // identifiers, real-time rankings fed from a table column, and the server clock shifted by
 // a fixed offset. Initialisation, account creation and login run on one worker thread in
@@ -19,6 +19,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/services/BackendClient.h"
+#include "platform/services/PasswordHash.h"
 
 struct sqlite3;
 
@@ -46,8 +47,9 @@ class EmbeddedBackend final : public BackendClient {
     bool staged = false;
     /// Server clock minus device clock, seconds (the --server-offset option).
     double serverOffsetSec = 0.0;
-    /// PBKDF2 rounds for passwords set from now on (each account keeps its own count).
-    int passwordIterations = 100000;
+    /// What hashing a password costs from now on (Argon2id); an account hashed at another
+    /// cost, or with the earlier PBKDF2 digest, is rehashed at its next login.
+    PasswordHash::Cost passwordCost = PasswordHash::Interactive();
     /// The rankings the service keeps, in the order GetRankTableList answers them.
     std::vector<BackendRankingDefinition> rankings = {{"Best score", "Score", "val"}};
     /// The UTC clock the server runs on before the offset; empty: the device's clock (the

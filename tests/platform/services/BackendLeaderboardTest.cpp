@@ -20,7 +20,7 @@ class BackendLeaderboardTest : public test::UiFixture {
     ASSERT_TRUE(Localization::LoadFile(DEEPDRILL_SOURCE_DATA_DIR "/terms.json"));
     ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
     EmbeddedBackend::Options options;
-    options.passwordIterations = 10;
+    options.passwordCost = PasswordHash::Minimum();
     options.rankings = {{"Best score", "Score", "val"}};
     options.utcNow = [] { return DateTime::FromCivil(2026, 12, 22, 10, 0, 0); };
     backend_ = std::make_shared<EmbeddedBackend>(options);

@@ -1,6 +1,7 @@
 #include "platform/services/EmbeddedBackend.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/services/PasswordHash.h"
 #include "platform/services/SecureRandom.h"
+#include "platform/services/Sha256.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -30,7 +33,7 @@ class EmbeddedBackendTest : public ::testing::Test {
   EmbeddedBackend::Options Options() {
     EmbeddedBackend::Options options;
     options.file = folder_ / EmbeddedBackend::kFileName;
-    options.passwordIterations = 50;
+    options.passwordCost = PasswordHash::Minimum();
     options.rankings = {{"Best score", "Score", "val"}, {"Weekly", "Score", "val"}};
     options.utcNow = [this] { return serverUtc_; };
     return options;
@@ -110,6 +113,44 @@ TEST_F(EmbeddedBackendTest, AccountsKeepNoSecretInTheClear) {
   for (const std::string& secret : {id, password, extra, token}) {
     EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
   }
+}
+
+// Accounts made while passwords were PBKDF2 digests keep signing in; the first good login
+// moves the account to an Argon2id string, a wrong password moves nothing.
+TEST_F(EmbeddedBackendTest, EarlierPasswordDigestsStillSignInAndAreRehashed) {
+  ASSERT_EQ(SignUp("device-old", "old password").StatusCode(), 201);
+  backend_.reset();
+  const auto stored = [this] {
+    sqlite3* db = nullptr;
+    sqlite3_open((folder_ / EmbeddedBackend::kFileName).c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts", -1, &statement, nullptr);
+    std::string hash = sqlite3_step(statement) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                           : "";
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return hash;
+  };
+  // The row as the earlier build wrote it: a salt, a round count and the hexadecimal digest.
+  const std::string salt = "00112233445566778899aabbccddeeff";
+  const std::string digest =
+      Sha256::ToHex(Sha256::Pbkdf2(Sha256::Bytes("old password"), Sha256::Bytes(salt), 7, 32));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / EmbeddedBackend::kFileName).c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE accounts SET salt = '" + salt + "', iterations = 7, password_hash = '" + digest + "'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  backend_ = Open();
+  EXPECT_EQ(Login("device-old", "wrong password").StatusCode(), 401);
+  EXPECT_EQ(stored(), digest);
+  EXPECT_EQ(Login("device-old", "old password").StatusCode(), 200);
+  const std::string rehashed = stored();
+  EXPECT_TRUE(PasswordHash::IsArgon2id(rehashed)) << rehashed;
+  EXPECT_EQ(Login("device-old", "old password").StatusCode(), 200);
+  EXPECT_EQ(Login("device-old", "wrong password").StatusCode(), 401);
 }
 
 // The device clock may read the engine, which belongs to the main thread: the worker's
