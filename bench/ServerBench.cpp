@@ -1,0 +1,251 @@
+// The ranking server under load over loopback: a million ranked players in its SQLite file,
+// 50 keep-alive connections asking for their own rank as fast as the server answers, beside
+// the same connections asking for the server's clock (no session, no ranking: the floor of
+// the HTTP library and the service's routing). Each reports requests a second and the p50
+// and p99 latency. Goal at a million players: rank lookups at least 60,000/s with p99 under
+// 1 ms.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/services/PasswordHash.h"
+#include "server/HttpServer.h"
+#include "server/RankingService.h"
+#include "server/RankingStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using deepdrill::server::HttpServer;
+using deepdrill::server::RankingService;
+using deepdrill::server::RankingStore;
+
+constexpr int kPlayers = 1000000;
+constexpr int kConnections = 50;
+constexpr int kClientThreads = 4;
+constexpr double kRunSec = 3.0;
+
+// A server in this process on a file of kPlayers ranked players, and the sessions of
+// kConnections of them.
+class RankedServer {
+ public:
+  RankedServer() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("deepdrill-serverbench-" + std::to_string(rd()));
+    const fs::path file = dir_ / "ranking.db";
+    RankingStore::Options options;
+    options.file = file;
+    options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
+    options.verifier = [](std::string_view run) {
+      return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
+    };
+    {
+      // The players who ask, signed in and ranked through the store itself.
+      RankingStore store(options);
+      for (int i = 0; i < kConnections; ++i) {
+        const std::string device = "bench-" + std::to_string(i);
+        const auto signedUp = store.SignUp(device, device, device);
+        tokens_.push_back(signedUp.SessionToken());
+        const std::int64_t account = *store.SessionAccount(signedUp.SessionToken());
+        const std::string inDate = store.Insert(account, "Score", {{"val", 0}}).GetInDate();
+        const int score = 1000 + i * 997;
+        store.ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + " " + device);
+      }
+      uuid_ = store.RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+    }
+    SeedTheCrowd(file);
+    store_ = std::make_unique<RankingStore>(options);
+    RankingService::Options serviceOptions;
+    serviceOptions.ratePerAddress = 0;
+    serviceOptions.ratePerSession = 0;
+    service_ = std::make_unique<RankingService>(*store_, serviceOptions);
+    HttpServer::Options httpOptions;
+    httpOptions.threads = 4;
+    server_ = std::make_unique<HttpServer>(httpOptions, *service_);
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~RankedServer() {
+    server_->Stop();
+    thread_.join();
+    server_.reset();
+    service_.reset();
+    store_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  unsigned short Port() const { return server_->Port(); }
+  const std::vector<std::string>& Tokens() const { return tokens_; }
+  const std::string& Uuid() const { return uuid_; }
+
+ private:
+  // The other players straight into the file in one transaction, as the store keeps them
+  // (signing a million players up through the store would take its password hashing and a
+  // commit each).
+  void SeedTheCrowd(const fs::path& file) const {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* account = nullptr;
+    sqlite3_stmt* replay = nullptr;
+    sqlite3_stmt* entry = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO accounts (account, id_digest, password_hash, extra_digest, nickname, in_date) "
+                       "VALUES (?1, ?2, '', '', ?3, ?4)",
+                       -1, &account, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO replays (digest, account, score, accepted, bytes) VALUES (?1, ?2, ?3, 0, x'00')",
+                       -1, &replay, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO ranking_entries (uuid, account, score, reached, replay) VALUES (?1, ?2, ?3, ?4, ?1 || ?2)",
+                       -1, &entry, nullptr);
+    std::mt19937 random(7);
+    for (int i = 0; i < kPlayers - kConnections; ++i) {
+      const std::int64_t id = 1000000 + i;
+      std::string name = "p";
+      name += std::to_string(id);
+      const int score = static_cast<int>(random() % 60000);
+      sqlite3_bind_int64(account, 1, id);
+      sqlite3_bind_text(account, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(account, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(account, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(account);
+      sqlite3_reset(account);
+      std::string digest = uuid_;
+      digest += std::to_string(id);
+      sqlite3_bind_text(replay, 1, digest.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(replay, 2, id);
+      sqlite3_bind_int(replay, 3, score);
+      sqlite3_step(replay);
+      sqlite3_reset(replay);
+      sqlite3_bind_text(entry, 1, uuid_.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(entry, 2, id);
+      sqlite3_bind_int(entry, 3, score);
+      sqlite3_bind_int64(entry, 4, 1000 + id);
+      sqlite3_step(entry);
+      sqlite3_reset(entry);
+    }
+    sqlite3_finalize(account);
+    sqlite3_finalize(replay);
+    sqlite3_finalize(entry);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+
+  fs::path dir_;
+  std::vector<std::string> tokens_;
+  std::string uuid_;
+  std::unique_ptr<RankingStore> store_;
+  std::unique_ptr<RankingService> service_;
+  std::unique_ptr<HttpServer> server_;
+  std::thread thread_;
+};
+
+RankedServer& Server() {
+  static RankedServer server;
+  return server;
+}
+
+// One keep-alive connection sending the same request again as soon as each answer is read.
+class Asker : public std::enable_shared_from_this<Asker> {
+ public:
+  Asker(asio::io_context& context, http::request<http::string_body> request, std::vector<double>& latenciesUs,
+        std::atomic<bool>& stop)
+      : stream_(context), request_(std::move(request)), latenciesUs_(latenciesUs), stop_(stop) {}
+
+  void Start(unsigned short port) {
+    stream_.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    Send();
+  }
+
+ private:
+  void Send() {
+    if (stop_) return;
+    sent_ = std::chrono::steady_clock::now();
+    http::async_write(stream_, request_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (!error) self->Read();
+    });
+  }
+  void Read() {
+    response_ = {};
+    http::async_read(stream_, buffer_, response_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return;
+      if (self->response_.result_int() != 200) ++self->failures_;
+      self->latenciesUs_.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - self->sent_).count());
+      self->Send();
+    });
+  }
+
+  beast::tcp_stream stream_;
+  http::request<http::string_body> request_;
+  beast::flat_buffer buffer_;
+  http::response<http::string_body> response_;
+  std::vector<double>& latenciesUs_;
+  std::atomic<bool>& stop_;
+  std::chrono::steady_clock::time_point sent_;
+  int failures_ = 0;
+};
+
+// kConnections connections asking target for kRunSec seconds; the counters of the run.
+void Load(benchmark::State& state, bool ranked) {
+  RankedServer& server = Server();
+  for (auto _ : state) {
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<std::vector<double>> latencies(kConnections);
+    for (int t = 0; t < kClientThreads; ++t) contexts.push_back(std::make_unique<asio::io_context>());
+    for (int c = 0; c < kConnections; ++c) {
+      const std::string target = ranked ? "/v1/rankings/" + server.Uuid() + "/me?gap=0" : "/v1/time";
+      http::request<http::string_body> request(http::verb::get, target, 11);
+      request.set(http::field::host, "127.0.0.1");
+      if (ranked) request.set(http::field::authorization, "Bearer " + server.Tokens()[static_cast<std::size_t>(c)]);
+      request.keep_alive(true);
+      latencies[static_cast<std::size_t>(c)].reserve(1 << 20);
+      std::make_shared<Asker>(*contexts[static_cast<std::size_t>(c % kClientThreads)], request,
+                              latencies[static_cast<std::size_t>(c)], stop)
+          ->Start(server.Port());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (auto& context : contexts) threads.emplace_back([&context] { context->run(); });
+    std::this_thread::sleep_for(std::chrono::duration<double>(kRunSec));
+    stop = true;
+    for (auto& context : contexts) context->stop();
+    for (std::thread& thread : threads) thread.join();
+    const double elapsedSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> all;
+    for (const auto& one : latencies) all.insert(all.end(), one.begin(), one.end());
+    std::sort(all.begin(), all.end());
+    const auto at = [&](double share) {
+      return all.empty() ? 0.0 : all[static_cast<std::size_t>(share * static_cast<double>(all.size() - 1))];
+    };
+    state.counters["requests_per_sec"] = static_cast<double>(all.size()) / elapsedSec;
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+  }
+}
+
+void BM_RankLookupAtAMillionPlayers(benchmark::State& state) { Load(state, true); }
+void BM_ServerClockTheFloor(benchmark::State& state) { Load(state, false); }
+
+BENCHMARK(BM_RankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ServerClockTheFloor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
