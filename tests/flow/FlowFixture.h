@@ -35,6 +35,7 @@
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/services/AnalyticsKit.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/DeviceIdentifier.h"
@@ -108,6 +109,10 @@ class FlowFixture : public RecordFixture {
     platform::SceneManager::LoadScene(kBootSceneIndex);
     // The boot scene's objects have started after its second frame.
     RunFrames(2);
+    // The analytics check answers on a thread of its own: a run's first events are logged
+    // only once it has, so a loaded machine would drop "GameStart" from one run and not the
+    // next. Waiting for it here makes every play see the same events.
+    platform::AnalyticsKit::WaitForChecks();
     if (duringSplash) duringSplash();
     ASSERT_TRUE(RunUntil([] { return Manager() != nullptr && ScriptRunner::TapPoint("GameStart"); }, kBootSec + 2.0))
         << "the start screen never came";
