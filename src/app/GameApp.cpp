@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "game/GameFiles.h"
+#include "game/SceneIndices.h"
 #include "game/Setting.h"
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"

@@ -22,9 +22,6 @@ using platform::GameObject;
 using platform::Input;
 using platform::Vector2;
 
-// Frame times are sums of sixtieths: a wait of exactly k frames must not need a k+1th.
-constexpr double kTimeEpsilonSec = 1e-6;
-
 // Real time of the run when the current frame began, and when it will have passed.
 double FrameStartSec() { return platform::Time::RealtimeSinceStartup() - platform::Time::UnscaledDeltaTime(); }
 double FrameEndSec() { return platform::Time::RealtimeSinceStartup(); }
@@ -120,8 +117,8 @@ bool ScriptRunner::FeedCurrentStep() {
   switch (step.command) {
     case ScriptCommand::Wait:
       // The frame counts as waited in full: the wait is over once enough frames have passed.
-      if (FrameStartSec() - startRealtimeSec_ + kTimeEpsilonSec >= step.seconds) return false;
-      lastFrameOfStep_ = FrameEndSec() - startRealtimeSec_ + kTimeEpsilonSec >= step.seconds;
+      if (FrameStartSec() - startRealtimeSec_ + platform::kDurationSlackSec >= step.seconds) return false;
+      lastFrameOfStep_ = FrameEndSec() - startRealtimeSec_ + platform::kDurationSlackSec >= step.seconds;
       return true;
     case ScriptCommand::Frames:
       if (phase >= step.frames) return false;
@@ -152,7 +149,7 @@ bool ScriptRunner::FeedCurrentStep() {
         return true;
       }
       const double elapsedSec = FrameStartSec() - startRealtimeSec_;
-      if (elapsedSec + kTimeEpsilonSec >= step.seconds) {
+      if (elapsedSec + platform::kDurationSlackSec >= step.seconds) {
         Input::FeedPointer(false, step.toPx);
         lastFrameOfStep_ = true;
       } else {
@@ -259,7 +256,7 @@ void ScriptRunner::SkipStepsWithoutFrames() {
       return;
     }
     const ScriptStep& step = script_.Steps()[next_];
-    const bool empty = (step.command == ScriptCommand::Wait && step.seconds <= kTimeEpsilonSec) ||
+    const bool empty = (step.command == ScriptCommand::Wait && step.seconds <= platform::kDurationSlackSec) ||
                        (step.command == ScriptCommand::Frames && step.frames == 0);
     if (step.command == ScriptCommand::Quit) {
       ++next_;

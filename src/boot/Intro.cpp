@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "game/SceneIndices.h"
 #include "platform/SceneManager.h"
-#include "scenes/GameScenes.h"
 
 namespace deepdrill {
 

@@ -1,5 +1,6 @@
 #include "boot/SplashScene.h"
 
+#include "game/SceneIndices.h"
 #include "platform/AsyncLoad.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -8,18 +9,11 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/services/MessagingKit.h"
-#include "scenes/GameScenes.h"
 
 namespace deepdrill {
 
 using platform::Color;
 using platform::Time;
-
-namespace {
-// Step times are sums of whole steps and the durations floats: a duration of whole steps
-// must end on its step, not one later by rounding.
-constexpr double kTimeEpsilonSec = 1e-6;
-}  // namespace
 
 void SplashScene::Start() {
   // A push message shown now would go with the boot scene; it waits for the game scene.
@@ -55,17 +49,17 @@ platform::Coroutine SplashScene::Sequence() {
   // tint lies within one step of its target rather than on it.
   SetColor(Color{0, 0, 0, 1});
   double t0 = nowSec_;
-  while (nowSec_ - t0 + kTimeEpsilonSec < fadeInDuration) {
+  while (nowSec_ - t0 + platform::kDurationSlackSec < fadeInDuration) {
     const float c = static_cast<float>((nowSec_ - t0) / fadeInDuration);
     SetColor(Color{c, c, c, 1});
     co_await NextStep();
   }
 
   t0 = nowSec_;
-  while (nowSec_ - t0 + kTimeEpsilonSec < showLogoDuration) co_await NextStep();
+  while (nowSec_ - t0 + platform::kDurationSlackSec < showLogoDuration) co_await NextStep();
 
   t0 = nowSec_;
-  while (nowSec_ - t0 + kTimeEpsilonSec < fadeOutDuration) {
+  while (nowSec_ - t0 + platform::kDurationSlackSec < fadeOutDuration) {
     const float c = static_cast<float>(1.0 - (nowSec_ - t0) / fadeOutDuration);
     SetColor(Color{c, c, c, 1});
     co_await NextStep();
@@ -78,7 +72,7 @@ platform::Coroutine SplashScene::Sequence() {
   platform::MessagingKit::HoldInbox(false);
 
   t0 = nowSec_;
-  while (nowSec_ - t0 + kTimeEpsilonSec < fadeOutDuration) {
+  while (nowSec_ - t0 + platform::kDurationSlackSec < fadeOutDuration) {
     const float alpha = static_cast<float>(1.0 - (nowSec_ - t0) / fadeOutDuration);
     if (platform::Image* cover = black.Get()) cover->SetColor(Color{tint_.r, tint_.g, tint_.b, alpha});
     co_await NextStep();

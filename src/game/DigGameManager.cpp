@@ -18,6 +18,7 @@
 #include "catalogue/SkinCV.h"
 #include "game/CV.h"
 #include "game/GameDataStore.h"
+#include "game/SceneIndices.h"
 #include "game/Setting.h"
 #include "level/BackgroundManager.h"
 #include "level/MapColorManager.h"
@@ -47,7 +48,6 @@ namespace deepdrill {
 
 namespace {
 
-constexpr int kGameSceneIndex = 1;
 constexpr int kStageClearEventMaxStage = 500;
 constexpr int kStageClearEventEvery = 10;
 

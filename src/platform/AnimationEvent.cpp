@@ -6,13 +6,11 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/Time.h"
 
 namespace deepdrill::platform {
 namespace {
 
-// Frame times add up in floating point: an event due at 0.5 s must not slip to the next
-// frame because thirty 1/60 s steps sum to 0.49999...
-constexpr double kToleranceSec = 1e-6;
 // A tiny loop under a long frame would otherwise walk millions of passes.
 constexpr long long kMaxPassesPerStep = 64;
 
@@ -38,8 +36,8 @@ void CollectCrossedEvents(std::span<const AnimationEvent> events, double lengthS
   if (events.empty()) return;
   const bool entering = fromSec < 0.0;
   const double length = std::max(lengthSec, 0.0);
-  const double low = entering ? -1.0 : fromSec + kToleranceSec;
-  const double high = toSec + kToleranceSec;
+  const double low = entering ? -1.0 : fromSec + kDurationSlackSec;
+  const double high = toSec + kDurationSlackSec;
   if (high <= low) return;
   if (!loop || length <= 0.0) {
     CollectWindow(events, length, low, high, out);

@@ -1,13 +1,8 @@
 #include "platform/CoroutineScheduler.h"
 
+#include "platform/Time.h"
+
 namespace deepdrill::platform {
-
-namespace {
-
-// Game time is a sum of frame lengths; a wait of exactly n frames must not miss by rounding.
-constexpr double kTimeEpsilonSec = 1e-9;
-
-}  // namespace
 
 CoroutineScheduler::~CoroutineScheduler() { StopEverything(); }
 
@@ -94,9 +89,9 @@ void CoroutineScheduler::ResumeFrame(const SchedulerClock& clock) {
       case WaitKind::NextFrame:
         return true;
       case WaitKind::Seconds:
-        return clock.timeSec + kTimeEpsilonSec >= t.dueSec;
+        return clock.timeSec + kClockSlackSec >= t.dueSec;
       case WaitKind::SecondsRealtime:
-        return clock.realtimeSec + kTimeEpsilonSec >= t.dueSec;
+        return clock.realtimeSec + kClockSlackSec >= t.dueSec;
       case WaitKind::Until:
         return !t.wait.until || t.wait.until();
       default:

@@ -24,14 +24,13 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
+#include "platform/Time.h"
 #include "platform/TweenEngine.h"
 
 namespace deepdrill::platform {
 
 namespace {
 
-// Game time is a sum of frame lengths; a call due after exactly n frames must not slip a frame.
-constexpr double kTimeEpsilonSec = 1e-9;
 // Objects made by OnDestroy while the engine shuts down are destroyed again, a few rounds at most.
 constexpr int kShutdownRounds = 8;
 // Cancelled calls wait in the list for the next pass; past this many (and half the list),
@@ -339,7 +338,7 @@ int Engine::AdvanceRealTime(double realDtSec, const std::function<bool()>& after
     return 0;
   }
   if (realDtSec > 0.0) stepAccumulatorSec_ += realDtSec;  // also refuses NaN
-  int due = static_cast<int>(std::floor((stepAccumulatorSec_ + kTimeEpsilonSec) / kStepSec));
+  int due = static_cast<int>(std::floor((stepAccumulatorSec_ + kClockSlackSec) / kStepSec));
   if (due > kMaxStepsPerDisplayFrame) {
     // Further behind than one displayed frame may catch up: that time is never played. A
     // longer step instead would carry the drill through what it should have met.
@@ -450,7 +449,7 @@ void Engine::RunFixedSteps() {
   const double stepSec = config_.fixedStepSec;
   if (!(stepSec > 0.0)) return;
   inFixedStep_ = true;
-  while (fixedAccumulatorSec_ + kTimeEpsilonSec >= stepSec) {
+  while (fixedAccumulatorSec_ + kClockSlackSec >= stepSec) {
     fixedAccumulatorSec_ -= stepSec;
     ++fixedStepCount_;
     Input::BeginFixedStep();
@@ -515,7 +514,7 @@ void Engine::RunScheduledCalls() {
   for (std::size_t i = 0; i < count; ++i) {
     ScheduledCall& call = *scheduled_[i];
     // A repeating call catches up when a frame spans several periods, so counts follow game time.
-    while (!call.cancelled && call.scheduledFrame < frameCount_ && timeSec_ + kTimeEpsilonSec >= call.dueSec) {
+    while (!call.cancelled && call.scheduledFrame < frameCount_ && timeSec_ + kClockSlackSec >= call.dueSec) {
       if (!call.repeating) {
         call.cancelled = true;  // before the call: IsInvoking reads false inside it
         ++cancelledCallCount_;

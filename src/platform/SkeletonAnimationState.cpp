@@ -6,13 +6,11 @@
 
 #include "platform/Log.h"
 #include "platform/Skeleton.h"
+#include "platform/Time.h"
 
 namespace deepdrill::platform {
 namespace {
 
-// Same slack as event times: a key or a queued start due "now" must not wait a frame
-// because frame times summed to a hair less.
-constexpr double kToleranceSec = 1e-6;
 // Entries that start one after another in a single update, at most (zero-length ones).
 constexpr int kMaxStartsPerUpdate = 8;
 
@@ -22,7 +20,7 @@ Color Tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.
 template <class Key>
 int KeyAt(const std::vector<Key>& keys, float timeSec) {
   int found = -1;
-  for (std::size_t i = 0; i < keys.size() && keys[i].timeSec <= timeSec + kToleranceSec; ++i) {
+  for (std::size_t i = 0; i < keys.size() && keys[i].timeSec <= timeSec + kDurationSlackSec; ++i) {
     found = static_cast<int>(i);
   }
   return found;
@@ -182,7 +180,7 @@ void SkeletonAnimationState::ScheduleFront(Track& track) {
   if (current.loop) {
     // A loop ends with the pass it is playing.
     const double d = current.durationSec;
-    endSec = d > 0.0 ? (std::floor(current.timeSec / d + kToleranceSec) + 1.0) * d : current.timeSec;
+    endSec = d > 0.0 ? (std::floor(current.timeSec / d + kDurationSlackSec) + 1.0) * d : current.timeSec;
   }
   track.frontStartSec = endSec + track.queue.front()->delaySec;
 }
@@ -221,7 +219,7 @@ bool SkeletonAnimationState::UpdateTrack(int track, double deltaSec, const Event
     if (t.queue.empty()) return true;
     t.idleSec += deltaSec;
     const double dueSec = t.queue.front()->delaySec;
-    if (t.idleSec + kToleranceSec < dueSec) return true;
+    if (t.idleSec + kDurationSlackSec < dueSec) return true;
     return Begin(track, std::min(t.idleSec - dueSec, deltaSec), onEvent);
   }
   const std::shared_ptr<TrackEntry> entry = t.current;
@@ -232,7 +230,7 @@ bool SkeletonAnimationState::UpdateTrack(int track, double deltaSec, const Event
   if (!IsCurrent(track, entry)) return true;
   const Track& after = tracks_[track];
   if (after.queue.empty()) return true;
-  if (entry->timeSec + kToleranceSec < after.frontStartSec) return true;
+  if (entry->timeSec + kDurationSlackSec < after.frontStartSec) return true;
   return Begin(track, std::clamp(entry->timeSec - after.frontStartSec, 0.0, deltaSec), onEvent);
 }
 
@@ -251,7 +249,7 @@ bool SkeletonAnimationState::Begin(int track, double leftoverSec, const EventHan
     if (!IsCurrent(track, entry)) return true;
     const Track& after = tracks_[track];
     if (after.queue.empty()) return true;
-    if (entry->timeSec + kToleranceSec < after.frontStartSec) return true;
+    if (entry->timeSec + kDurationSlackSec < after.frontStartSec) return true;
     leftoverSec = std::clamp(entry->timeSec - after.frontStartSec, 0.0, leftoverSec);
   }
   return true;

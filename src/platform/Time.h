@@ -6,6 +6,14 @@
 
 namespace deepdrill::platform {
 
+/// Slack for a clock compared with a due time on the same clock: game time is a sum of
+/// frame lengths, and a call or step due after exactly n frames must not slip a frame.
+inline constexpr double kClockSlackSec = 1e-9;
+/// Slack for a clock compared with a duration or a time given from outside the clock
+/// (animation keys and events, scripted waits, the splash's timings): those carry float
+/// rounding, far above the clock's own, and a time due "now" must not wait a frame.
+inline constexpr double kDurationSlackSec = 1e-6;
+
 /// Static view of the current engine's clock; every value is in seconds unless named.
 class Time {
  public:

@@ -4,15 +4,9 @@
 #include <utility>
 
 #include "platform/TextMesh.h"
+#include "playfield/LeftBehind.h"
 
 namespace deepdrill {
-
-namespace {
-
-// Pickups further than this above the drill are out of sight for good.
-constexpr float kLeaveBehindWorld = 10.0f;
-
-}  // namespace
 
 void HealObject::Initialize(int val, platform::Ref<platform::GameObject> tf_character) {
   myValue = val;
@@ -32,10 +26,7 @@ void HealObject::Heal(std::function<void(int)> callback) {
 }
 
 void HealObject::AutoSetOff() {
-  const platform::GameObject* drill = Tf_Character.Get();
-  if (drill == nullptr) return;
-  const float aboveWorld = GetTransform().Position().y - drill->GetTransform().Position().y;
-  if (aboveWorld > kLeaveBehindWorld) GetGameObject().SetActive(false);
+  SetOffIfLeftBehind(GetGameObject(), Tf_Character.Get());
 }
 
 }  // namespace deepdrill

@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "platform/Random.h"
+#include "playfield/LeftBehind.h"
 #include "ui/SpriteSwitcher.h"
 
 namespace deepdrill {
 
 namespace {
 
-// Walls further than this above the drill are out of sight for good.
-constexpr float kLeaveBehindWorld = 10.0f;
 // Offsets from the block's corner to each piece's centre, in the segment's local units;
 // they follow the piece lengths of the wall template.
 constexpr float kLongPieceOffset = 1.07f;
@@ -42,10 +41,7 @@ void LineObject::Initialize(bool upper, platform::Ref<platform::GameObject> tf_c
 }
 
 void LineObject::AutoSetOff() {
-  const platform::GameObject* drill = Tf_Character.Get();
-  if (drill == nullptr) return;
-  const float aboveWorld = GetTransform().Position().y - drill->GetTransform().Position().y;
-  if (aboveWorld > kLeaveBehindWorld) GetGameObject().SetActive(false);
+  SetOffIfLeftBehind(GetGameObject(), Tf_Character.Get());
 }
 
 }  // namespace deepdrill

@@ -12,13 +12,12 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 #include "playfield/Character.h"
+#include "playfield/LeftBehind.h"
 
 namespace deepdrill {
 
 namespace {
 
-// Blocks, heals and walls further than this above the drill are out of sight for good.
-constexpr float kLeaveBehindWorld = 10.0f;
 // Share of blocks that stand without a wall beside them.
 constexpr float kNoWallChance = 0.7f;
 
@@ -118,10 +117,7 @@ void Obstacle::SetStarBlock(bool state) {
 }
 
 void Obstacle::AutoSetOff() {
-  const platform::GameObject* drill = Tf_Character.Get();
-  if (drill == nullptr) return;
-  const float aboveWorld = GetTransform().Position().y - drill->GetTransform().Position().y;
-  if (aboveWorld > kLeaveBehindWorld) GetGameObject().SetActive(false);
+  SetOffIfLeftBehind(GetGameObject(), Tf_Character.Get());
 }
 
 void Obstacle::ShowHP() {

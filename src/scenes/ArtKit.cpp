@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
 
 namespace deepdrill::art {
 
 using platform::Color;
+using platform::Mathf::kPi;
 using platform::ShapeKind;
 using platform::ShapeStyle;
 using platform::Vector2;
@@ -50,7 +52,6 @@ ShapeStyle Outlined(ShapeStyle style, float width, Color color) {
 std::vector<Vector2> HeartPoints() {
   // The classic heart curve, sampled and fitted into the unit square.
   constexpr int kSteps = 36;
-  constexpr float kPi = 3.14159265f;
   std::vector<Vector2> raw;
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
   for (int i = 0; i < kSteps; ++i) {
@@ -70,7 +71,6 @@ std::vector<Vector2> HeartPoints() {
 }
 
 std::vector<Vector2> StarPoints(int tips, float innerRatio) {
-  constexpr float kPi = 3.14159265f;
   std::vector<Vector2> points;
   for (int i = 0; i < tips * 2; ++i) {
     const float radius = (i % 2 == 0) ? 0.5f : 0.5f * innerRatio;

@@ -21,6 +21,7 @@
 #include "level/BackgroundObject.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "scenes/ArtKit.h"
@@ -30,6 +31,7 @@ namespace {
 
 using platform::Color;
 using platform::GameObject;
+using platform::Mathf::kPi;
 using platform::ShapeKind;
 using platform::ShapeStyle;
 using platform::SpriteRenderer;
@@ -219,7 +221,6 @@ void BuildDaySky(GameObject& sky, const Wrap& wrap) {
 // between two ellipses, outer edge left to right, inner edge back.
 std::vector<Vector2> RingFrontPoints() {
   constexpr int kSteps = 12;
-  constexpr float kPi = 3.14159265f;
   std::vector<Vector2> points;
   for (int i = 0; i <= kSteps; ++i) {
     const float angle = kPi + kPi * static_cast<float>(i) / kSteps;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Math.h"
 #include "scenes/ArtKit.h"
 #include "scenes/UiStyle.h"
 
@@ -16,6 +17,7 @@ using platform::BoneProperty;
 using platform::BoneTimeline;
 using platform::Color;
 using platform::Ease;
+using platform::Mathf::kPi;
 using platform::Rect;
 using platform::ShapeKind;
 using platform::SkeletonAnimationData;
@@ -28,7 +30,6 @@ using platform::SlotAttachmentTimeline;
 using platform::SlotColorKey;
 using platform::SlotColorTimeline;
 
-constexpr float kPi = 3.14159265f;
 constexpr float kCoinSize = 0.4f;
 constexpr float kSparkleSize = 0.3f;
 constexpr int kSparkles = 4;

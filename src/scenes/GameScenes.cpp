@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "boot/DontDestroyOnLoadObject.h"
 #include "game/DigGameManager.h"
+#include "game/SceneIndices.h"
 #include "level/MapColorManager.h"
 #include "level/PatternSpawner.h"
 #include "platform/AudioSource.h"

@@ -1,10 +1,9 @@
 #pragma once
-// The scenes of the game by build index, and the builders that author them.
+// The builders that author the game's scenes, registered under their build indices.
+
+#include "game/SceneIndices.h"
 
 namespace deepdrill {
-
-inline constexpr int kBootSceneIndex = 0;
-inline constexpr int kGameSceneIndex = 1;
 
 /// Registers every scene's builder with the current engine.
 void RegisterGameScenes();

@@ -9,6 +9,7 @@
 #include "platform/AnimatorController.h"
 #include "platform/CanvasGroup.h"
 #include "platform/Image.h"
+#include "platform/Math.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "scenes/UiStyle.h"
@@ -25,12 +26,12 @@ namespace {
 
 using platform::Color;
 using platform::GameObject;
+using platform::Mathf::kPi;
 using platform::TextAnchor;
 using platform::UiBuilder;
 using platform::Vector2;
 using ui::Layout;
 
-constexpr float kPi = 3.14159265f;
 // The warning never fades out completely between beats, so it reads as one steady alarm.
 constexpr float kAlertAlphaLow = 0.35f;
 constexpr float kAlertDepth = 110.0f;     // how far the glow reaches in from the edge

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/SceneIndices.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -14,13 +15,6 @@
 #include "ui/UIManager.h"
 
 namespace deepdrill {
-
-namespace {
-
-constexpr int kBootSceneIndex = 0;
-constexpr int kGameSceneIndex = 1;
-
-}  // namespace
 
 BackButtonManager* BackButtonManager::Instance() { return platform::FindInstance(_instance); }
 
