@@ -15,8 +15,10 @@
 #include "game/DigGameManager.h"
 #include "level/PatternSpawner.h"
 #include "platform/BoxCollider.h"
+#include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/services/RewardedAds.h"
@@ -80,7 +82,7 @@ void AutoPlayer::BeginFrame() {
   if (platform::RewardedAds::IsShowing()) {
     StopSteering();
     if (platform::RewardedAds::SecondsLeft() <= 0.0 && framesSinceTap_ >= kTapGapFrames &&
-        TapNamed(platform::RewardedAds::kCloseButtonName)) {
+        PressNamed(platform::RewardedAds::kCloseButtonName) == Reach::Pressed) {
       ++stats_.adsClosed;
     }
     return;
@@ -131,6 +133,69 @@ bool AutoPlayer::TapNamed(std::string_view name) {
   return true;
 }
 
+AutoPlayer::Reach AutoPlayer::PressNamed(std::string_view name) {
+  if (steering_ == Steering::Drag) return TapNamed(name) ? Reach::Pressed : Reach::Missing;
+  return PressByFocus(name);
+}
+
+void AutoPlayer::FeedKeyPress(platform::Key key) {
+  platform::Input::FeedKey(key, true);
+  platform::Input::FeedKey(key, false);
+  framesSinceTap_ = 0;
+}
+
+void AutoPlayer::FeedButtonPress(platform::PadButton button) {
+  platform::Input::FeedPadButton(button, true);
+  platform::Input::FeedPadButton(button, false);
+  framesSinceTap_ = 0;
+}
+
+AutoPlayer::Reach AutoPlayer::PressByFocus(std::string_view name) {
+  const std::vector<platform::Button*> candidates = platform::FocusNavigator::Candidates();
+  platform::Button* target = nullptr;
+  for (platform::Button* b : candidates) {
+    if (b->GetGameObject().Name() == name) target = b;
+  }
+  if (target == nullptr) return Reach::Missing;
+  const bool keys = steering_ == Steering::Keys;
+  platform::Button* focused = platform::FocusNavigator::Focused();
+  if (focused == target) {
+    if (keys) {
+      FeedKeyPress(platform::Key::Enter);
+    } else {
+      FeedButtonPress(platform::PadButton::A);
+    }
+    lastFocus_ = nullptr;
+    return Reach::Pressed;
+  }
+  // Toward the button along the axis it lies furthest along; a move that did not take the
+  // focus anywhere is tried along the other axis, and then, on a keyboard, by Tab.
+  const bool stuck = focused != nullptr && focused == lastFocus_;
+  const platform::Vector2 from = focused != nullptr ? platform::FocusNavigator::FrameOf(*focused).Center()
+                                                    : platform::Vector2{};
+  const platform::Vector2 gap = platform::FocusNavigator::FrameOf(*target).Center() - from;
+  bool horizontal = std::fabs(gap.x) > std::fabs(gap.y);
+  if (stuck) horizontal = !lastMoveHorizontal_;
+  if (stuck && lastMoveStuck_ && keys) {
+    FeedKeyPress(platform::Key::Tab);
+    lastMoveStuck_ = false;
+    lastFocus_ = focused;
+    return Reach::OnTheWay;
+  }
+  lastMoveStuck_ = stuck;
+  lastMoveHorizontal_ = horizontal;
+  lastFocus_ = focused;
+  const bool positive = horizontal ? gap.x > 0.0f : gap.y > 0.0f;
+  if (keys) {
+    FeedKeyPress(horizontal ? (positive ? platform::Key::Right : platform::Key::Left)
+                            : (positive ? platform::Key::Up : platform::Key::Down));
+  } else {
+    FeedButtonPress(horizontal ? (positive ? platform::PadButton::DpadRight : platform::PadButton::DpadLeft)
+                               : (positive ? platform::PadButton::DpadUp : platform::PadButton::DpadDown));
+  }
+  return Reach::OnTheWay;
+}
+
 void AutoPlayer::ReleaseFinger() {
   if (!fingerDown_) return;
   platform::Input::FeedPointer(false, fingerPx_);
@@ -170,12 +235,15 @@ void AutoPlayer::PlayScreens(DigGameManager& manager) {
       ++stats_.clears;
     }
     const bool wantBonus = stats_.clears % kBonusEvery == 0;
-    if (wantBonus && !bonusAskedThisScene_ && TapNamed("GetBonusRewardBtn")) {
-      bonusAskedThisScene_ = true;
-      ++stats_.bonusVideos;
-      return;
+    if (wantBonus && !bonusAskedThisScene_) {
+      const Reach bonus = PressNamed("GetBonusRewardBtn");
+      if (bonus == Reach::Pressed) {
+        bonusAskedThisScene_ = true;
+        ++stats_.bonusVideos;
+      }
+      if (bonus != Reach::Missing) return;
     }
-    TapNamed("SceneResetAllaroundBtn");
+    PressNamed("SceneResetAllaroundBtn");
     return;
   }
 
@@ -187,13 +255,16 @@ void AutoPlayer::PlayScreens(DigGameManager& manager) {
       deathSeen_ = true;
       ++stats_.deaths;
     }
-    if (!revivedThisScene_ && TapNamed("Go_AdvertiseBtn")) {
-      revivedThisScene_ = true;
-      ++stats_.revives;
-      return;
+    if (!revivedThisScene_) {
+      const Reach revive = PressNamed("Go_AdvertiseBtn");
+      if (revive == Reach::Pressed) {
+        revivedThisScene_ = true;
+        ++stats_.revives;
+      }
+      if (revive != Reach::Missing) return;
     }
     // The screen ignores taps while its video offer holds; the next tap comes soon.
-    if (TapNamed("GoFirstScene")) {
+    if (PressNamed("GoFirstScene") == Reach::Pressed) {
       if (!giveUpTapped_) ++stats_.giveUps;
       giveUpTapped_ = true;
     }
@@ -209,10 +280,10 @@ void AutoPlayer::PlayScreens(DigGameManager& manager) {
     // A popup over the start screen (the rating request, the clock warning) is answered
     // first, or it would take the press.
     const auto* rating = platform::FindObjectOfType<Popup_StarRate>();
-    if (rating != nullptr && TapNamed("Exit")) return;
+    if (rating != nullptr && PressNamed("Exit") != Reach::Missing) return;
     const auto* message = platform::FindObjectOfType<Popup_Message>();
-    if (message != nullptr && TapNamed("Ok")) return;
-    TapNamed("GameStart");
+    if (message != nullptr && PressNamed("Ok") != Reach::Missing) return;
+    PressNamed("GameStart");
   }
 }
 

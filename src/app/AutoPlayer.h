@@ -2,7 +2,8 @@
 // AutoPlayer: a built-in player of the stage ladder for headless runs, soak tests and
 // benchmarks. It plays through the real input, as a finger would: it taps the start
 // button, steers the drill toward the cheapest way down (by dragging, by holding the arrow
-// keys, or by a controller's stick), taps through the
+// keys, or by a controller's stick; steering by keys or stick it works the screens with the
+// focus ring too, by the arrows and Enter or the d-pad and A), taps through the
 // level-clear screen (watching the bonus video every second clear), revives once a run by
 // video and gives up at the next death. A mission started by other means is steered toward
 // its goal as well (the dearest way down when dying wins it). Everything it decides follows
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -55,6 +57,15 @@ class AutoPlayer {
   // One press now and its release in the next frame.
   void Tap(platform::Vector2 px);
   bool TapNamed(std::string_view name);
+  // What became of a press asked for by name: made, under way (the focus is moving to the
+  // button), or nothing of that name to press.
+  enum class Reach { Pressed, OnTheWay, Missing };
+  // Taps the button of that name, or with keys or a controller moves the focus to it and
+  // presses it.
+  Reach PressNamed(std::string_view name);
+  Reach PressByFocus(std::string_view name);
+  void FeedKeyPress(platform::Key key);
+  void FeedButtonPress(platform::PadButton button);
   void ReleaseFinger();
   void OnNewScene(DigGameManager& manager);
   void PlayScreens(DigGameManager& manager);
@@ -86,6 +97,11 @@ class AutoPlayer {
   float stickX_ = 0.0f;         // where the stick is held
   bool padPlugged_ = false;     // the player's controller is plugged in
   float lastDrillX_ = 0.0f;
+  // The focus's last move: where it was and which axis the move went along, so a move
+  // that led nowhere is tried along the other axis.
+  const void* lastFocus_ = nullptr;
+  bool lastMoveHorizontal_ = false;
+  bool lastMoveStuck_ = false;
 };
 
 }  // namespace deepdrill

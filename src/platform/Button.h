@@ -12,6 +12,7 @@
 namespace deepdrill::platform {
 
 class Graphic;
+class RectTransform;
 
 /// A clickable UI object. A press on it (or on a graphic below it that has no nearer
 /// button) and a release over it, while interactable, clicks once.
@@ -27,6 +28,14 @@ class Button : public Component {
   Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
   /// The graphic darkened while pressed; none: the first Graphic on this object.
   Ref<Graphic> targetGraphic;
+  /// False keeps the focus of keys and controllers (FocusNavigator) away from it.
+  bool focusable = true;
+  /// The main action of its screen or popup: the focus goes here when that appears.
+  bool mainAction = false;
+  /// Where the focus ring shows and where moves between buttons measure from (a press
+  /// there must reach the button, and while it is hidden the focus cannot come here);
+  /// none: the button's own rectangle.
+  Ref<RectTransform> focusFrame;
 
   /// Adds a further function called on every click, after onClick and earlier listeners.
   void AddListener(std::function<void()> fn);

@@ -19,6 +19,7 @@
 #include "platform/CoroutineScheduler.h"
 #include "platform/EngineInternal.h"
 #include "platform/EventSystem.h"
+#include "platform/FocusNavigator.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -61,6 +62,7 @@ Engine::Engine(EngineConfig config)
   lastScreenWidthPx_ = Screen::Width();
   lastScreenHeightPx_ = Screen::Height();
   Input::Reset();
+  FocusNavigator::Reset();
   Random::Seed(config_.seed);
   // A new engine is a new application run: a log switched off by the last run speaks again.
   Log::SetEnabled(true);
@@ -390,6 +392,7 @@ void Engine::RunFrame(double unscaledDtSec) {
   Input::BeginFrame();
   NotifyScreenResize();
   EventSystem::Process();
+  FocusNavigator::Process();
   // 2. fixed steps
   RunFixedSteps();
   // 3. Start, then Update

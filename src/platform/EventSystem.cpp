@@ -55,16 +55,6 @@ bool TakesRaycasts(const GameObject& object, Vector2 screenPx) {
   return false;
 }
 
-// The nearest enabled button on the object or above it.
-Button* NearestButton(GameObject& object) {
-  for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
-    for (const auto& component : t->GetGameObject().Components()) {
-      auto* button = dynamic_cast<Button*>(component.get());
-      if (button != nullptr && button->IsAlive() && button->IsActiveAndEnabled()) return button;
-    }
-  }
-  return nullptr;
-}
 
 // The nearest enabled scroll view or pager on the object or above it; at most one is set.
 void NearestDragTarget(GameObject& object, Ref<ScrollRect>& scrollRect, Ref<ScrollSnap>& scrollSnap) {
@@ -95,7 +85,7 @@ void BeginPress(PressState& s, Vector2 px) {
   if (target == nullptr) return;
   s.overUi = true;
   s.target = target;
-  s.button = NearestButton(*target);
+  s.button = EventSystem::NearestButton(*target);
   NearestDragTarget(*target, s.scrollRect, s.scrollSnap);
   // A finger put on a coasting list holds it still.
   if (ScrollRect* rect = s.scrollRect.Get()) rect->StopMovement();
@@ -124,7 +114,7 @@ void Release(PressState& s, Vector2 px) {
   Button* pressed = button.Get();
   if (pressed == nullptr) return;
   GameObject* over = EventSystem::TopmostAt(px);
-  pressed->PointerUp(over != nullptr && NearestButton(*over) == pressed);
+  pressed->PointerUp(over != nullptr && EventSystem::NearestButton(*over) == pressed);
 }
 
 void Move(PressState& s, Vector2 px) {
@@ -145,9 +135,23 @@ void Move(PressState& s, Vector2 px) {
 
 }  // namespace
 
+Button* EventSystem::NearestButton(GameObject& object) {
+  for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
+    for (const auto& component : t->GetGameObject().Components()) {
+      auto* button = dynamic_cast<Button*>(component.get());
+      if (button != nullptr && button->IsAlive() && button->IsActiveAndEnabled()) return button;
+    }
+  }
+  return nullptr;
+}
+
 GameObject* EventSystem::TopmostAt(Vector2 screenPx) {
   std::vector<UiRenderPass::Node> nodes;
   UiRenderPass::CollectNodes(nodes);
+  return TopmostAt(screenPx, nodes);
+}
+
+GameObject* EventSystem::TopmostAt(Vector2 screenPx, const std::vector<UiRenderPass::Node>& nodes) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (!it->blocksRaycasts) continue;
     if (it->clipPx && !it->clipPx->Contains(screenPx)) continue;

@@ -5,10 +5,14 @@
 // the same button; a drag past a small threshold goes to the nearest scroll view or pager
 // instead, taking the press from the button.
 
+#include <vector>
+
 #include "platform/Math.h"
+#include "platform/UiRenderPass.h"
 
 namespace deepdrill::platform {
 
+class Button;
 class GameObject;
 
 /// Engine-wide pointer routing for the UI. Main thread only.
@@ -25,6 +29,11 @@ class EventSystem {
   /// enabled Graphic with raycastTarget whose rectangle holds the point, inside the masks
   /// above it and not under a CanvasGroup that lets presses through; nullptr when none.
   static GameObject* TopmostAt(Vector2 screenPx);
+  /// The same among nodes collected this frame (UiRenderPass::CollectNodes), for callers
+  /// that ask about many points.
+  static GameObject* TopmostAt(Vector2 screenPx, const std::vector<UiRenderPass::Node>& nodes);
+  /// The button a press on object clicks: the nearest enabled one on it or above it.
+  static Button* NearestButton(GameObject& object);
   /// True from a press that landed on a UI target until the frame after its release, so
   /// game code reading the same press can leave it to the UI.
   static bool IsPointerOverUI();

@@ -108,6 +108,30 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
 
 void ScrollRect::StopMovement() { velocityPxPerSec_ = 0.0f; }
 
+void ScrollRect::ScrollByPx(float deltaPx) {
+  const auto* viewRect = GetGameObject().GetComponent<RectTransform>();
+  if (!content || viewRect == nullptr || dragging_) return;
+  const Rect view = viewRect->ScreenRect();
+  const Rect c = content->ScreenRect();
+  const float hidden = std::max(0.0f, c.height - view.height);
+  // The content's top runs from the view's top (its start) to the hidden part above it.
+  const float top = std::clamp(c.YMax() + deltaPx, view.YMax(), view.YMax() + hidden);
+  MoveContentPx(top - c.YMax());
+  StopMovement();
+  previousBottomPx_ = ContentBottomPx();
+}
+
+void ScrollRect::ScrollToShow(const Rect& screenRect) {
+  const auto* viewRect = GetGameObject().GetComponent<RectTransform>();
+  if (viewRect == nullptr) return;
+  const Rect view = viewRect->ScreenRect();
+  if (screenRect.YMax() > view.YMax() || screenRect.height > view.height) {
+    ScrollByPx(view.YMax() - screenRect.YMax());
+  } else if (screenRect.y < view.y) {
+    ScrollByPx(view.y - screenRect.y);
+  }
+}
+
 void ScrollRect::OnBeginDrag(Vector2 pressPx) {
   if (!content || !IsActiveAndEnabled()) return;
   dragging_ = true;

@@ -32,6 +32,12 @@ class ScrollRect : public Component {
   void SetVerticalNormalizedPosition(float value);
   /// Drops the coasting speed (a spring-back past an end still completes).
   void StopMovement();
+  /// Moves the content deltaPx screen pixels up (showing more of what lies below), no
+  /// further than its ends; stops the coasting.
+  void ScrollByPx(float deltaPx);
+  /// Scrolls the least that shows screenRect (a part of the content, screen pixels) whole
+  /// in the view, or its top when it is taller than the view.
+  void ScrollToShow(const Rect& screenRect);
   /// Current vertical speed of the content in screen pixels per second (positive up).
   float VelocityPxPerSec() const { return velocityPxPerSec_; }
   /// True between OnBeginDrag and OnEndDrag.

@@ -7,6 +7,7 @@
 #include "platform/CanvasGroup.h"
 #include "platform/Drawable.h"
 #include "platform/Engine.h"
+#include "platform/FocusNavigator.h"
 #include "platform/GameObject.h"
 #include "platform/RectMask.h"
 #include "platform/RectTransform.h"
@@ -119,6 +120,7 @@ void UiRenderPass::Draw(DrawContext& context) {
     }
   }
   if (clip) context.renderer.SetClip(std::nullopt);
+  FocusNavigator::DrawRing(context);
 }
 
 }  // namespace deepdrill::platform

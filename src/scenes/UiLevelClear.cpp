@@ -98,6 +98,9 @@ void BuildLevelClear(GameObject& canvas, platform::RectTransform& canvasRect, UI
                                      Layout::Centered({0.0f, bonusY - kHintBelowBonus}, kHintPill), 42.0f);
   hint->SetActive(false);
   manager.Go_TapToContinueMsg = hint;
+  // Keys go on from the level clear as a tap does; the ring shows on the hint that says so.
+  catcher->focusFrame = hint->GetComponent<platform::RectTransform>();
+  catcher->mainAction = true;
 }
 
 }  // namespace deepdrill

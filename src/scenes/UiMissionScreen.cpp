@@ -78,6 +78,8 @@ MissionUIItem* BuildTile(GameObject& row, int index, float x) {
   auto* button = tile->AddComponent<platform::Button>();
   button->targetGraphic = back;
   button->onClick = ui::Calls(item, &MissionUIItem::OpenMission);
+  // Keys start on the list, at its first tile, rather than on the back button above it.
+  button->mainAction = true;
 
   const Color band = kBands[static_cast<std::size_t>((index % 24) / 6)];
   platform::Image* strip = UiBuilder::MakeImage(*tile, "titleBack", Layout::Pinned({0.5f, 1.0f}, {0.0f, -8.0f}, {kTile - 16.0f, kStripHeight}),
@@ -186,6 +188,8 @@ void BuildStartPanel(GameObject& screen, MissionUI& mission) {
   caption.outlineWidth = 2.0f;
   caption.outlineColor = Color::FromHex(0x7A3208, 0.6f);
   UiBuilder::MakeCaption(*go, "Caption", "UI_Label_MissionStart", Layout::Filling(20.0f, 8.0f, 20.0f, 8.0f), caption);
+  press->focusFrame = go->GetComponent<platform::RectTransform>();
+  press->mainAction = true;
   auto* beat = go->AddComponent<PunchScale>();
   beat->IsRepeat = true;
   beat->startDelay = 1.0f;

@@ -85,6 +85,7 @@ void BuildMessagePopup(GameObject& root) {
   popup->Text_Description = UiBuilder::MakeLabel(*panel, "Text_Description", "", Layout::Centered({0.0f, 45.0f}, {520.0f, 210.0f}), body);
   platform::Button* ok = ui::RaisedButton(*panel, "Ok", Layout::Centered({0.0f, -140.0f}, {420.0f, 104.0f}), ui::kPrimary,
                                           ui::kPrimaryTop, "", 0.0f, ui::Calls(popup, &Popup_Message::Ok));
+  ok->mainAction = true;
   ui::LabelStyle okCaption = ui::Type(46.0f, true, Color::White());
   okCaption.outlineWidth = 2.0f;
   okCaption.outlineColor = Color::FromHex(0x7A3208, 0.6f);
@@ -142,6 +143,8 @@ void BuildOptionPopup(GameObject& root) {
                                              ui::kOff, "UI_Label_Off", 34.0f, ui::Calls(popup, row.setter, true));
     popup->*row.onField = &on->GetGameObject();
     popup->*row.offField = &off->GetGameObject();
+    // Keys start on the first switch, whichever of its two shows.
+    on->mainAction = off->mainAction = y == kFirstRowY;
     y -= kRowStep;
   }
 
@@ -195,7 +198,8 @@ void BuildGetSkinPopup(GameObject& root) {
   body.wrap = true;
   popup->Text_Description = UiBuilder::MakeLabel(*panel, "Text_Description", "", Layout::Centered({0.0f, -195.0f}, {520.0f, 110.0f}), body);
   ui::RaisedButton(*panel, "Done", Layout::Centered({0.0f, -305.0f}, {400.0f, 100.0f}), ui::kPrimary, ui::kPrimaryTop,
-                   "UI_Label_Ok", 46.0f, ui::Calls(popup, &Popup_GetSkin::Done));
+                   "UI_Label_Ok", 46.0f, ui::Calls(popup, &Popup_GetSkin::Done))
+      ->mainAction = true;
 }
 
 // [SECTION] Rating popup
@@ -212,7 +216,8 @@ void BuildStarRatePopup(GameObject& root) {
   body.wrap = true;
   UiBuilder::MakeCaption(*panel, "Message", "UI_Label_RateMsg", Layout::Centered({0.0f, -5.0f}, {520.0f, 150.0f}), body);
   ui::RaisedButton(*panel, "GoPlayStore", Layout::Centered({0.0f, -160.0f}, {420.0f, 104.0f}), ui::kPrimary, ui::kPrimaryTop,
-                   "UI_Label_RateNow", 46.0f, ui::Calls(popup, &Popup_StarRate::GoPlayStore));
+                   "UI_Label_RateNow", 46.0f, ui::Calls(popup, &Popup_StarRate::GoPlayStore))
+      ->mainAction = true;
   platform::Text* later = nullptr;
   ui::TextButton(*panel, "Exit", Layout::Centered({0.0f, -250.0f}, {420.0f, 64.0f}), 34.0f,
                                           ui::Calls(popup, &Popup_StarRate::Exit), &later);
@@ -227,7 +232,8 @@ void BuildPausePopup(GameObject& root) {
   GameObject* panel = PopupPanel(root, {600.0f, 420.0f});
   Title(*panel, -44.0f, "UI_Label_Paused");
   ui::RaisedButton(*panel, "Resume", Layout::Centered({0.0f, 0.0f}, {420.0f, 104.0f}), ui::kPrimary, ui::kPrimaryTop,
-                   "UI_Label_Resume", 46.0f, ui::Calls(popup, &Popup_Pause::Resume));
+                   "UI_Label_Resume", 46.0f, ui::Calls(popup, &Popup_Pause::Resume))
+      ->mainAction = true;
   platform::Text* giveUp = nullptr;
   ui::TextButton(*panel, "GiveUp", Layout::Centered({0.0f, -122.0f}, {420.0f, 64.0f}), 34.0f,
                  ui::Calls(popup, &Popup_Pause::GiveUp), &giveUp);

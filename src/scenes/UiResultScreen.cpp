@@ -103,6 +103,7 @@ ResultUI* BuildResultScreen(GameObject& parent, platform::RectTransform& canvasR
   beat->duration = 0.5f;
   beat->vibrato = 4;
   result->Go_AdvertiseBtn = &videoObject;
+  video->mainAction = true;
 
   platform::Button* item = ui::RaisedButton(*content, "Tf_PurchseBtn", Layout::Centered({0.0f, -370.0f}, {460.0f, 110.0f}),
                                             ui::kPrimary, ui::kPrimaryTop, "", 0.0f, ui::Calls(result, &ResultUI::UseReviveItem));
@@ -123,6 +124,8 @@ ResultUI* BuildResultScreen(GameObject& parent, platform::RectTransform& canvasR
   GameObject* hint = ui::CaptionPill(*content, "Go_Taptocontinue", "UI_Label_TapToContinue",
                                      Layout::Centered({0.0f, -480.0f}, kHintPill), 38.0f);
   result->Go_Taptocontinue = hint;
+  // Keys give up as a tap outside the buttons does; the ring shows on the hint that says so.
+  catcher->focusFrame = hint->GetComponent<platform::RectTransform>();
   return result;
 }
 

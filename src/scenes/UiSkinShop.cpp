@@ -154,6 +154,8 @@ void BuildPager(GameObject& middle, SkinUI& shop) {
     ui::PointerIcon(button->GetGameObject(), "Arrow", Layout::Centered({left ? -3.0f : 3.0f, 0.0f}, {26.0f, 40.0f}),
                     Color::White(), left);
     (left ? shop.Go_PageLeft : shop.Go_PageRight) = &button->GetGameObject();
+    // Keys turn the pages with Left and Right themselves; the focus stays on the actions.
+    button->focusable = false;
   }
 }
 
@@ -173,6 +175,7 @@ void BuildActions(GameObject& middle, SkinUI& shop) {
   shop.Go_BuyUI = buy;
   platform::Button* buyButton = ui::RaisedButton(*buy, "BuySkin", Layout::Filling(), ui::kPrimary, ui::kPrimaryTop, "", 0.0f,
                                                  ui::Calls(&shop, &SkinUI::BuySkin));
+  buyButton->mainAction = true;
   // "Buy", then the price after its coin.
   GameObject& buyFace = buyButton->GetGameObject();
   ui::LabelStyle buyCaption = ui::Type(46.0f, true, Color::White());
@@ -188,7 +191,8 @@ void BuildActions(GameObject& middle, SkinUI& shop) {
   GameObject* equip = ActionArea(middle, "Go_NotEquipUI");
   shop.Go_NotEquipUI = equip;
   ui::RaisedButton(*equip, "EquipSkin", Layout::Filling(), ui::kVideo, ui::kVideoTop, "UI_Label_Equip", 52.0f,
-                   ui::Calls(&shop, &SkinUI::EquipSkin));
+                   ui::Calls(&shop, &SkinUI::EquipSkin))
+      ->mainAction = true;
 
   GameObject* equipped = ActionArea(middle, "Go_EquiedUI");
   shop.Go_EquiedUI = equipped;

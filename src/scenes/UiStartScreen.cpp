@@ -252,6 +252,7 @@ StartUI* BuildStartScreen(GameObject& parent) {
   platform::Button* play = ui::RaisedButton(*bottom, "GameStart", Layout::Pinned({0.5f, 0.0f}, {0.0f, kButtonRowY}, kPlaySize),
                                             ui::kPrimary, ui::kPrimaryTop, "UI_Label_Start", 60.0f,
                                             ui::Calls(start, &StartUI::GameStart));
+  play->mainAction = true;
   // A gentle beat now and then draws the eye to the one thing to press.
   auto* beat = play->GetGameObject().AddComponent<PunchScale>();
   beat->IsRepeat = true;

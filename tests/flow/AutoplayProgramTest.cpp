@@ -38,6 +38,20 @@ TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   EXPECT_NE(played.output.find("autoplay: 1 runs, 0 clears"), std::string::npos) << played.output;
 }
 
+TEST(AutoplayProgramTest, ThePlayerSteeringByKeysOrStickStartsItsRunWithoutThePointer) {
+  for (const char* how : {"keys", "stick"}) {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("deepdrill-autoplay-" + std::string(how) + std::to_string(rd()));
+    const ProgramRun played = RunProgram(std::string("--headless --autoplay-steer ") + how +
+                                         " --frames 400 --seed 3 --clock 2026-12-22T09:30:00 --data-dir '" +
+                                         dir.string() + "'");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    ASSERT_EQ(played.status, 0) << how << ": " << played.output;
+    EXPECT_NE(played.output.find("autoplay: 1 runs, 0 clears"), std::string::npos) << how << ": " << played.output;
+  }
+}
+
 TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
   // The README's option table is the list a player reads; the program must not drift from it.
   std::ifstream readme(fs::path(DEEPDRILL_SOURCE_DATA_DIR).parent_path() / "README.md");

@@ -1,5 +1,5 @@
-// The desktop's ways to play through the real scenes: a stage cleared steering with the
-// arrow keys only, and with a controller's stick; a controller taken away and plugged in
+// The desktop's ways to play through the real scenes: a stage cleared with the keys only
+// (started by Enter, steered by the arrows), and with a controller only (A and its stick); a controller taken away and plugged in
 // again in the middle of a run.
 
 #include <string>
@@ -22,6 +22,7 @@ class DesktopFlowTest : public test::FlowFixture {
     player_.emplace(steering);
     platform::Time::SetTimeScale(kHurryTimeScale);
     const bool cleared = RunUntil([this] {
+      if (platform::Input::PointerDown() || platform::Input::PointerHeld()) pointerUsed_ = true;
       if (Character* drill = Drill(); drill != nullptr) {
         if (drill->IsTouch) fingerSteered_ = true;
         const float x = drill->GetTransform().Position().x;
@@ -36,6 +37,7 @@ class DesktopFlowTest : public test::FlowFixture {
   }
 
   bool fingerSteered_ = false;
+  bool pointerUsed_ = false;
   int framesMovedSideways_ = 0;
   float lastX_ = 0.0f;
 };
@@ -44,6 +46,7 @@ TEST_F(DesktopFlowTest, AStageIsClearedSteeringWithTheKeysOnly) {
   Boot();
   ASSERT_TRUE(ClearFirstStageSteeringBy(AutoPlayer::Steering::Keys)) << Played().deaths << " deaths";
   EXPECT_FALSE(fingerSteered_) << "a finger steered";
+  EXPECT_FALSE(pointerUsed_) << "the start came by keys too";
   EXPECT_GT(framesMovedSideways_, 30) << "the drill was steered";
   EXPECT_EQ(StoredRecord().Stage, 1);
   EXPECT_EQ(Logged("GameSuccess"), 1);
@@ -53,6 +56,7 @@ TEST_F(DesktopFlowTest, AStageIsClearedWithTheVirtualController) {
   Boot();
   ASSERT_TRUE(ClearFirstStageSteeringBy(AutoPlayer::Steering::Stick)) << Played().deaths << " deaths";
   EXPECT_FALSE(fingerSteered_) << "a finger steered";
+  EXPECT_FALSE(pointerUsed_) << "the start came by the controller too";
   EXPECT_GT(framesMovedSideways_, 30) << "the drill was steered";
   EXPECT_EQ(StoredRecord().Stage, 1);
 }

@@ -78,6 +78,7 @@ Button* ServiceOverlay::AddButton(GameObject& parent, std::string name, std::str
   image->shape.fill = primary ? kPrimaryFill : kSecondaryFill;
   auto* button = go->AddComponent<Button>();
   button->onClick = std::move(onClick);
+  button->mainAction = primary;
   Text* label = AddLabel(*go, "Caption", std::move(caption), {}, size, size.y * 0.42f, true);
   label->color = primary ? kPrimaryCaption : kSecondaryCaption;
   label->wrap = false;
