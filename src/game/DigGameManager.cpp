@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "audio/SoundKeys.h"
@@ -416,15 +417,34 @@ void DigGameManager::DataLoad() {
   }
   // The damaged value is kept aside once; the repaired record takes its place at once.
   if (keptDamaged) DataSave(false);
-  // Signed in before this scene was loaded: the online best is known already.
-  if (const BackendManager* backend = BackendManager::Instance(); backend != nullptr && backend->OnlineBestScore()) {
-    TakeOnlineBestScore(*backend->OnlineBestScore());
-  }
+  loaded_ = true;
+  // Logged in before this scene was loaded: what the ranking holds is known already.
+  SyncBestWithRanking();
   CheckNewMission();
 }
 
 void DigGameManager::TakeOnlineBestScore(int score) {
   if (score > data.BestScore) data.BestScore = score;
+}
+
+void DigGameManager::SyncBestWithRanking() {
+  const BackendManager* backend = BackendManager::Instance();
+  if (backend == nullptr || !backend->isLoginSuccess) return;
+  const std::optional<int> online = backend->OnlineBestScore();
+  if (online) TakeOnlineBestScore(*online);
+  // Only once the row is known: a report must not add a second row beside one unread.
+  if (backend->IsScoreRowKnown() && data.BestScore > 0 && data.BestScore > online.value_or(0)) {
+    UserRank::ReportScore(data.BestScore);
+  }
+}
+
+void DigGameManager::OnLoggedIn() {
+  // Before the record is read, the scene's own start-up does all of it.
+  if (!loaded_) return;
+  SyncBestWithRanking();
+  // A run's end reloads the scene, and the start screen with it.
+  if (IsGame) return;
+  if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->startUI) ui->startUI->ShowBestAndRank(data.BestScore);
 }
 
 void DigGameManager::DataSave(bool reportScore) {

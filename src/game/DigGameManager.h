@@ -118,6 +118,9 @@ class DigGameManager : public platform::Component {
   // that is left of it): raises BestScore to it, never lowers it. Reaches the store with
   // the next save.
   void TakeOnlineBestScore(int score);
+  // The backend has logged the player in while this scene stands: the record and the
+  // ranking are brought level, and the start screen shows the best score and the rank anew.
+  void OnLoggedIn();
 
   // Economy ---------------------------------------------------------------------------
 
@@ -151,6 +154,10 @@ class DigGameManager : public platform::Component {
 
  private:
   bool IsNewMissionDue(platform::DateTime now) const;
+  // Once logged in, the higher of the record's best and the ranking's wins on both sides:
+  // the record takes the ranking's, and the ranking is sent the record's when it holds less
+  // (a best made offline, or saved by a level clear the player closed the game on).
+  void SyncBestWithRanking();
   // The run goes (its start, a revive): the back key pauses it.
   void EnterRunning();
   // The run stops: the pause handler goes, the key is blocked again and the loops stop.
@@ -164,6 +171,7 @@ class DigGameManager : public platform::Component {
   void HideFieldObjects();
 
   bool leaving_ = false;  // GoFirstScene has started the way out of this scene
+  bool loaded_ = false;   // DataLoad has read the record
   bool pauseHeld_ = false;          // a pause was asked for and not yet let go
   bool pauseApplied_ = false;       // the run stands in this frame for that pause
   double resumeTimeScale_ = 1.0;    // the time scale the pause took over

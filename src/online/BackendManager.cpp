@@ -172,6 +172,8 @@ void BackendManager::Update() {
   } else {
     isLoginSuccess = true;
     NicknameStep();
+    // A game scene already standing learns of the login now; one loaded later at its start.
+    if (DigGameManager* game = DigGameManager::Instance()) game->OnLoggedIn();
   }
 }
 
@@ -259,6 +261,8 @@ void BackendManager::NicknameStep() {
       if (!check.IsSuccess() || code == 400 || code == 409) continue;
       const platform::BackendResult created = client_->CreateNickname(nickname);
       Info("create nickname : " + StatusLine(created));
+      // A player without a name has never been ranked: the first report makes the row.
+      if (created.IsSuccess()) scoreRowKnown_ = true;
       return;
     }
     platform::Log::Warning(std::string(kPrefix) + "no free nickname in " + std::to_string(kMaxNicknameAttempts) +
@@ -269,7 +273,11 @@ void BackendManager::NicknameStep() {
   const platform::BackendResult rows = client_->GetMyData(kScoreTable);
   if (!rows.IsSuccess()) return;
   const auto list = rows.GetReturnValuetoJSON().find("rows");
-  if (list == rows.GetReturnValuetoJSON().end() || !list->is_array() || list->empty()) return;
+  if (list == rows.GetReturnValuetoJSON().end() || !list->is_array()) return;
+  if (list->empty()) {
+    scoreRowKnown_ = true;
+    return;
+  }
   const nlohmann::json& first = (*list)[0];
   if (!first.is_object()) return;
   const auto inDate = first.find("inDate");
@@ -278,12 +286,13 @@ void BackendManager::NicknameStep() {
   if (value.empty()) return;
   platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, value);
   // After a reinstall the row is all that is left of the best score: it must neither be
-  // lowered by the fresh record's reports nor be missing from the record.
+  // lowered by the fresh record's reports nor be missing from the record (the game takes it
+  // when it learns of the login).
   const auto score = first.find(std::string(kScoreColumn));
   const std::optional<long long> best = score != first.end() ? NumberOf(*score) : std::nullopt;
   if (!best) return;
   onlineBest_ = std::max(onlineBest_.value_or(INT32_MIN), ClampToInt(*best));
-  if (DigGameManager* game = DigGameManager::Instance()) game->TakeOnlineBestScore(*onlineBest_);
+  scoreRowKnown_ = true;
 }
 
 // [SECTION] Server time
@@ -361,6 +370,7 @@ void BackendManager::ReportScore(int score) {
     // A failed insert leaves the identifier empty, so the next report inserts again.
     if (inDate.empty()) return;
     store.SetString(StoredKeys::kReportScoreIndate, inDate);
+    scoreRowKnown_ = true;
   } else {
     client_->Update(kScoreTable, inDate, parameters);
     Info("Update score, indate : " + inDate);

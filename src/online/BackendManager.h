@@ -50,6 +50,9 @@ class BackendManager : public platform::Component {
   /// The score the player's ranking row holds as far as this manager knows: read from the row
   /// at each login that finds it, raised by each report; nullopt before either.
   std::optional<int> OnlineBestScore() const { return onlineBest_; }
+  /// True once a login has found out whether the player's ranking row exists (its rows
+  /// read, or a fresh account named), so a report neither adds a second row nor lowers it.
+  bool IsScoreRowKnown() const { return scoreRowKnown_; }
   /// Calls handler once per ranking that holds the player, in ranking order, when logged in
   /// and online.
   void LoadScore(const LoadScoreHandler& handler);
@@ -78,6 +81,7 @@ class BackendManager : public platform::Component {
   std::shared_ptr<SignInState> state_;
   int timeGap_ = 0;
   std::optional<int> onlineBest_;
+  bool scoreRowKnown_ = false;
 
   static inline platform::Ref<BackendManager> _instance;
 };

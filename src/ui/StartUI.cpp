@@ -21,28 +21,30 @@ using ui::SetShown;
 
 }  // namespace
 
+void StartUI::ShowBestScore(int best) {
+  if (best <= 0) {
+    if (BestScoreIcon) BestScoreIcon->GetGameObject().SetActive(false);
+    if (Text_BestScore) Text_BestScore->SetText({});
+    return;
+  }
+  if (Text_BestScore) Text_BestScore->SetText(platform::FormatNumber(best, "N0"));
+  if (!BestScoreIcon) return;
+  BestScoreIcon->GetGameObject().SetActive(true);
+  if (!Text_BestScore) return;
+  // The icon hugs the number's left edge but never leaves the panel, however short it is.
+  const float textX = Text_BestScore->GetTransform().LocalPosition().x;
+  platform::Transform& icon = BestScoreIcon->GetTransform();
+  platform::Vector3 p = icon.LocalPosition();
+  p.x = std::max(textX - Text_BestScore->PreferredWidth() * 0.5f - kBestScoreIconGap, kBestScoreIconMinX);
+  icon.SetLocalPosition(p);
+}
+
 void StartUI::Initialize(int bestScore) {
   DigGameManager* manager = DigGameManager::Instance();
   if (manager == nullptr) return;
   const GameData& data = manager->data;
 
-  if (data.BestScore <= 0) {
-    if (BestScoreIcon) BestScoreIcon->GetGameObject().SetActive(false);
-    if (Text_BestScore) Text_BestScore->SetText({});
-  } else {
-    if (Text_BestScore) Text_BestScore->SetText(platform::FormatNumber(data.BestScore, "N0"));
-    if (BestScoreIcon) {
-      BestScoreIcon->GetGameObject().SetActive(true);
-      if (Text_BestScore) {
-        // The icon hugs the number's left edge but never leaves the panel, however short it is.
-        const float textX = Text_BestScore->GetTransform().LocalPosition().x;
-        platform::Transform& icon = BestScoreIcon->GetTransform();
-        platform::Vector3 p = icon.LocalPosition();
-        p.x = std::max(textX - Text_BestScore->PreferredWidth() * 0.5f - kBestScoreIconGap, kBestScoreIconMinX);
-        icon.SetLocalPosition(p);
-      }
-    }
-  }
+  ShowBestScore(data.BestScore);
 
   if (Text_Level_Score) {
     const int level = data.Stage + 1;
@@ -61,6 +63,11 @@ void StartUI::Initialize(int bestScore) {
   SetShown(Go_NewSkinAlert, cheapestPrice < DigGameManager::kNoSkinPrice && data.Coin >= cheapestPrice);
   SetShown(Go_NotClearMissionAlert, manager->NotClearMissionCount() > 0);
 
+  if (leaderboardUI) leaderboardUI->Initialize(bestScore);
+}
+
+void StartUI::ShowBestAndRank(int bestScore) {
+  if (const DigGameManager* manager = DigGameManager::Instance()) ShowBestScore(manager->data.BestScore);
   if (leaderboardUI) leaderboardUI->Initialize(bestScore);
 }
 

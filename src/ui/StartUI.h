@@ -33,6 +33,9 @@ class StartUI : public platform::Component {
 
   // Fills the labels and badges from the live record; bestScore goes to the ranking panel.
   void Initialize(int bestScore);
+  // The best score from the live record and the ranking panel anew, as a login that lands
+  // after Initialize may change both; the level and the badges keep their values.
+  void ShowBestAndRank(int bestScore);
   // Shows the title of background bgIndex alone and tints the score labels and icon.
   void SetBGSkin(int bgIndex, platform::Color color);
   // Start button: a stage-ladder run.
@@ -43,6 +46,9 @@ class StartUI : public platform::Component {
   void GoSkinSelectUI();
   // Options button.
   void OpenOptions();
+
+ private:
+  void ShowBestScore(int best);
 };
 
 }  // namespace deepdrill

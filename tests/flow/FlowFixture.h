@@ -66,13 +66,7 @@ class FlowFixture : public RecordFixture {
     platform::AudioSystem::Start(/*headless=*/true);
     ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
-    GetEngine().SetInputHook([this] {
-      if (windowEvents_) windowEvents_();
-      // As the program does headless: what the online service was asked in the last frame
-      // is answered before the next, so a run replays the same way.
-      if (backend_) backend_->WaitIdle();
-      if (player_) player_->BeginFrame();
-    });
+    InstallInputHook();
   }
   void TearDown() override {
     player_.reset();
@@ -86,8 +80,21 @@ class FlowFixture : public RecordFixture {
     std::filesystem::remove_all(folder_);
   }
 
+  /// The application is closed and started again on the same device: a fresh engine, the
+  /// values of an application run fresh, the store and the online service's file as they
+  /// were. Boot then starts it.
+  void Relaunch() {
+    player_.reset();
+    if (backend_) backend_->WaitIdle();
+    RestartEngine();
+    ResetRunStatics();
+    UseBackend(serverOffsetSec_);
+    InstallInputHook();
+  }
+
   /// The online service the game signs in to, its clock serverOffsetSec ahead of the device's.
   void UseBackend(double serverOffsetSec) {
+    serverOffsetSec_ = serverOffsetSec;
     if (backend_) backend_->WaitIdle();
     platform::EmbeddedBackend::Options options;
     options.file = folder_ / platform::EmbeddedBackend::kFileName;
@@ -97,6 +104,8 @@ class FlowFixture : public RecordFixture {
     backend_ = std::make_shared<platform::EmbeddedBackend>(std::move(options));
     platform::BackendClient::SetDefault(backend_);
   }
+  /// The online service UseBackend made.
+  const std::shared_ptr<platform::EmbeddedBackend>& Backend() const { return backend_; }
 
   /// Stores data as the record the game finds at its start.
   void StoreRecord(const GameData& data) { GameDataStore::Write(Store(), data); }
@@ -267,8 +276,19 @@ class FlowFixture : public RecordFixture {
   std::function<void()> windowEvents_;
 
  private:
+  void InstallInputHook() {
+    GetEngine().SetInputHook([this] {
+      if (windowEvents_) windowEvents_();
+      // As the program does headless: what the online service was asked in the last frame
+      // is answered before the next, so a run replays the same way.
+      if (backend_) backend_->WaitIdle();
+      if (player_) player_->BeginFrame();
+    });
+  }
+
   std::filesystem::path folder_;
   std::shared_ptr<platform::EmbeddedBackend> backend_;
+  double serverOffsetSec_ = 0.0;
 };
 
 }  // namespace deepdrill::test

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ForwardingBackend.h"
 #include "OnlineFixture.h"
 #include "game/DigGameManager.h"
 #include "game/StoredKeys.h"
@@ -22,47 +23,22 @@ using platform::DateTime;
 
 // The embedded backend with two of its answers replaced, for the answers it never gives
 // by itself: a damaged server time and a name pool where every draw is taken.
-class ScriptedBackend final : public platform::BackendClient {
+class ScriptedBackend final : public test::ForwardingBackend {
  public:
-  explicit ScriptedBackend(std::shared_ptr<platform::EmbeddedBackend> inner) : inner_(std::move(inner)) {}
+  using ForwardingBackend::ForwardingBackend;
 
   std::optional<std::string> utcTime;  // answered instead of the server's clock
   bool everyNicknameTaken = false;
   int nicknameChecks = 0;
 
-  void Initialize(std::function<void()> done) override { inner_->Initialize(std::move(done)); }
-  bool IsInitialized() const override { return inner_->IsInitialized(); }
-  void CustomSignUp(std::string id, std::string pw, std::string extra, Completion done) override {
-    inner_->CustomSignUp(std::move(id), std::move(pw), std::move(extra), std::move(done));
-  }
-  void CustomLogin(std::string id, std::string pw, std::string extra, Completion done) override {
-    inner_->CustomLogin(std::move(id), std::move(pw), std::move(extra), std::move(done));
-  }
-  BackendResult SaveToken(const BackendResult& r) override { return inner_->SaveToken(r); }
-  BackendResult GetUserInfo() override { return inner_->GetUserInfo(); }
   BackendResult CheckNicknameDuplication(std::string_view name) override {
     ++nicknameChecks;
     return everyNicknameTaken ? BackendResult(409, "duplicated nickname") : inner_->CheckNicknameDuplication(name);
   }
-  BackendResult CreateNickname(std::string_view name) override { return inner_->CreateNickname(name); }
-  BackendResult Insert(std::string_view t, const nlohmann::json& v) override { return inner_->Insert(t, v); }
-  BackendResult Update(std::string_view t, std::string_view d, const nlohmann::json& v) override {
-    return inner_->Update(t, d, v);
-  }
-  BackendResult GetMyData(std::string_view t) override { return inner_->GetMyData(t); }
-  BackendResult UpdateRankingScore(std::string_view t, std::string_view c, int v, std::string_view d) override {
-    return inner_->UpdateRankingScore(t, c, v, d);
-  }
-  BackendResult GetRankTableList() override { return inner_->GetRankTableList(); }
-  BackendResult GetMyRank(std::string_view u, int g) override { return inner_->GetMyRank(u, g); }
-  BackendResult GetRankList(std::string_view u, int l, int o) override { return inner_->GetRankList(u, l, o); }
   BackendResult GetServerTime() override {
     if (utcTime) return BackendResult(200, "Success", {{"utcTime", *utcTime}});
     return inner_->GetServerTime();
   }
-
- private:
-  std::shared_ptr<platform::EmbeddedBackend> inner_;
 };
 
 class BackendManagerTest : public test::OnlineFixture {
