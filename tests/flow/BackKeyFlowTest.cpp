@@ -20,14 +20,6 @@ namespace {
 
 class BackKeyFlowTest : public test::FlowFixture {
  protected:
-  // Titles of the open message popups, oldest first.
-  static std::vector<std::string> MessageTitles() {
-    std::vector<std::string> titles;
-    for (Popup_Message* popup : platform::FindObjectsOfType<Popup_Message>()) {
-      titles.push_back(popup->Text_Title ? popup->Text_Title->text : std::string());
-    }
-    return titles;
-  }
   static bool RatingOpen() { return platform::FindObjectOfType<Popup_StarRate>() != nullptr; }
   static bool SkinPopupOpen() { return platform::FindObjectOfType<Popup_GetSkin>() != nullptr; }
   // One accepted press: the manager takes one press in each of its waits.

@@ -43,6 +43,7 @@
 #include "playfield/Character.h"
 #include "scenes/GameScenes.h"
 #include "ui/BackButtonManager.h"
+#include "ui/Popup_Message.h"
 #include "ui/ResultUI.h"
 #include "ui/UIManager.h"
 
@@ -240,6 +241,15 @@ class FlowFixture : public RecordFixture {
   void PressBackAfterRest() {
     WaitBackKeyRest();
     PressBack();
+  }
+
+  /// Titles of the open message popups, oldest first.
+  static std::vector<std::string> MessageTitles() {
+    std::vector<std::string> titles;
+    for (Popup_Message* popup : platform::FindObjectsOfType<Popup_Message>()) {
+      titles.push_back(popup->Text_Title ? popup->Text_Title->text : std::string());
+    }
+    return titles;
   }
 
   static int Logged(const std::string& name) {

@@ -12,16 +12,7 @@
 namespace deepdrill {
 namespace {
 
-class PopupFlowTest : public test::FlowFixture {
- protected:
-  static std::vector<std::string> MessageTitles() {
-    std::vector<std::string> titles;
-    for (Popup_Message* popup : platform::FindObjectsOfType<Popup_Message>()) {
-      titles.push_back(popup->Text_Title ? popup->Text_Title->text : std::string());
-    }
-    return titles;
-  }
-};
+using PopupFlowTest = test::FlowFixture;
 
 TEST_F(PopupFlowTest, AMessageWithoutACancelTextHasNoHiddenCancelButton) {
   // The clock warning of start-up asks nothing: its one answer is OK.
