@@ -11,6 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowOptions.h"
 #include "game/GameFiles.h"
 #include "game/SceneIndices.h"
 #include "game/Setting.h"
@@ -20,6 +21,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/QuotedInput.h"
 #include "platform/Localization.h"
@@ -126,9 +128,16 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     current.emplace(std::move(software));
   } else {
     std::string error;
-    const int w = options.widthPx > 0 ? options.widthPx : kWindowWidthPt;
-    const int h = options.heightPx > 0 ? options.heightPx : kWindowHeightPt;
-    window = SdlWindow::Open(w, h, "Deepdrill", &error);
+    // The window opens as the player left it; a size on the command line wins.
+    WindowPlacement placement;
+    placement.widthPt = kWindowWidthPt;
+    placement.heightPt = kWindowHeightPt;
+    placement = WindowOptions::Read(KeyValueStore::Active(), placement);
+    if (options.widthPx > 0) {
+      placement.widthPt = options.widthPx;
+      placement.heightPt = options.heightPx;
+    }
+    window = SdlWindow::Open(placement, "Deepdrill", &error);
     if (!window) {
       err << "deepdrill: " << error << " (try --headless)\n";
       return 1;
@@ -153,6 +162,21 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   }
   Application::SetQuitHandler([&quit] { quit = true; });
   if (window) Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
+  // A script's keys and sizes go through the window, as the player's would.
+  if (window && runner) {
+    runner->SetKeyFeed([w = window.get()](Key key, bool down) { w->FeedKey(key, down); });
+    runner->SetResizer([w = window.get()](int widthPx, int heightPx) { w->Resize(widthPx, heightPx); });
+  }
+  std::optional<WindowPlacement> savedPlacement;
+  // Fullscreen on or off is kept at once, so a game that ends badly still opens that way.
+  const auto keepPlacement = [&](bool onlyFullscreenChange) {
+    if (!window) return;
+    const WindowPlacement now = window->Placement();
+    if (onlyFullscreenChange && savedPlacement && savedPlacement->fullscreen == now.fullscreen) return;
+    WindowOptions::Write(KeyValueStore::Active(), now);
+    savedPlacement = now;
+  };
+  if (window) savedPlacement = window->Placement();
   // The script feeds first, so a script's taps can be mixed with the player's play; the
   // player's pointer of the frame is the last one fed.
   std::optional<AutoPlayer> player;
@@ -191,6 +215,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (options.headless) backend.backend->WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
+    keepPlacement(/*onlyFullscreenChange=*/true);
     return keepRunning();
   };
   while (keepRunning()) {
@@ -201,6 +226,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
       engine.RunDisplayFrame(afterStep);
     }
   }
+  keepPlacement(/*onlyFullscreenChange=*/false);
   if (player) {
     const AutoPlayer::Stats& played = player->GetStats();
     out << "autoplay: " << played.runsStarted << " runs, " << played.clears << " clears, " << played.bonusVideos

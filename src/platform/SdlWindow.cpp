@@ -89,6 +89,25 @@ bool SdlWindow::ShowError(const std::string& title, const std::string& message) 
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std::string& title, std::string* error) {
+  WindowPlacement placement;
+  placement.widthPt = widthPt;
+  placement.heightPt = heightPt;
+  return Open(placement, title, error);
+}
+
+bool SdlWindow::TitleOnAnyDisplay(const WindowPlacement& placement, std::span<const PixelRect> displays) {
+  // A little below the top edge: the title bar the player grabs to move the window.
+  constexpr int kIntoTitlePt = 8;
+  const int x = placement.xPt + placement.widthPt / 2;
+  const int y = placement.yPt + kIntoTitlePt;
+  for (const PixelRect& d : displays) {
+    if (x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowPlacement& placement, const std::string& title,
+                                           std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -98,8 +117,25 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std:
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The phone's back key arrives as a key instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPt,
-                                        heightPt, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A position kept from a display that is gone (or a desktop laid out anew) would open
+  // the window out of reach: it opens centred on the first display then.
+  std::vector<PixelRect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  const bool positioned = placement.hasPosition && TitleOnAnyDisplay(placement, displays);
+  int display = 0;
+  for (int i = 0; positioned && i < static_cast<int>(displays.size()); ++i) {
+    const PixelRect one[] = {displays[static_cast<std::size_t>(i)]};
+    if (TitleOnAnyDisplay(placement, one)) display = i;
+  }
+  const int widthPt = std::max(placement.widthPt, 1);
+  const int heightPt = std::max(placement.heightPt, 1);
+  const int x = positioned ? placement.xPt : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  const int y = positioned ? placement.yPt : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, widthPt, heightPt,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -119,6 +155,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int widthPt, int heightPt, const std:
     return nullptr;
   }
   auto result = std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
+  result->RememberWindowedPlacement();
+  if (placement.fullscreen) result->SetFullscreen(true);
   result->RefreshPixelSize();
   // Without controller support the game is still played with the keys and the mouse. The
   // controllers already plugged in arrive as events of their own, as later ones do.
@@ -180,6 +218,56 @@ void SdlWindow::SetPaused(bool paused) {
   if (auto* engine = Engine::CurrentOrNull(); engine && engine->ApplicationPaused() != paused) {
     engine->SetApplicationPaused(paused);
   }
+}
+
+void SdlWindow::RememberWindowedPlacement() {
+  // Fullscreen or down in the task bar, the window's own size and place are not these.
+  if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) return;
+  int w = 0;
+  int h = 0;
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (w <= 0 || h <= 0) return;
+  windowed_ = {w, h, true, x, y, false};
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen == fullscreen_) return;
+  if (fullscreen) RememberWindowedPlacement();
+  // A desktop that refuses leaves the window as it was.
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = fullscreen;
+  if (!fullscreen) {
+    // Not every desktop gives the old size and place back by itself.
+    SDL_SetWindowSize(window_, windowed_.widthPt, windowed_.heightPt);
+    if (windowed_.hasPosition) SDL_SetWindowPosition(window_, windowed_.xPt, windowed_.yPt);
+  }
+  RefreshPixelSize();
+}
+
+WindowPlacement SdlWindow::Placement() const {
+  WindowPlacement placement = windowed_;
+  // As a window it is wherever it stands now: not every desktop tells of every move.
+  if (!fullscreen_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) == 0) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+      placement = {w, h, true, 0, 0, false};
+      SDL_GetWindowPosition(window_, &placement.xPt, &placement.yPt);
+    }
+  }
+  placement.fullscreen = fullscreen_;
+  return placement;
+}
+
+void SdlWindow::Resize(int widthPt, int heightPt) { SDL_SetWindowSize(window_, std::max(widthPt, 1), std::max(heightPt, 1)); }
+
+void SdlWindow::FeedKey(Key key, bool down) {
+  if (key == Key::F11 && down && !Input::KeyHeld(Key::F11)) ToggleFullscreen();
+  Input::FeedKey(key, down);
 }
 
 void SdlWindow::OpenController(int deviceIndex) {
@@ -293,6 +381,12 @@ bool SdlWindow::PumpEvents() {
         }
         const Key key = GameKey(e.key.keysym.sym);
         if (key == Key::Count) break;
+        // Alt+Enter is the window's, not a press of the focused button.
+        if (down && key == Key::Enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
+          ToggleFullscreen();
+          break;
+        }
+        if (down && key == Key::F11) ToggleFullscreen();
         // A fresh press of a key still held means its release went missing (another window
         // had it): it counts as a press all the same.
         if (down) Input::FeedKey(key, false);
@@ -362,6 +456,10 @@ bool SdlWindow::PumpEvents() {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another monitor may have another density
             RefreshPixelSize();
+            RememberWindowedPlacement();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            RememberWindowedPlacement();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:

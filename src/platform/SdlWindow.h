@@ -1,15 +1,18 @@
 #pragma once
 // The desktop window: an SDL window with a hardware renderer, its events turned into the
 // engine's pointer, keys, game controllers (plugged in and out at any time), wheel, screen
-// size and application pause. The game is portrait: a
+// size and application pause. F11 and Alt+Enter switch it between a window and borderless
+// fullscreen; where the window stood and how large it was are kept for the way back. The game is portrait: a
 // window wider than 3:4 shows the picture centred between black side bars, and the screen
 // the game sees is that picture, not the whole window.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Renderer.h"
 
@@ -18,6 +21,21 @@ struct SDL_Renderer;
 struct _SDL_GameController;
 
 namespace deepdrill::platform {
+
+/// Where a window stands on the desktop and whether it fills its display.
+struct WindowPlacement {
+  /// The window's size when not fullscreen, in points.
+  int widthPt = 450;
+  int heightPt = 800;
+  /// Its top-left corner on the desktop, in points; without one it opens centred.
+  bool hasPosition = false;
+  int xPt = 0;
+  int yPt = 0;
+  /// Borderless over the whole display.
+  bool fullscreen = false;
+
+  bool operator==(const WindowPlacement&) const = default;
+};
 
 /// One resizable, HiDPI-aware window. Open at most one; it closes with the object.
 class SdlWindow {
@@ -29,6 +47,13 @@ class SdlWindow {
   /// Opens a window of the given size in points; nullptr with *error set on failure.
   /// Sets Screen to the picture's size.
   static std::unique_ptr<SdlWindow> Open(int widthPt, int heightPt, const std::string& title, std::string* error);
+  /// Opens a window where placement says, fullscreen when it says so; a position off every
+  /// display opens centred.
+  static std::unique_ptr<SdlWindow> Open(const WindowPlacement& placement, const std::string& title,
+                                         std::string* error);
+  /// True when a window at placement shows its title bar on one of the displays (desktop
+  /// rectangles in points, y down): the middle of its top edge lies on one.
+  static bool TitleOnAnyDisplay(const WindowPlacement& placement, std::span<const PixelRect> displays);
   /// Shows message in a window of its own with an OK button and waits until it is closed;
   /// for a game that cannot start. False when no window can be shown (no display).
   static bool ShowError(const std::string& title, const std::string& message);
@@ -42,6 +67,20 @@ class SdlWindow {
   bool PumpEvents();
   /// Minimises the window (the game's "move to background").
   void Minimize();
+
+  /// Fills the display without a border (true) or goes back to the window as it was.
+  void SetFullscreen(bool fullscreen);
+  void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+  bool IsFullscreen() const { return fullscreen_; }
+  /// The window as it would open again: its last size and position as a window (also while
+  /// fullscreen), and whether it is fullscreen.
+  WindowPlacement Placement() const;
+  /// Gives the window a new size in points, as the player's drag of its edge does (the
+  /// screen follows at the next events).
+  void Resize(int widthPt, int heightPt);
+  /// A key as a keyboard sends it, for a script: F11 switches fullscreen as the real key
+  /// does, and the key reaches Input.
+  void FeedKey(Key key, bool down);
 
   /// Drawable size in pixels (larger than the window's points on HiDPI screens).
   int PixelWidth() const { return pixelWidth_; }
@@ -66,6 +105,8 @@ class SdlWindow {
   Vector2 FromWindowPoint(float xPt, float yPt) const;
   Vector2 FromTouch(float xNormal, float yNormal) const;
   void SetPaused(bool paused);
+  // The window moved or changed size as a window: remembered for the way back.
+  void RememberWindowedPlacement();
   // A controller came (by device index) or went (by instance id).
   void OpenController(int deviceIndex);
   void CloseController(std::int32_t instanceId);
@@ -94,6 +135,8 @@ class SdlWindow {
   bool controllersStarted_ = false;
   std::vector<Controller> controllers_;
   std::int32_t stickOwner_ = -1;  // the controller whose stick moved last
+  bool fullscreen_ = false;
+  WindowPlacement windowed_;  // as a window, for the way back from fullscreen
 };
 
 }  // namespace deepdrill::platform

@@ -272,6 +272,39 @@ TEST_F(ProgramTest, ShotWritesAPngOfTheScreenSize) {
   EXPECT_FALSE(fs::exists(dir_ / "title.png"));
 }
 
+// A window on the dummy driver, whose one display is wider than tall: fullscreen shows the
+// picture at the display's height.
+TEST_F(ProgramTest, FullscreenIsKeptInTheStoreAndTheNextStartOpensThatWayAndGoesBack) {
+  const auto pictureSize = [this](const char* name) {
+    SDL_Surface* picture = IMG_Load((dir_ / "shots" / name).string().c_str());
+    if (picture == nullptr) return std::pair{0, 0};
+    const std::pair size{picture->w, picture->h};
+    SDL_FreeSurface(picture);
+    return size;
+  };
+  const auto storedWindow = [this] {
+    const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+    const nlohmann::json store = nlohmann::json::parse(dump.output, nullptr, false);
+    return std::pair{store.value("WindowFullscreen", -1), store.value("WindowWidth", -1)};
+  };
+  // The first start: a window of 450 x 800; F11 and it fills the display.
+  ProgramRun run = RunProgram(DataDir() + " " + Shots() + " " + Script("frames 3\nshot window\nkey f11\nframes 3\nshot full\n"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(pictureSize("window.png"), (std::pair{450, 800}));
+  const std::pair full = pictureSize("full.png");
+  EXPECT_GT(full.second, 0);
+  EXPECT_NE(full, (std::pair{450, 800})) << "the picture follows the fullscreen window";
+  EXPECT_EQ(storedWindow(), (std::pair{1, 450})) << "fullscreen kept, and the window's own width";
+  fs::remove_all(dir_ / "shots");
+
+  // The next start opens fullscreen; F11 goes back to the window it was.
+  run = RunProgram(DataDir() + " " + Shots() + " " + Script("frames 3\nshot again\nkey f11\nframes 3\nshot back\n"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(pictureSize("again.png"), full);
+  EXPECT_EQ(pictureSize("back.png"), (std::pair{450, 800}));
+  EXPECT_EQ(storedWindow(), (std::pair{0, 450}));
+}
+
 }  // namespace
 
 #endif

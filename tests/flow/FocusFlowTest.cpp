@@ -10,6 +10,8 @@
 #include "platform/Button.h"
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
+#include "platform/RectTransform.h"
+#include "platform/ScrollRect.h"
 #include "platform/ScrollSnap.h"
 #include "platform/services/RewardedAds.h"
 #include "ui/MissionUI.h"
@@ -169,6 +171,38 @@ TEST_F(FocusFlowTest, StartOptionsMissionsShopAPopupARunAndTheResultScreenByKeys
   ExpectRing("the end");
   Input::FeedPadAttached(false);
   RunFrames(1);
+}
+
+TEST_F(FocusFlowTest, TheWheelScrollsTheMissionListAndPagesTheSkinShop) {
+  Boot();
+  ASSERT_TRUE(Tap("GoMissionModeUI"));
+  RunSeconds(1.0);
+  MissionUI* missions = platform::FindObjectOfType<MissionUI>();
+  ASSERT_NE(missions, nullptr);
+  platform::ScrollRect* list = missions->scrollView->GetComponent<platform::ScrollRect>();
+  ASSERT_NE(list, nullptr);
+  const float top = list->content->ScreenRect().YMax();
+  Input::FeedWheel({0.0f, -3.0f});  // toward the player: further down the list
+  RunFrames(1);
+  EXPECT_GT(list->content->ScreenRect().YMax(), top + 100.0f) << "the list moved on";
+  Input::FeedWheel({0.0f, 3.0f});
+  RunFrames(1);
+  EXPECT_NEAR(list->content->ScreenRect().YMax(), top, 0.5f) << "and back";
+  EXPECT_FALSE(FocusNavigator::RingShown()) << "the wheel is the pointer's: no ring";
+  ASSERT_TRUE(Tap("Go_BackBtn"));
+  RunSeconds(1.0);
+
+  ASSERT_TRUE(Tap("GoSkinSelectUI"));
+  RunSeconds(1.0);
+  platform::ScrollSnap* pager = platform::FindObjectOfType<SkinUI>()->GetGameObject().GetComponentInChildren<platform::ScrollSnap>();
+  ASSERT_NE(pager, nullptr);
+  const int page = pager->TargetPage();
+  Input::FeedWheel({0.0f, -1.0f});
+  RunFrames(1);
+  EXPECT_EQ(pager->TargetPage(), page + 1);
+  Input::FeedWheel({-1.0f, 0.0f});
+  RunFrames(1);
+  EXPECT_EQ(pager->TargetPage(), page);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,126 @@ TEST_F(SdlWindowEventsTest, TheWheelTurnsAsThePlayerSeesIt) {
   Push(e);
   RunFrames(1);
   EXPECT_EQ(Input::WheelDelta(), (Vector2{-1.0f, 1.0f}));
+}
+
+TEST(SdlWindowPlacementTest, AWindowOpensWhereItWasOnlyWithItsTitleBarOnADisplay) {
+  const PixelRect displays[] = {{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+  struct Case {
+    int x, y;
+    bool shown;
+  };
+  const Case cases[] = {
+      {100, 100, true},     // on the first
+      {2100, 300, true},    // on the second
+      {-300, 100, false},   // its top's middle left of every display
+      {1700, 100, false},   // the middle of its top in the gap above the second display
+      {100, -500, false},   // above
+      {100, 1075, false},   // below the first, its top edge all but out of sight
+      {2800, 1100, true},   // low on the second
+      {4000, 300, false},   // beyond the second, where a third display was
+  };
+  for (const Case& c : cases) {
+    WindowPlacement placement;
+    placement.hasPosition = true;
+    placement.xPt = c.x;
+    placement.yPt = c.y;
+    EXPECT_EQ(SdlWindow::TitleOnAnyDisplay(placement, displays), c.shown) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(SdlWindowEventsTest, F11AndAltEnterSwitchFullscreenAndTheWayBackIsTheWindowAsItWas) {
+  SDL_Window* native = SDL_RenderGetWindow(window_->NativeRenderer());
+  SDL_SetWindowPosition(native, 40, 30);
+  RunFrames(1);
+  const WindowPlacement windowed = window_->Placement();
+  EXPECT_FALSE(windowed.fullscreen);
+  EXPECT_EQ(windowed.widthPt, 450);
+  EXPECT_EQ(windowed.heightPt, 800);
+  EXPECT_EQ(windowed.xPt, 40);
+  EXPECT_EQ(windowed.yPt, 30);
+
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  const PixelRect fullPicture = SdlWindow::LetterboxViewport(display.w, display.h);
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"F11", [] { Key(SDLK_F11); }},
+      {"Alt+Enter", [] {
+         SDL_Event e{};
+         e.type = SDL_KEYDOWN;
+         e.key.keysym.sym = SDLK_RETURN;
+         e.key.keysym.mod = KMOD_LALT;
+         Push(e);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.press();
+    RunFrames(1);
+    EXPECT_TRUE(window_->IsFullscreen());
+    EXPECT_EQ(Screen::Width(), fullPicture.width) << "the game's screen is the whole display's picture";
+    EXPECT_EQ(Screen::Height(), fullPicture.height);
+    EXPECT_FALSE(Input::KeyDown(platform::Key::Enter)) << "the switch presses no button";
+    EXPECT_TRUE(window_->Placement().fullscreen);
+    EXPECT_EQ(window_->Placement().widthPt, 450) << "the window's own size is kept for the way back";
+    KeyUp(SDLK_F11);
+    KeyUp(SDLK_RETURN);
+    c.press();
+    RunFrames(1);
+    EXPECT_FALSE(window_->IsFullscreen());
+    EXPECT_EQ(Screen::Width(), 450);
+    EXPECT_EQ(Screen::Height(), 800);
+    EXPECT_EQ(window_->Placement(), windowed) << "the window as it was";
+    KeyUp(SDLK_F11);
+    KeyUp(SDLK_RETURN);
+    RunFrames(1);
+  }
+}
+
+TEST(SdlWindowPlacementTest, AStoredPlacementOpensThereFullscreenOrNotAndOffEveryDisplayCentred) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  std::string error;
+  {
+    WindowPlacement placement;
+    placement.widthPt = 400;
+    placement.heightPt = 600;
+    placement.hasPosition = true;
+    placement.xPt = 60;
+    placement.yPt = 50;
+    auto window = SdlWindow::Open(placement, "test", &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_EQ(window->Placement(), placement);
+  }
+  {
+    WindowPlacement lost;
+    lost.widthPt = 400;
+    lost.heightPt = 600;
+    lost.hasPosition = true;
+    lost.xPt = 50000;  // where a display stood once
+    lost.yPt = 50;
+    auto window = SdlWindow::Open(lost, "test", &error);
+    ASSERT_NE(window, nullptr) << error;
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    EXPECT_EQ(window->Placement().xPt, display.x + (display.w - 400) / 2) << "centred on the first display";
+    EXPECT_EQ(window->Placement().yPt, display.y + (display.h - 600) / 2);
+  }
+  {
+    WindowPlacement full;
+    full.widthPt = 400;
+    full.heightPt = 600;
+    full.fullscreen = true;
+    auto window = SdlWindow::Open(full, "test", &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_TRUE(window->IsFullscreen());
+    EXPECT_GT(Screen::Height(), 600) << "the game's screen fills the display";
+    window->SetFullscreen(false);
+    EXPECT_EQ(Screen::Width(), 400) << "and the way back is the window it was to be";
+    EXPECT_EQ(Screen::Height(), 600);
+  }
 }
 
 TEST_F(SdlWindowEventsTest, AWideWindowShowsThePictureBetweenBarsAndMapsThePointerIntoIt) {
