@@ -6,6 +6,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/QuotedInput.h"
+#include "platform/services/HttpBackend.h"
 
 namespace deepdrill {
 namespace {
@@ -94,6 +95,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--server-offset needs a number of seconds within 100 years, e.g. -3600 or 12.5");
       }
       o.serverOffsetSec = sec;
+    } else if (arg == "--server") {
+      if (!value(v) || !platform::HttpBackend::IsServerUrl(v)) {
+        return fail("--server needs a ranking server's address, e.g. http://127.0.0.1:8080");
+      }
+      o.serverUrl = v;
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a script file");
       o.scriptFile = v;
@@ -122,6 +128,8 @@ std::string CommandLineHelp() {
          "                         else the system locale's); the choice stored is kept\n"
          "  --size WxH             screen size in pixels (default 720x1280 headless, a 450x800 window)\n"
          "  --server-offset SEC    server clock minus device clock, in seconds\n"
+         "  --server URL           sign in to the ranking server at URL (deepdrill-server) instead of\n"
+         "                         the embedded backend\n"
          "  --script FILE          scripted input\n"
          "  --screenshot DIR       write a PNG into DIR at each 'shot' step of the script\n"
          "  --autoplay             a built-in player plays the stage ladder\n"

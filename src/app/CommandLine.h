@@ -20,6 +20,7 @@ struct CommandLine {
   int heightPx = 0;
   bool dumpStore = false;
   std::optional<double> serverOffsetSec;  // server clock minus device clock
+  std::string serverUrl;                // a ranking server to sign in to; empty: the embedded one
   std::string scriptFile;               // empty: no scripted input
   std::string screenshotDir;            // empty: 'shot' steps write nothing
   bool autoplay = false;                // the built-in player plays the stage ladder

@@ -37,6 +37,7 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/EmbeddedBackend.h"
+#include "platform/services/HttpBackend.h"
 #include "scenes/AppIcon.h"
 #include "scenes/GameScenes.h"
 
@@ -87,9 +88,17 @@ struct RunHandlers {
 };
 
 // The online service answers for the whole run and goes once the engine has: its worker
-// may still write a sign-in answer into the store, which outlives it.
+// may still write a sign-in answer into the store, which outlives it. With --server it is a
+// ranking server over the network; otherwise the embedded backend in the data folder.
 struct BackendRun {
-  BackendRun(const fs::path& dataDir, double serverOffsetSec, bool staged) {
+  BackendRun(const fs::path& dataDir, double serverOffsetSec, bool staged, const std::string& serverUrl) {
+    if (!serverUrl.empty()) {
+      HttpBackend::Options remoteOptions;
+      remoteOptions.url = serverUrl;
+      remote = std::make_shared<HttpBackend>(remoteOptions);
+      BackendClient::SetDefault(remote);
+      return;
+    }
     EmbeddedBackend::Options backendOptions;
     backendOptions.file = dataDir / EmbeddedBackend::kFileName;
     backendOptions.staged = staged;
@@ -101,7 +110,15 @@ struct BackendRun {
   BackendRun(const BackendRun&) = delete;
   BackendRun& operator=(const BackendRun&) = delete;
 
+  /// The embedded backend has answered all it was asked (a headless frame waits for it, so
+  /// a run replays the same way); a server's answers come when the network brings them.
+  void WaitIdle() {
+    if (backend) backend->WaitIdle();
+  }
+  bool CommitToFile(std::string* error) { return !backend || backend->CommitToFile(error); }
+
   std::shared_ptr<EmbeddedBackend> backend;
+  std::shared_ptr<HttpBackend> remote;
 };
 
 // The engine part of a run, from the first frame to the last; the engine and everything it
@@ -212,7 +229,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   const auto afterStep = [&] {
     // Simulated frames run far faster than the real clock; a headless frame ends only once
     // the online service has answered what it was asked, so a run replays the same way.
-    if (options.headless) backend.backend->WaitIdle();
+    if (options.headless) backend.WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
     keepPlacement(/*onlyFullscreenChange=*/true);
@@ -364,18 +381,18 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   AnalyticsService::SetDataFolder(dataDir, staged);
   DeviceIdentifier::SetDataFolder(dataDir, staged);
 
-  BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0), staged);
+  BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0), staged, options.serverUrl);
   const int status = PlayFrames(options, runner, backend, out, err);
   if (status != 0) return status;
   // The engine is gone; once the online service has answered, nothing writes any more.
-  backend.backend->WaitIdle();
+  backend.WaitIdle();
   // Nothing waits on the store any more, so a lock held elsewhere may be waited for a while.
   if (kv.HasUnsavedWrites() && !kv.RetryUnsavedWrites(kExitLockWait)) {
     err << "deepdrill: the progress of this run could not be saved: " << kv.LastWriteError() << "\n";
     return 1;
   }
   std::string error;
-  const bool committed = kv.CommitToFile(&error) && backend.backend->CommitToFile(&error);
+  const bool committed = kv.CommitToFile(&error) && backend.CommitToFile(&error);
   if (!committed || !DeviceIdentifier::CommitHeld() || !AnalyticsService::CommitHeld()) {
     err << "deepdrill: " << (error.empty() ? "cannot write the data folder " + dataDir.string() : error) << "\n";
     return 1;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/DigGameManager.h"
+#include "online/BackendWorker.h"
 #include "game/StoredKeys.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -26,6 +27,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SeededRandom.h"
+#include "platform/Time.h"
 #include "platform/services/DeviceIdentifier.h"
 
 namespace deepdrill {
@@ -98,11 +100,15 @@ struct BackendManager::SignInState {
   platform::BackendResult bro;     // the pending sign-in result
   bool isSuccess = false;          // bro is pending and a success
   bool isSignUpProcess = false;
+  bool unreachable = false;        // a sign-in found no server; a remote client tries again
 };
 
 // [SECTION] Start-up and the frame step
 
-BackendManager::BackendManager() : state_(std::make_shared<SignInState>()) {}
+BackendManager::BackendManager()
+    : state_(std::make_shared<SignInState>()), reportRow_(std::make_shared<std::string>()) {}
+
+BackendManager::~BackendManager() = default;
 
 BackendManager* BackendManager::Instance() { return platform::FindInstance(_instance); }
 
@@ -120,6 +126,7 @@ void BackendManager::Start() {
   // as DateTimeNow does, not on a gap an earlier instance left behind.
   platform::Clock::SetServerGapSeconds(0.0);
   client_ = platform::BackendClient::Default();
+  work_ = std::make_unique<BackendWorker>(client_->IsRemote());
   state_->client = client_;
   std::weak_ptr<SignInState> weakState = state_;
   client_->Initialize([weakState] {
@@ -131,8 +138,11 @@ void BackendManager::Start() {
 }
 
 void BackendManager::Update() {
+  // Answers of a remote server's requests, made off the frame, arrive here.
+  if (work_) work_->RunFinished();
   bool initCompleted = false;
   bool signUpConflict = false;
+  bool unreachable = false;
   bool pending = false;
   platform::BackendResult taken;
   bool signUp = false;
@@ -140,6 +150,7 @@ void BackendManager::Update() {
     std::lock_guard lock(state_->mutex);
     std::swap(initCompleted, state_->initCompleted);
     std::swap(signUpConflict, state_->signUpConflict);
+    std::swap(unreachable, state_->unreachable);
     if (state_->isSuccess) {
       // The result is moved out and the flag cleared before anything below can start a
       // new sign-in, whose answer then lands in an empty slot and is not lost.
@@ -156,11 +167,25 @@ void BackendManager::Update() {
     platform::KeyValueStore::Active().SetString(StoredKeys::kBackendId, platform::DeviceIdentifier::Get());
     SignIn(state_);
   }
+  // A ranking server that could not be reached is asked again a while later, so a game
+  // started while it was down signs in (and reports its best) once it is back.
+  if (unreachable && client_->IsRemote()) retrySignInAtSec_ = platform::Time::RealtimeSinceStartup() + kSignInRetrySec;
+  if (retrySignInAtSec_ && platform::Time::RealtimeSinceStartup() >= *retrySignInAtSec_) {
+    retrySignInAtSec_.reset();
+    if (!isLoginSuccess && Online()) SignIn(state_);
+  }
   if (!pending) return;
 
   Info("-------------Update(SaveToken)-------------");
-  const platform::BackendResult saved = client_->SaveToken(taken);
-  taken.Clear();
+  const std::shared_ptr<platform::BackendClient> client = client_;
+  work_->Run([this, client, taken = std::move(taken), signUp]() mutable -> BackendWorker::Step {
+    platform::BackendResult saved = client->SaveToken(taken);
+    taken.Clear();
+    return [this, saved = std::move(saved), signUp] { TokenSaved(saved, signUp); };
+  });
+}
+
+void BackendManager::TokenSaved(const platform::BackendResult& saved, bool signUp) {
   if (!saved.IsSuccess()) {
     Info("로그인 실패: " + saved.ToString());
     return;
@@ -172,8 +197,6 @@ void BackendManager::Update() {
   } else {
     isLoginSuccess = true;
     NicknameStep();
-    // A game scene already standing learns of the login now; one loaded later at its start.
-    if (DigGameManager* game = DigGameManager::Instance()) game->OnLoggedIn();
   }
 }
 
@@ -218,6 +241,7 @@ void BackendManager::SignIn(const std::shared_ptr<SignInState>& state) {
       live->signUpConflict = true;
       return;
     }
+    if (result.StatusCode() == 503) live->unreachable = true;
     live->isSuccess = result.IsSuccess();
     live->bro = std::move(result);
   };
@@ -240,9 +264,29 @@ void BackendManager::SignIn(const std::shared_ptr<SignInState>& state) {
 
 // [SECTION] Nickname
 
+// What the nickname step learnt from the backend: the row of table "Score" and its value.
+struct BackendManager::NicknameOutcome {
+  std::string inDate;  // empty: no row found (or a nickname was made instead)
+  std::optional<long long> best;
+  bool rowKnown = false;  // whether the row exists is known: read, or a fresh account named
+};
+
 void BackendManager::NicknameStep() {
-  const platform::BackendResult info = client_->GetUserInfo();
-  if (!info.IsSuccess()) return;
+  const auto seed = static_cast<std::uint64_t>(platform::Clock::DeviceNow().MillisecondsSinceEpoch());
+  const std::shared_ptr<platform::BackendClient> client = client_;
+  const std::shared_ptr<std::string> reportRow = reportRow_;
+  work_->Run([this, client, reportRow, seed]() -> BackendWorker::Step {
+    const NicknameOutcome outcome = NicknameRequests(*client, seed);
+    if (!outcome.inDate.empty()) *reportRow = outcome.inDate;
+    return [this, outcome] { NicknameLearnt(outcome); };
+  });
+}
+
+BackendManager::NicknameOutcome BackendManager::NicknameRequests(platform::BackendClient& client,
+                                                                 std::uint64_t seed) {
+  NicknameOutcome outcome;
+  const platform::BackendResult info = client.GetUserInfo();
+  if (!info.IsSuccess()) return outcome;
   const nlohmann::json& json = info.GetReturnValuetoJSON();
   const auto row = json.find("row");
   bool hasNickname = false;
@@ -252,47 +296,55 @@ void BackendManager::NicknameStep() {
   }
 
   if (!hasNickname) {
-    auto random = platform::SeededRandom::FromSeed64(
-        static_cast<std::uint64_t>(platform::Clock::DeviceNow().MillisecondsSinceEpoch()));
+    auto random = platform::SeededRandom::FromSeed64(seed);
     for (int attempt = 0; attempt < kMaxNicknameAttempts; ++attempt) {
       const std::string nickname = RandomNickname(random);
-      const platform::BackendResult check = client_->CheckNicknameDuplication(nickname);
+      const platform::BackendResult check = client.CheckNicknameDuplication(nickname);
       const int code = check.StatusCode();
       if (!check.IsSuccess() || code == 400 || code == 409) continue;
-      const platform::BackendResult created = client_->CreateNickname(nickname);
+      const platform::BackendResult created = client.CreateNickname(nickname);
       Info("create nickname : " + StatusLine(created));
       // A player without a name has never been ranked: the first report makes the row.
-      if (created.IsSuccess()) scoreRowKnown_ = true;
-      return;
+      outcome.rowKnown = created.IsSuccess();
+      return outcome;
     }
     platform::Log::Warning(std::string(kPrefix) + "no free nickname in " + std::to_string(kMaxNicknameAttempts) +
                            " draws; the next sign-in draws again");
-    return;
+    return outcome;
   }
 
-  const platform::BackendResult rows = client_->GetMyData(kScoreTable);
-  if (!rows.IsSuccess()) return;
+  const platform::BackendResult rows = client.GetMyData(kScoreTable);
+  if (!rows.IsSuccess()) return outcome;
   const auto list = rows.GetReturnValuetoJSON().find("rows");
-  if (list == rows.GetReturnValuetoJSON().end() || !list->is_array()) return;
+  if (list == rows.GetReturnValuetoJSON().end() || !list->is_array()) return outcome;
   if (list->empty()) {
-    scoreRowKnown_ = true;
-    return;
+    outcome.rowKnown = true;
+    return outcome;
   }
   const nlohmann::json& first = (*list)[0];
-  if (!first.is_object()) return;
+  if (!first.is_object()) return outcome;
   const auto inDate = first.find("inDate");
-  if (inDate == first.end()) return;
-  const std::string value = TextOf(*inDate);
-  if (value.empty()) return;
-  platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, value);
-  // After a reinstall the row is all that is left of the best score: it must neither be
-  // lowered by the fresh record's reports nor be missing from the record (the game takes it
-  // when it learns of the login).
+  if (inDate == first.end()) return outcome;
+  outcome.inDate = TextOf(*inDate);
+  if (outcome.inDate.empty()) return outcome;
   const auto score = first.find(std::string(kScoreColumn));
-  const std::optional<long long> best = score != first.end() ? NumberOf(*score) : std::nullopt;
-  if (!best) return;
-  onlineBest_ = std::max(onlineBest_.value_or(INT32_MIN), ClampToInt(*best));
-  scoreRowKnown_ = true;
+  outcome.best = score != first.end() ? NumberOf(*score) : std::nullopt;
+  outcome.rowKnown = outcome.best.has_value();
+  return outcome;
+}
+
+void BackendManager::NicknameLearnt(const NicknameOutcome& outcome) {
+  if (!outcome.inDate.empty()) {
+    platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, outcome.inDate);
+    // After a reinstall the row is all that is left of the best score: it must neither be
+    // lowered by the fresh record's reports nor be missing from the record (the game takes it
+    // when it learns of the login).
+    if (outcome.best) onlineBest_ = std::max(onlineBest_.value_or(INT32_MIN), ClampToInt(*outcome.best));
+  }
+  if (outcome.rowKnown) scoreRowKnown_ = true;
+  // A game scene already standing learns of the login now, once the row is known (an
+  // answer of a ranking server comes frames after the login); one loaded later at its start.
+  if (DigGameManager* game = DigGameManager::Instance()) game->OnLoggedIn();
 }
 
 // [SECTION] Server time
@@ -335,7 +387,14 @@ std::optional<platform::DateTime> BackendManager::ParseServerTime(std::string_vi
 }
 
 void BackendManager::TimeCheck() {
-  const platform::BackendResult result = client_->GetServerTime();
+  const std::shared_ptr<platform::BackendClient> client = client_;
+  work_->Run([this, client]() -> BackendWorker::Step {
+    platform::BackendResult result = client->GetServerTime();
+    return [this, result = std::move(result)] { ServerTimeAnswered(result); };
+  });
+}
+
+void BackendManager::ServerTimeAnswered(const platform::BackendResult& result) {
   if (!result.IsSuccess()) return;
   const nlohmann::json& json = result.GetReturnValuetoJSON();
   const auto utcTime = json.find("utcTime");
@@ -360,36 +419,62 @@ void BackendManager::ReportScore(int score) {
   if (!isLoginSuccess || !Online()) return;
   if (onlineBest_ && *onlineBest_ > score) score = *onlineBest_;
   onlineBest_ = score;
-  platform::KeyValueStore& store = platform::KeyValueStore::Active();
-  std::string inDate = store.GetString(StoredKeys::kReportScoreIndate);
-  const nlohmann::json parameters = {{std::string(kScoreColumn), score}};
-  if (inDate.empty()) {
-    const platform::BackendResult inserted = client_->Insert(kScoreTable, parameters);
-    inDate = inserted.GetInDate();
-    Info("insert score, indate : " + inDate);
-    // A failed insert leaves the identifier empty, so the next report inserts again.
-    if (inDate.empty()) return;
-    store.SetString(StoredKeys::kReportScoreIndate, inDate);
-    scoreRowKnown_ = true;
-  } else {
-    client_->Update(kScoreTable, inDate, parameters);
-    Info("Update score, indate : " + inDate);
-  }
-  client_->UpdateRankingScore(kScoreTable, kScoreColumn, score, inDate);
+  const std::string stored = platform::KeyValueStore::Active().GetString(StoredKeys::kReportScoreIndate);
+  const std::shared_ptr<platform::BackendClient> client = client_;
+  const std::shared_ptr<std::string> reportRow = reportRow_;
+  work_->Run([this, client, reportRow, stored, score]() -> BackendWorker::Step {
+    // A report asked while an earlier one's insert was still on its way uses the row that
+    // insert made rather than making a second one.
+    std::string inDate = stored.empty() ? *reportRow : stored;
+    const nlohmann::json parameters = {{std::string(kScoreColumn), score}};
+    bool inserted = false;
+    if (inDate.empty()) {
+      const platform::BackendResult insert = client->Insert(kScoreTable, parameters);
+      inDate = insert.GetInDate();
+      Info("insert score, indate : " + inDate);
+      // A failed insert leaves the identifier empty, so the next report inserts again.
+      if (inDate.empty()) return nullptr;
+      inserted = true;
+    } else {
+      client->Update(kScoreTable, inDate, parameters);
+      Info("Update score, indate : " + inDate);
+    }
+    *reportRow = inDate;
+    client->UpdateRankingScore(kScoreTable, kScoreColumn, score, inDate);
+    if (!inserted) return nullptr;
+    return [this, inDate] {
+      platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, inDate);
+      scoreRowKnown_ = true;
+    };
+  });
 }
 
 void BackendManager::LoadScore(const LoadScoreHandler& handler) {
   if (!isLoginSuccess || !Online()) return;
   Info("load score.");
-  const platform::BackendResult tables = client_->GetRankTableList();
-  if (!tables.IsSuccess()) return;
+  const std::shared_ptr<platform::BackendClient> client = client_;
+  work_->Run([client, handler]() -> BackendWorker::Step {
+    std::vector<RankEntry> entries = RankRequests(*client);
+    if (entries.empty()) return nullptr;
+    return [handler, entries = std::move(entries)] {
+      for (const RankEntry& entry : entries) {
+        if (handler) handler(entry.rank, entry.rankCount, entry.score, std::string());
+      }
+    };
+  });
+}
+
+std::vector<BackendManager::RankEntry> BackendManager::RankRequests(platform::BackendClient& client) {
+  std::vector<RankEntry> found;
+  const platform::BackendResult tables = client.GetRankTableList();
+  if (!tables.IsSuccess()) return found;
   const nlohmann::json& json = tables.GetReturnValuetoJSON();
   const auto rows = json.find("rows");
-  if (rows == json.end() || !rows->is_array()) return;
+  if (rows == json.end() || !rows->is_array()) return found;
   Info("load score success, board count : " + std::to_string(rows->size()));
   for (const nlohmann::json& table : *rows) {
     const std::string uuid = table.is_object() && table.contains("uuid") ? TextOf(table["uuid"]) : "";
-    const platform::BackendResult mine = client_->GetMyRank(uuid, 0);
+    const platform::BackendResult mine = client.GetMyRank(uuid, 0);
     Info("rank table uuid : " + uuid);
     platform::Log::Info(std::string("(BackendManager)\n") + mine.ToString());
     Info("statusCode : " + mine.GetStatusCode());
@@ -404,9 +489,10 @@ void BackendManager::LoadScore(const LoadScoreHandler& handler) {
       const auto rank = entry.contains("rank") ? NumberOf(entry["rank"]) : std::nullopt;
       const auto score = entry.contains("score") ? NumberOf(entry["score"]) : std::nullopt;
       if (!rank || !score) continue;
-      if (handler) handler(ClampToInt(*rank), rankCount, ClampToInt(*score), std::string());
+      found.push_back({ClampToInt(*rank), rankCount, ClampToInt(*score)});
     }
   }
+  return found;
 }
 
 }  // namespace deepdrill

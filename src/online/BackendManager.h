@@ -4,14 +4,18 @@
 // clock against the server clock, keeps the best score in the private table "Score" that
 // feeds the real-time ranking, and reads the player's rank back for the ranking panel.
 // Initialisation and sign-in answer on the backend's worker thread; their outcome is
-// recorded there and handled by the frame step on the main thread. A device without
+// recorded there and handled by the frame step on the main thread. The other requests run
+// in the frame for the embedded backend; for a ranking server they run off the frame and
+// their answers are taken up by a later frame (BackendWorker). A device without
 // internet reaches none of it: the player stays logged out and the clock uncorrected.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/DateTime.h"
@@ -19,6 +23,8 @@
 #include "platform/services/BackendClient.h"
 
 namespace deepdrill {
+
+class BackendWorker;
 
 class BackendManager : public platform::Component {
  public:
@@ -32,6 +38,7 @@ class BackendManager : public platform::Component {
       "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
   BackendManager();
+  ~BackendManager() override;
 
   /// The manager of the loaded scenes, or nullptr when none exists.
   static BackendManager* Instance();
@@ -68,17 +75,36 @@ class BackendManager : public platform::Component {
   /// The player is logged in; reporting and loading scores need it.
   bool isLoginSuccess = false;
 
+  /// Seconds between sign-ins while a ranking server cannot be reached.
+  static constexpr double kSignInRetrySec = 30.0;
+
  private:
   struct SignInState;
+  struct NicknameOutcome;
+  struct RankEntry {
+    int rank = 0;
+    int rankCount = 0;
+    int score = 0;
+  };
 
   void HandleBackendCallback();
+  void TokenSaved(const platform::BackendResult& saved, bool signUp);
   void NicknameStep();
+  void NicknameLearnt(const NicknameOutcome& outcome);
   void TimeCheck();
+  void ServerTimeAnswered(const platform::BackendResult& result);
 
   static void SignIn(const std::shared_ptr<SignInState>& state);
+  // The requests alone, with no engine, store or scene: they may run off the frame.
+  static NicknameOutcome NicknameRequests(platform::BackendClient& client, std::uint64_t seed);
+  static std::vector<RankEntry> RankRequests(platform::BackendClient& client);
 
   std::shared_ptr<platform::BackendClient> client_;
+  std::unique_ptr<BackendWorker> work_;
   std::shared_ptr<SignInState> state_;
+  // The Score row as the requests know it, touched by them alone (one at a time).
+  std::shared_ptr<std::string> reportRow_;
+  std::optional<double> retrySignInAtSec_;
   int timeGap_ = 0;
   std::optional<int> onlineBest_;
   bool scoreRowKnown_ = false;

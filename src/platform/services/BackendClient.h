@@ -1,8 +1,8 @@
 #pragma once
-// The one interface through which the game talks to its online backend. This build answers
-// it with EmbeddedBackend (its own SQLite file); a networked server can answer the same
-// calls later. Initialisation, account creation and login complete asynchronously and call
-// their handlers on the client's worker thread; every other request is synchronous.
+// The one interface through which the game talks to its online backend: EmbeddedBackend
+// (its own SQLite file) by default, HttpBackend (a ranking server) with --server.
+// Initialisation, account creation and login complete asynchronously and call their
+// handlers on the client's worker thread; every other request is synchronous.
 
 #include <functional>
 #include <memory>
@@ -31,6 +31,10 @@ class BackendClient {
   virtual void Initialize(std::function<void()> onInitialized) = 0;
   /// True once Initialize succeeded.
   virtual bool IsInitialized() const = 0;
+  /// True when the requests travel to another machine and may take long: a caller on a
+  /// frame's thread makes them from a thread of its own. False for a client that answers
+  /// from the device at once.
+  virtual bool IsRemote() const { return false; }
   /// Creates an account (201) and signs it in; "409" when the id exists already.
   virtual void CustomSignUp(std::string id, std::string password, std::string extra, Completion done) = 0;
   /// Signs an existing account in (200); 401 for an unknown id or a wrong password.

@@ -16,11 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/Clock.h"
@@ -109,72 +106,18 @@ std::string LegacyPasswordDigest(std::string_view password, std::string_view sal
 
 // [SECTION] Worker
 
-struct EmbeddedBackend::Worker {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<std::function<void()>> queue;
-  bool running = false;  // inside a task
-  bool stopping = false;
-  std::thread thread;
-
-  static void Loop(std::shared_ptr<Worker> self) {
-    std::unique_lock lock(self->mutex);
-    for (;;) {
-      self->changed.wait(lock, [&] { return self->stopping || !self->queue.empty(); });
-      if (self->queue.empty()) return;
-      std::function<void()> task = std::move(self->queue.front());
-      self->queue.pop_front();
-      self->running = true;
-      lock.unlock();
-      task();
-      task = nullptr;
-      lock.lock();
-      self->running = false;
-      self->changed.notify_all();
-    }
-  }
-};
-
-EmbeddedBackend::EmbeddedBackend(Options options)
-    : options_(std::move(options)), worker_(std::make_shared<Worker>()) {}
+EmbeddedBackend::EmbeddedBackend(Options options) : options_(std::move(options)) {}
 
 EmbeddedBackend::~EmbeddedBackend() {
-  const bool onWorker = worker_->thread.get_id() == std::this_thread::get_id();
-  {
-    std::lock_guard lock(worker_->mutex);
-    // Released by one of its own handlers: what is still queued would run on a dead
-    // client, so it is dropped; the thread only sees its own state from here on.
-    if (onWorker) worker_->queue.clear();
-    worker_->stopping = true;
-  }
-  worker_->changed.notify_all();
-  if (worker_->thread.joinable()) {
-    if (onWorker) {
-      worker_->thread.detach();
-    } else {
-      worker_->thread.join();
-    }
-  }
+  worker_.Stop();
   std::lock_guard lock(dbMutex_);
   if (db_ != nullptr) sqlite3_close(db_);
   db_ = nullptr;
 }
 
-void EmbeddedBackend::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(worker_->mutex);
-    worker_->queue.push_back(std::move(task));
-    if (!worker_->thread.joinable()) worker_->thread = std::thread(&Worker::Loop, worker_);
-  }
-  worker_->changed.notify_all();
-}
+void EmbeddedBackend::Post(std::function<void()> task) { worker_.Post(std::move(task)); }
 
-void EmbeddedBackend::WaitIdle() {
-  std::unique_lock lock(worker_->mutex);
-  // A handler waiting for its own worker would wait for ever.
-  if (worker_->thread.get_id() == std::this_thread::get_id()) return;
-  worker_->changed.wait(lock, [&] { return worker_->queue.empty() && !worker_->running; });
-}
+void EmbeddedBackend::WaitIdle() { worker_.WaitIdle(); }
 
 // [SECTION] Start-up and schema
 

@@ -20,6 +20,7 @@
 #include "platform/DateTime.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/PasswordHash.h"
+#include "platform/services/SerialWorker.h"
 
 struct sqlite3;
 
@@ -129,10 +130,7 @@ class EmbeddedBackend final : public BackendClient {
   std::string initializationError_;
   std::string sessionToken_;  // the saved session; never logged
 
-  // The worker's queue lives apart from the client, so a client released on its own worker
-  // (by a handler dropping the last reference) can let the thread run down safely.
-  struct Worker;
-  std::shared_ptr<Worker> worker_;
+  SerialWorker worker_;
 };
 
 }  // namespace deepdrill::platform
