@@ -25,6 +25,7 @@
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "scenes/ArtKit.h"
+#include "screen/ResolutionPosition.h"
 
 namespace deepdrill {
 namespace {
@@ -312,6 +313,9 @@ BackgroundManager* BuildBackground(platform::Camera& mainCamera, bool padScreen)
   Wrap wrap;
   wrap.left = art::Child(*root, "LeftEnd", {-wrapX, kSurfaceY, 0.0f});
   wrap.right = art::Child(*root, "RightEnd", {wrapX, kSurfaceY, 0.0f});
+  // A wider or narrower screen moves the ends out or in with the view.
+  wrap.left->AddComponent<ResolutionPosition>();
+  wrap.right->AddComponent<ResolutionPosition>();
   wrap.skyScale = padScreen ? BackgroundManager::kPadSkyScale : BackgroundManager::kPhoneSkyScale;
 
   GameObject* sky = art::Child(*root, "Sky", {0.0f, kSurfaceY, kSkyDepthZ});

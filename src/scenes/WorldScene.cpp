@@ -39,6 +39,7 @@
 #include "scenes/FieldTemplates.h"
 #include "screen/ResolutionManager.h"
 #include "screen/ResolutionObject.h"
+#include "screen/ResolutionPosition.h"
 
 namespace deepdrill {
 namespace {
@@ -118,6 +119,12 @@ Cameras BuildCameras(float aspect) {
   cameras.firecracker = burst->AddComponent<ParticleSystem>();
   BuildConfetti(*cameras.firecracker, -24.0f);
   auto* right = art::Child(*burst, "Right", {cornerX * 2.0f, 0.0f, 0.0f})->AddComponent<ParticleSystem>();
+  // The corners are the view's: a resized screen moves them out or in, also before the
+  // burst first shows.
+  const ResolutionManager* resolution = ResolutionManager::Instance();
+  const float laidOutFor = resolution != nullptr ? resolution->sizeRateY() : 0.0f;
+  burst->AddComponent<ResolutionPosition>()->laidOutForRate = laidOutFor;
+  right->GetGameObject().AddComponent<ResolutionPosition>()->laidOutForRate = laidOutFor;
   BuildConfetti(*right, 24.0f);
   burst->SetActive(false);
 
@@ -148,6 +155,8 @@ GameObject* BuildStartSign(float resolution, platform::TextMesh*& startHP) {
   GameObject* sign = platform::Engine::Current().CreateGameObject("StartHPSign");
   sign->GetTransform().SetPosition({1.0f * resolution, kSurfaceY - 0.05f, 0.0f});
   sign->AddComponent<ResolutionObject>();
+  // Beside the drill at a share of the view's width, as the drill's own size is.
+  sign->AddComponent<ResolutionPosition>();
   art::Sprite(*sign, "Post", art::Outlined(art::Fill(ShapeKind::Rectangle, Hex(0x9A6236)), 0.012f, Hex(0x5E3A1E)),
               {0.07f, 0.5f}, {0.0f, 0.25f, 0.02f});
   art::Sprite(

@@ -19,6 +19,7 @@
 #include "level/PatternSpawner.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
@@ -335,6 +336,8 @@ struct Laid {
   platform::Rect skinButton;
   float skyScale = 0.0f;
   float signScale = 0.0f;
+  float signX = 0.0f;
+  float confettiX = 0.0f;
   float uiCameraSize = 0.0f;
 };
 
@@ -356,7 +359,19 @@ Laid ReadLayout() {
   if (const auto* background = platform::FindObjectOfType<BackgroundManager>(); background && background->Tf_BgSky) {
     laid.skyScale = background->Tf_BgSky->GetTransform().LocalScale().x;
   }
-  if (const platform::GameObject* sign = platform::Find("StartHPSign")) laid.signScale = sign->GetTransform().LocalScale().x;
+  if (const platform::GameObject* sign = platform::Find("StartHPSign")) {
+    laid.signScale = sign->GetTransform().LocalScale().x;
+    laid.signX = sign->GetTransform().Position().x;
+  }
+  // The celebration burst at the view's lower corners, as it shows at the goal.
+  platform::GameObject* burst = nullptr;
+  for (const auto& object : platform::Engine::Current().Objects()) {
+    if (object->IsAlive() && object->Name() == "Firecracker") burst = object.get();
+  }
+  if (burst != nullptr) {
+    burst->SetActive(true);
+    laid.confettiX = burst->GetTransform().LocalPosition().x;
+  }
   for (const platform::Camera* camera : platform::FindObjectsOfType<platform::Camera>()) {
     if (camera->GetGameObject().GetComponent<UICamSetting>() != nullptr) laid.uiCameraSize = camera->orthographicSize;
   }
@@ -380,6 +395,9 @@ void ExpectSameLayout(const Laid& resized, const Laid& fresh, const std::string&
   }
   EXPECT_NEAR(resized.skyScale, fresh.skyScale, 1e-4f);
   EXPECT_NEAR(resized.signScale, fresh.signScale, 1e-4f);
+  EXPECT_NEAR(resized.signX, fresh.signX, 1e-4f);
+  EXPECT_NE(fresh.confettiX, 0.0f);
+  EXPECT_NEAR(resized.confettiX, fresh.confettiX, 1e-4f);
   EXPECT_NEAR(resized.uiCameraSize, fresh.uiCameraSize, 1e-3f);
 }
 
