@@ -15,6 +15,7 @@
 #include "game/GameFiles.h"
 #include "game/SceneIndices.h"
 #include "game/Setting.h"
+#include "online/BackendManager.h"
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -110,10 +111,17 @@ struct BackendRun {
   BackendRun(const BackendRun&) = delete;
   BackendRun& operator=(const BackendRun&) = delete;
 
-  /// The embedded backend has answered all it was asked (a headless frame waits for it, so
-  /// a run replays the same way); a server's answers come when the network brings them.
-  void WaitIdle() {
+  /// The backend has answered all it was asked: a headless frame waits for it, so a run
+  /// replays the same way, against a server too (whose requests otherwise never hold up a
+  /// frame).
+  void WaitIdle(bool engineRunning) {
     if (backend) backend->WaitIdle();
+    if (!remote) return;
+    remote->WaitIdle();
+    if (!engineRunning) return;
+    if (BackendManager* manager = BackendManager::Instance()) manager->WaitIdle();
+    // Waiting on the manager's requests may have let the client's sign-in through as well.
+    remote->WaitIdle();
   }
   bool CommitToFile(std::string* error) { return !backend || backend->CommitToFile(error); }
 
@@ -229,7 +237,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   const auto afterStep = [&] {
     // Simulated frames run far faster than the real clock; a headless frame ends only once
     // the online service has answered what it was asked, so a run replays the same way.
-    if (options.headless) backend.WaitIdle();
+    if (options.headless) backend.WaitIdle(true);
     ++frame;
     if (runner) runner->EndFrame();
     keepPlacement(/*onlyFullscreenChange=*/true);
@@ -385,7 +393,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   const int status = PlayFrames(options, runner, backend, out, err);
   if (status != 0) return status;
   // The engine is gone; once the online service has answered, nothing writes any more.
-  backend.WaitIdle();
+  backend.WaitIdle(false);
   // Nothing waits on the store any more, so a lock held elsewhere may be waited for a while.
   if (kv.HasUnsavedWrites() && !kv.RetryUnsavedWrites(kExitLockWait)) {
     err << "deepdrill: the progress of this run could not be saved: " << kv.LastWriteError() << "\n";

@@ -215,6 +215,10 @@ void BackendManager::HandleBackendCallback() {
   TimeCheck();
 }
 
+void BackendManager::WaitIdle() {
+  if (work_) work_->WaitIdle();
+}
+
 void BackendManager::OnApplicationPause(bool paused) {
   if (!paused && client_ && client_->IsInitialized() && Online()) TimeCheck();
 }

@@ -68,6 +68,10 @@ class BackendManager : public platform::Component {
   /// dropped; nullopt for any other text.
   static std::optional<platform::DateTime> ParseServerTime(std::string_view utcTime);
 
+  /// Blocks until every request asked so far has been answered; a later frame takes the
+  /// answers. Headless runs wait so each frame goes the same way against a server too.
+  void WaitIdle();
+
   void Start() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;

@@ -12,6 +12,7 @@ struct BackendWorker::State {
   std::deque<std::function<Step()>> requests;
   std::deque<Step> finished;
   int outstanding = 0;  // asked and whose step has not run
+  bool running = false;  // a request is under way
   bool abandoned = false;
   bool started = false;
 
@@ -22,10 +23,13 @@ struct BackendWorker::State {
       if (self->abandoned) return;
       std::function<Step()> request = std::move(self->requests.front());
       self->requests.pop_front();
+      self->running = true;
       lock.unlock();
       Step step = request();
       request = nullptr;
       lock.lock();
+      self->running = false;
+      self->changed.notify_all();
       if (self->abandoned) return;
       self->finished.push_back(std::move(step));
     }
@@ -71,6 +75,11 @@ void BackendWorker::RunFinished() {
     }
     if (step) step();
   }
+}
+
+void BackendWorker::WaitIdle() {
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait(lock, [&] { return state_->requests.empty() && !state_->running; });
 }
 
 bool BackendWorker::Busy() const {

@@ -31,6 +31,10 @@ class BackendWorker {
   void RunFinished();
   /// True while a request has been asked and its step not yet run.
   bool Busy() const;
+  /// Blocks until every request asked so far has been answered (its step waits for the
+  /// next RunFinished). Headless runs use it, so a run against a server goes the same way
+  /// each time; a window never waits.
+  void WaitIdle();
 
  private:
   struct State;

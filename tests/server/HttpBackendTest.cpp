@@ -165,13 +165,14 @@ TEST(HttpBackendUrlTest, OnlyHttpAddressesWithAHostAreServers) {
   }
 }
 
-// Two games, each in its own data folder, against one server: each signs up, logs in and
-// gets a nickname of its own, off the frame; a game whose server is down still runs its
+// Two games, each in its own data folder, against one server: each signs up, logs in, gets
+// a nickname of its own and reports its best; a game whose server is down still runs its
 // frames, stays logged out and exits as usual.
 TEST_F(HttpBackendTest, TwoGamesSignInToOneServerAndAGameWithoutItsServerRunsOn) {
   const std::filesystem::path data = folder_.Path() / "data";
+  // The built-in player plays: a run's end reports its best.
   const auto play = [&](const char* game, const std::string& url) {
-    return RunHeadless(DEEPDRILL_PROGRAM, "--headless --frames 3000 --seed 1 --data-dir " +
+    return RunHeadless(DEEPDRILL_PROGRAM, "--headless --autoplay --frames 3000 --seed 3 --data-dir " +
                                               ShellWord((folder_.Path() / game).string()) + " --server " + url);
   };
   // The account the game's store says it made ("backend_id"), empty when none.
@@ -210,6 +211,11 @@ TEST_F(HttpBackendTest, TwoGamesSignInToOneServerAndAGameWithoutItsServerRunsOn)
     EXPECT_EQ(play("game-1", url).status, 0);
   }
   EXPECT_EQ(accounts(), "2 accounts, 2 nicknames");
+  // Each best reached the server, which keeps it in the player's row but ranks none of them
+  // without the run that set it.
+  const std::string log = FileText(folder_.Path() / "server.log");
+  EXPECT_NE(log.find("422 POST /v1/rankings/score"), std::string::npos) << log;
+  EXPECT_EQ(log.find("500 "), std::string::npos) << log;
   const ProgramRun alone = play("game-3", url);
   EXPECT_EQ(alone.status, 0) << alone.output;
   EXPECT_EQ(storedAccount("game-3"), "");
