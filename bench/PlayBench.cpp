@@ -1,11 +1,16 @@
 // The game played by the built-in player, headless.
 //   BM_PlayFrame          one frame of a busy shaft while the player steers: the simulation
-//                         alone. Goal: at most 80 us.
+//                         alone. Goal: at most 10 us.
 //   BM_PlayFrameRendered  the same frame drawn by the software renderer at 720x1280.
-//                         Goal: at most 3.3 ms.
-//   BM_GenerateRow        one row of the shaft laid out by the pattern spawner.
+//                         Goal: the step and a busy frame, 10 us + 1.0 ms.
+//   BM_GenerateRow        one row of the shaft laid out by the pattern spawner: part of a
+//                         step, so within its 10 us.
 //   BM_TenGameMinutes     the program playing ten minutes of game time (36000 frames) with
-//                         --autoplay, start-up included. Goal: at most 3 s of wall time.
+//                         --autoplay, start-up included; the player must be in a run for
+//                         most of them. Goal: at most 0.3 s of wall time.
+//
+// The player plays on for as long as a benchmark asks for frames: however many runs that
+// takes, each next one starts within two game minutes, or the benchmark fails.
 //
 // The in-process benchmarks run the real scenes: the boot scene, then the game scene with a
 // record that carries plenty of hit points and a few wins in a row, so the run is long, fast
@@ -55,6 +60,9 @@ constexpr double kBusyAfterSec = 6.0;
 // Rows laid out between two returns of every pooled object.
 constexpr int kRowsPerRefill = 8;
 constexpr long long kTenMinutesFrames = 10 * 60 * 60;
+// Of the ten minutes' frames, the least a player that plays on spends in a run (it spends
+// some 80 %).
+constexpr double kLeastShareInARun = 0.6;
 
 // One application run in this process: store, terms, clock, audio, engine, the scenes and
 // the player at the finger.
@@ -123,12 +131,13 @@ class PlaySession {
 };
 
 // Frames of play; renderer, when given, draws each one.
-void PlayFrames(benchmark::State& state, platform::SoftwareRenderer* renderer) {
+void PlayFrames(benchmark::State& state, platform::SoftwareRenderer* renderer, const char* goal) {
   PlaySession session;
   if (!session.StepUntilBusy()) {
     state.SkipWithError("the player never got a run going");
     return;
   }
+  int runs = 1;
   for (auto _ : state) {
     if (!session.Busy()) {
       state.PauseTiming();
@@ -138,19 +147,22 @@ void PlayFrames(benchmark::State& state, platform::SoftwareRenderer* renderer) {
         state.SkipWithError("the player never got the next run going");
         break;
       }
+      ++runs;
     }
     session.GetEngine().RunFrame();
     if (renderer != nullptr) platform::RenderSystem::DrawFrame(*renderer);
     benchmark::ClobberMemory();
   }
+  state.counters["runs"] = runs;
+  state.SetLabel(goal);
 }
 
-void BM_PlayFrame(benchmark::State& state) { PlayFrames(state, nullptr); }
+void BM_PlayFrame(benchmark::State& state) { PlayFrames(state, nullptr, "goal: <= 10 us"); }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayFrameRendered(benchmark::State& state) {
   platform::SoftwareRenderer renderer(kWidthPx, kHeightPx);
-  PlayFrames(state, &renderer);
+  PlayFrames(state, &renderer, "goal: <= 1.01 ms (a step and a busy frame)");
 }
 BENCHMARK(BM_PlayFrameRendered)->Unit(benchmark::kMillisecond);
 
@@ -184,6 +196,7 @@ void BM_GenerateRow(benchmark::State& state) {
     spawner->Create(hp);
     benchmark::ClobberMemory();
   }
+  state.SetLabel("goal: within a step's 10 us");
 }
 BENCHMARK(BM_GenerateRow)->Unit(benchmark::kMicrosecond);
 
@@ -192,13 +205,27 @@ void BM_TenGameMinutes(benchmark::State& state) {
   const std::vector<std::string> args = {"--headless", "--autoplay", "--frames", std::to_string(kTenMinutesFrames),
                                          "--seed", "1", "--clock", "2026-12-22T09:30:00", "--data-dir",
                                          folder.Path().string()};
+  bench::ChildOptions capture;
+  capture.captureOutput = true;
   for (auto _ : state) {
-    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, args);
+    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, args, capture);
     if (run.status != 0) {
       state.SkipWithError("the program did not play to its last frame");
       break;
     }
+    // The splash, the level-clear screens and the bonus videos take their share; a player
+    // that stopped playing leaves the rest idle.
+    const std::size_t at = run.output.rfind(" frames in a run");
+    const std::size_t from = run.output.rfind(' ', at == std::string::npos ? 0 : at - 1);
+    const double inRun = at == std::string::npos ? 0.0 : std::stod(run.output.substr(from + 1, at - from - 1));
+    const double share = inRun / static_cast<double>(kTenMinutesFrames);
+    state.counters["in_a_run_percent"] = 100.0 * share;
+    if (share < kLeastShareInARun) {
+      state.SkipWithError("the player did not keep playing");
+      break;
+    }
   }
+  state.SetLabel("goal: <= 0.3 s");
 }
 // The child's time is wall time: the benchmark's own CPU time would only count waiting.
 BENCHMARK(BM_TenGameMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

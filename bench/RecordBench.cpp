@@ -1,16 +1,23 @@
-// Saving the player record to the store and loading it back, on a real database file.
-// Goal: each well under 1 ms, so a save never costs a frame. While another process holds
-// the file's write lock, the saves of a busy frame together with the retry of what is
-// unsaved stay under one frame (16.7 ms).
+// Saving the player record to the store and loading it back, on a real database file
+// (write-ahead log, every commit synced to the disk).
+//   BM_SaveChangedRecord  each save changes the record, as a level clear does, so every
+//                         one writes and syncs; the mean and the 99th percentile of a save.
+//                         Goal: p99 at most 1 ms, so a save never costs a frame.
+//   BM_LoadRecord         reading the whole record back, as every start does. Goal: well
+//                         under 1 ms.
+// The file lies in the system's temporary folder: give TMPDIR a folder on the disk the
+// game's data folder would be on, if that is another.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "platform/DateTime.h"
@@ -46,30 +53,43 @@ GameData RichRecord() {
 
 class StoreFile {
  public:
-  StoreFile() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("deepdrill-bench-" + std::to_string(rd()));
-    store_ = KeyValueStore::OpenFile(File());
-  }
-  ~StoreFile() {
-    store_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  StoreFile() : folder_("deepdrill-bench-") { store_ = KeyValueStore::OpenFile(folder_.Path() / "store.db"); }
+  ~StoreFile() { store_.reset(); }
   KeyValueStore& Store() { return *store_; }
-  fs::path File() const { return dir_ / "store.db"; }
 
  private:
-  fs::path dir_;
+  bench::TempFolder folder_;
   std::unique_ptr<KeyValueStore> store_;
 };
 
-void BM_SaveRecord(benchmark::State& state) {
+void BM_SaveChangedRecord(benchmark::State& state) {
   StoreFile file;
-  const GameData data = RichRecord();
-  for (auto _ : state) GameDataStore::Write(file.Store(), data);
+  GameData data = RichRecord();
+  GameDataStore::Write(file.Store(), data);
+  std::vector<double> savesMs;
+  for (auto _ : state) {
+    // What a level clear changes: the stage, the coins, the score carried on.
+    ++data.Stage;
+    data.Coin += 7;
+    data.SavedScore += 113;
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = GameDataStore::Write(file.Store(), data);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!saved) {
+      state.SkipWithError("the record was not saved");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    savesMs.push_back(seconds * 1e3);
+  }
+  if (savesMs.empty()) return;
+  double sum = 0.0;
+  for (const double ms : savesMs) sum += ms;
+  state.counters["mean_ms"] = sum / static_cast<double>(savesMs.size());
+  state.counters["p99_ms"] = bench::Percentile(savesMs, 0.99);
+  state.SetLabel("goal: p99 <= 1 ms");
 }
-BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveChangedRecord)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
 void BM_LoadRecord(benchmark::State& state) {
   StoreFile file;
@@ -79,32 +99,8 @@ void BM_LoadRecord(benchmark::State& state) {
     auto loaded = GameDataStore::Read(file.Store(), now);
     benchmark::DoNotOptimize(loaded);
   }
+  state.SetLabel("goal: well under 1 ms");
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMicrosecond);
-
-void BM_SavesOfAFrameWhileLocked(benchmark::State& state) {
-  StoreFile file;
-  file.Store().SetInt("Coin", 0);
-  // Each refusal is reported; here only the time counts.
-  file.Store().SetFailureReporter([](std::string_view) {});
-  // Another program holds the write lock for the whole measure.
-  sqlite3* other = nullptr;
-  sqlite3_open(file.File().c_str(), &other);
-  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  const GameData data = RichRecord();
-  for (auto _ : state) {
-    // The once-a-second retry, then the record and three settings, as a frame with a stage
-    // clear may save them.
-    file.Store().RetryUnsavedWrites();
-    GameDataStore::Write(file.Store(), data);
-    file.Store().SetInt("SoundState", 1);
-    file.Store().SetInt("VibrateState", 1);
-    file.Store().SetInt("LowHPAlert", 0);
-  }
-  if (!file.Store().HasUnsavedWrites()) state.SkipWithError("the lock did not hold the saves back");
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-}
-BENCHMARK(BM_SavesOfAFrameWhileLocked)->Unit(benchmark::kMillisecond);
 
 }  // namespace

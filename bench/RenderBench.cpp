@@ -1,7 +1,8 @@
 // One software-rendered frame of a busy screen at 720×1280: the shaft's blocks, pickups
 // and debris as procedural sprites, numbers on the blocks, the HUD's labels and a burst
 // of sparks, drawn through the engine's render pass.
-// Goal: the whole frame within 3.3 ms on one core, a fifth of the 16.7 ms budget.
+// Goal: the whole frame within 1.0 ms on one core (the bare SDL floor of a clear, 300
+// rectangles and 200 text blits is 2.4 ms).
 //
 // The screen is built from layers, each a function adding its objects to the live
 // engine; kBusyScreen lists them. Text textures are made on the first frame drawn, so
@@ -193,6 +194,7 @@ void BM_BusyFrame(benchmark::State& state) {
     RenderSystem::DrawFrame(renderer);
     benchmark::ClobberMemory();
   }
+  state.SetLabel("goal: <= 1.0 ms");
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 

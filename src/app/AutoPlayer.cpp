@@ -90,6 +90,7 @@ void AutoPlayer::BeginFrame() {
 
   Character* drill = manager->character.Get();
   if (manager->IsGame && drill != nullptr && !drill->IsGoalLineArrive) {
+    ++stats_.framesInRun;
     deathSeen_ = false;
     // A run started by other means (a mission, a test's tap) is played on as well.
     if (!runStartedThisScene_) {

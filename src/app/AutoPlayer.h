@@ -35,6 +35,7 @@ class AutoPlayer {
     int revives = 0;       // revive videos asked for
     int giveUps = 0;
     int adsClosed = 0;
+    long long framesInRun = 0;  // frames it steered a drill in play
   };
 
   /// Frames between two taps on screens, so each tap's effect shows before the next.

@@ -62,6 +62,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       o.autoplay = true;
       o.autoplaySteer = v;
+    } else if (arg == "--timings") {
+      o.timings = true;
     } else if (arg == "--dump-store") {
       o.dumpStore = true;
     } else if (arg == "--frames") {
@@ -138,6 +140,8 @@ std::string CommandLineHelp() {
          "  --dump-store           print every stored key and value as one JSON object, then exit\n"
          "                         (reads only; says so when there is no store)\n"
          "  --icon FILE            draw the program's icon (a 256x256 PNG) into FILE, then exit\n"
+         "  --timings              at the end, print on standard error when main began, the first\n"
+         "                         frame was presented and the program ended (monotonic clock, ns)\n"
          "  --version              print the version, then exit\n"
          "  --help                 print this list, then exit\n";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AutoPlayer.h"
+#include "app/ProgramTimings.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowOptions.h"
@@ -223,6 +224,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
       pictureRenderer->Resize(Screen::Width(), Screen::Height());
     }
     RenderSystem::DrawFrame(renderer);
+    ProgramTimings::MarkFramePresented();
     if (runner) runner->FrameDrawn(renderer);
   });
 
@@ -256,7 +258,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     const AutoPlayer::Stats& played = player->GetStats();
     out << "autoplay: " << played.runsStarted << " runs, " << played.clears << " clears, " << played.bonusVideos
         << " bonus videos, " << played.deaths << " deaths, " << played.revives << " revives, " << played.giveUps
-        << " give-ups\n";
+        << " give-ups, " << played.framesInRun << " frames in a run\n";
   }
   if (runner && !runner->Error().empty()) {
     err << "deepdrill: " << runner->Error() << "\n";

@@ -17,7 +17,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   const auto r = ParseCommandLine({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/d", "--clock",
                                    "2026-12-22T09:30:00", "--offline", "--lang", "Korean", "--size", "1536x2048",
                                    "--dump-store", "--server-offset", "-3600.5", "--script", "s.txt", "--screenshot",
-                                   "shots", "--autoplay", "--version", "--icon", "icon.png"});
+                                   "shots", "--autoplay", "--version", "--icon", "icon.png", "--timings"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -36,6 +36,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.iconFile, "icon.png");
+  EXPECT_TRUE(o.timings);
+  EXPECT_FALSE(ParseCommandLine({}).options.timings);
   EXPECT_EQ(o.autoplaySteer, "drag") << "the player drags unless told otherwise";
   EXPECT_FALSE(ParseCommandLine({}).options.autoplay);
   EXPECT_FALSE(ParseCommandLine({}).options.version);

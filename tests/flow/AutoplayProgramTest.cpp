@@ -36,6 +36,50 @@ TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   fs::remove_all(dir, ec);
   ASSERT_EQ(played.status, 0) << played.output;
   EXPECT_NE(played.output.find("autoplay: 1 runs, 0 clears"), std::string::npos) << played.output;
+  // After the splash and the start screen, every frame but the start's few is in the run.
+  std::smatch inRun;
+  ASSERT_TRUE(std::regex_search(played.output, inRun, std::regex(R"(, (\d+) frames in a run\n)"))) << played.output;
+  EXPECT_GT(std::stoi(inRun[1]), 100) << played.output;
+  EXPECT_LT(std::stoi(inRun[1]), 200) << played.output;
+}
+
+TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgramEnded) {
+  std::random_device rd;
+  const fs::path dir = fs::temp_directory_path() / ("deepdrill-timings-" + std::to_string(rd()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "shot.txt") << "frames 2\nshot a\n";
+  std::ofstream(dir / "wait.txt") << "frames 2\n";
+  const std::string shot = "'" + (dir / "shot.txt").string() + "' --screenshot '" + (dir / "shots").string() + "'";
+  const struct {
+    const char* name;
+    std::string args;
+    bool presents;
+  } cases[] = {
+      {"a window's frames", "--frames 3", true},
+      {"headless, a shot", "--headless --script " + shot, true},
+      {"headless, nothing shot", "--headless --script '" + (dir / "wait.txt").string() + "'", false},
+      {"the store dumped", "--dump-store", false},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunProgram(c.args + " --timings --seed 1 --data-dir '" + (dir / "data").string() + "'");
+    std::smatch times;
+    ASSERT_TRUE(std::regex_search(run.output, times, std::regex(R"(timings: main=(\d+) first-present=(-?\d+) exit=(\d+)\n)")))
+        << c.name << ": " << run.output;
+    const long long mainNs = std::stoll(times[1]), presentNs = std::stoll(times[2]), exitNs = std::stoll(times[3]);
+    EXPECT_GT(mainNs, 0) << c.name;
+    EXPECT_GT(exitNs, mainNs) << c.name;
+    if (c.presents) {
+      EXPECT_GT(presentNs, mainNs) << c.name;
+      EXPECT_LT(presentNs, exitNs) << c.name;
+    } else {
+      EXPECT_EQ(presentNs, -1) << c.name << ": no frame was presented";
+    }
+  }
+  EXPECT_EQ(RunProgram("--headless --frames 1 --data-dir '" + (dir / "data").string() + "'").output.find("timings:"),
+            std::string::npos)
+      << "only on request";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(AutoplayProgramTest, ThePlayerSteeringByKeysOrStickStartsItsRunWithoutThePointer) {

@@ -1,0 +1,26 @@
+#pragma once
+// ProgramTimings: when the program reached main, presented its first frame and ended, on
+// the monotonic clock, printed with --timings so a benchmark that started the program can
+// tell how long a player waits for the first picture.
+
+#include <cstdint>
+#include <string>
+
+namespace deepdrill {
+
+class ProgramTimings {
+ public:
+  ProgramTimings() = delete;
+
+  /// Nanoseconds on the monotonic clock (the clock a parent process reads too).
+  static std::int64_t NowNs();
+  /// Notes the moment main began; call first thing in main.
+  static void MarkMain();
+  /// Notes a frame presented; only the first counts.
+  static void MarkFramePresented();
+  /// One line: "timings: main=N first-present=N exit=N" in nanoseconds of NowNs, exit being
+  /// now; first-present is -1 when no frame was presented.
+  static std::string Report();
+};
+
+}  // namespace deepdrill
