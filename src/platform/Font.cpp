@@ -28,7 +28,7 @@ namespace {
 // Sizes open at once. Each costs some 90 KB, and a size is only needed while glyphs or
 // lines of it are first drawn (and at the size every measure is taken at), so a few
 // suffice; the least recent face is closed.
-constexpr std::size_t kMaxOpenSizes = 6;
+constexpr std::size_t kMaxOpenSizes = 4;
 // What TTF_HINTING_LIGHT loads glyphs with; the placement face must load them the same way.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 // Glyph boxes remembered for placement before the memo starts afresh.

@@ -79,9 +79,9 @@ class TextCache {
   static constexpr std::size_t kMaxGlyphRunBytes = 32;
   /// Lines whose glyph places are remembered.
   static constexpr std::size_t kMaxRememberedRuns = 1024;
-  /// Frames an entry may stay unused before it goes (2 s at 60 frames a second): the
+  /// Frames an entry may stay unused before it goes (1 s at 60 frames a second): the
   /// sizes a text passes through while it grows go soon after.
-  static constexpr std::int64_t kDefaultIdleFrames = 120;
+  static constexpr std::int64_t kDefaultIdleFrames = 60;
   /// Longest texture side made; longer lines are rasterised smaller and stretched.
   static constexpr int kMaxTextureSidePx = 4096;
 
