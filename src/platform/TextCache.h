@@ -69,12 +69,14 @@ struct GlyphRun {
 /// never goes. Runs (where a line's glyphs lie) are remembered for the most recent lines.
 class TextCache {
  public:
-  /// Bound on the texels of whole lines held at once (4 bytes each): what the screens
-  /// show at once in words, with room for the screens around them.
-  static constexpr std::int64_t kDefaultMaxPixels = 512 * 1024;
+  /// Bound on the texels of whole lines held at once (4 bytes each): a screen's words
+  /// several times over (a frame of words in Korean in the window holds some 64 Ki). What
+  /// one frame uses is kept whatever the bound, so a larger screen only redraws more.
+  static constexpr std::int64_t kDefaultMaxPixels = 256 * 1024;
   /// Bound on the texels of glyph atlases held at once (5 bytes each with the atlas's own
-  /// copy): the sizes in use, and those a growing number passes through.
-  static constexpr std::int64_t kDefaultMaxAtlasPixels = 512 * 1024;
+  /// copy): the sizes in use (some 160 Ki in a frame of play in the window), and those a
+  /// growing number passes through.
+  static constexpr std::int64_t kDefaultMaxAtlasPixels = 256 * 1024;
   /// Longest line, in bytes, drawn glyph by glyph: numbers, scores, "+12", "12m/300m".
   static constexpr std::size_t kMaxGlyphRunBytes = 32;
   /// Lines whose glyph places are remembered.
