@@ -54,7 +54,7 @@ class RankingService {
   struct Options {
     /// Requests a second per address and per session (0: no limit).
     double ratePerAddress = 50;
-    double ratePerSession = 10;
+    double ratePerSession = 20;
     /// The clock of the rate limits, milliseconds; empty: a steady clock.
     std::function<std::int64_t()> nowMs;
   };

@@ -106,7 +106,7 @@ std::string ServerCommandLineHelp() {
          "  --threads N               threads reading and writing connections (default 4)\n"
          "  --max-body BYTES          largest request body taken (default 1048576)\n"
          "  --rate-per-address N      requests a second from one address (default 50; 0: no limit)\n"
-         "  --rate-per-session N      requests a second of one session (default 10; 0: no limit)\n"
+         "  --rate-per-session N      requests a second of one session (default 20; 0: no limit)\n"
          "  --session-hours H         how long a sign-in lasts (default 720)\n"
          "  --password-cost C         interactive (default) or minimum (tests and benchmarks only)\n"
          "  --help                    print this list, then exit\n";

@@ -18,7 +18,7 @@ struct ServerCommandLine {
   int threads = 4;                      // threads reading and writing connections
   long long maxBodyBytes = 1 << 20;     // larger request bodies are refused (413)
   double ratePerAddress = 50;           // requests a second per address (0: no limit)
-  double ratePerSession = 10;           // requests a second per session (0: no limit)
+  double ratePerSession = 20;           // requests a second per session (0: no limit)
   double sessionHours = 720;            // how long a sign-in lasts
   bool minimumPasswordCost = false;     // --password-cost minimum
   bool help = false;
