@@ -31,6 +31,7 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
+#include "game/GameRegistration.h"
 #include "level/PatternSpawner.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -90,6 +91,7 @@ class PlaySession {
     engine_ = std::make_unique<Engine>(config);
     platform::AudioSystem::Start(/*headless=*/true);
     engine_->SetInputHook([this] { player_.BeginFrame(); });
+    RegisterGameWithEngine();
     RegisterGameScenes();
     platform::SceneManager::LoadScene(kBootSceneIndex);
   }

@@ -14,6 +14,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowOptions.h"
 #include "game/GameFiles.h"
+#include "game/GameRegistration.h"
 #include "game/SceneIndices.h"
 #include "game/Setting.h"
 #include "online/BackendManager.h"
@@ -228,6 +229,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (runner) runner->FrameDrawn(renderer);
   });
 
+  RegisterGameWithEngine();
   RegisterGameScenes();
   SceneManager::LoadScene(kBootSceneIndex);
 
@@ -319,7 +321,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     runner.emplace(std::move(*script), fs::path(options.screenshotDir));
   }
 
-  const fs::path dataDir = options.dataDir.empty() ? DefaultDataFolder() : fs::path(options.dataDir);
+  const fs::path dataDir = options.dataDir.empty() ? PlayerDataFolder() : fs::path(options.dataDir);
   const fs::path storeFile = dataDir / "store.db";
   if (options.dumpStore) return DumpStore(storeFile, out, err);
 

@@ -1,5 +1,5 @@
 #pragma once
-// CircleCollider: a disc, the shape of heal pickups.
+// CircleCollider: a disc, the shape of round pickups.
 
 #include "platform/Collider.h"
 

@@ -13,14 +13,15 @@
 
 namespace deepdrill::platform {
 
-std::filesystem::path DefaultDataFolder() {
+std::filesystem::path DefaultDataFolder(std::string_view folderName) {
+  const std::string name(folderName);
   // An empty organisation keeps the folder at the top of the user's data folder.
-  if (char* pref = SDL_GetPrefPath("", "deepdrill")) {
+  if (char* pref = SDL_GetPrefPath("", name.c_str())) {
     std::filesystem::path path(pref);
     SDL_free(pref);
     return path;
   }
-  std::filesystem::path fallback = std::filesystem::current_path() / "deepdrill-data";
+  std::filesystem::path fallback = std::filesystem::current_path() / (name + "-data");
   std::error_code ec;
   std::filesystem::create_directories(fallback, ec);
   return fallback;

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace deepdrill::platform {
 
-/// The per-user preference folder (created when missing), e.g. ~/.local/share/deepdrill/.
-/// Falls back to ./deepdrill-data when the system offers none.
-std::filesystem::path DefaultDataFolder();
+/// The per-user preference folder of the application named folderName (created when
+/// missing), e.g. ~/.local/share/<folderName>/. Falls back to ./<folderName>-data when the
+/// system offers none.
+std::filesystem::path DefaultDataFolder(std::string_view folderName);
 
 /// Creates file empty and readable and writable by its owner only, when it does not exist
 /// yet (an existing file is left as it is). False when it cannot be made.

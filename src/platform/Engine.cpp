@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -76,7 +77,16 @@ Engine::~Engine() {
   coroutines_.reset();
   tweens_.reset();
   physics_.reset();
+  // The facades' state outlives every object, whose last callbacks may still reach it.
+  for (auto it = facadeStateOrder_.rbegin(); it != facadeStateOrder_.rend(); ++it) {
+    facadeStates_[static_cast<std::size_t>(*it)].reset();
+  }
   if (current_ == this) current_ = nullptr;
+}
+
+int Engine::NextFacadeStateId() {
+  static std::atomic<int> next{0};
+  return next++;
 }
 
 Engine& Engine::Current() {
@@ -343,7 +353,7 @@ int Engine::AdvanceRealTime(double realDtSec, const std::function<bool()>& after
   int due = static_cast<int>(std::floor((stepAccumulatorSec_ + kClockSlackSec) / kStepSec));
   if (due > kMaxStepsPerDisplayFrame) {
     // Further behind than one displayed frame may catch up: that time is never played. A
-    // longer step instead would carry the drill through what it should have met.
+    // longer step instead would carry a fast object through what it should have met.
     due = kMaxStepsPerDisplayFrame;
     stepAccumulatorSec_ = 0.0;
   } else {

@@ -5,6 +5,7 @@
 // Index
 //   [SECTION] Configuration
 //   [SECTION] Engine
+//   [SECTION] Facade state
 //   [SECTION] Free functions (Destroy, lookups)
 //
 // Frame order (RunFrame):
@@ -182,6 +183,12 @@ class Engine {
   /// The collider registry answering physics queries.
   PhysicsWorld& Physics() { return *physics_; }
 
+  /// This engine's one T, made (value-initialised) on first use: where a static facade keeps
+  /// what it holds for one application run, so a new engine starts it afresh. Destroyed
+  /// with the engine after every object, the last made first. Main thread.
+  template <class T>
+  T& FacadeState();
+
  private:
   friend class Component;
   friend class GameObject;
@@ -239,6 +246,11 @@ class Engine {
   SchedulerClock Clock() const;
 
   static Engine* current_;
+  static int NextFacadeStateId();
+
+  // Facade state by id (see FacadeState), and the ids in the order they were made.
+  std::vector<std::shared_ptr<void>> facadeStates_;
+  std::vector<int> facadeStateOrder_;
 
   EngineConfig config_;
   std::unique_ptr<TweenEngine> tweens_;
@@ -300,6 +312,21 @@ class Engine {
   std::vector<SceneLoadedListener> sceneLoadedListeners_;
   int nextListenerId_ = 1;
 };
+
+// [SECTION] Facade state
+
+template <class T>
+T& Engine::FacadeState() {
+  static const int id = NextFacadeStateId();
+  const auto index = static_cast<std::size_t>(id);
+  if (index < facadeStates_.size() && facadeStates_[index]) return *static_cast<T*>(facadeStates_[index].get());
+  // Made before the slot is taken: a state may ask for another one while it is made.
+  std::shared_ptr<void> made = std::make_shared<T>();
+  if (index >= facadeStates_.size()) facadeStates_.resize(index + 1);
+  facadeStates_[index] = std::move(made);
+  facadeStateOrder_.push_back(id);
+  return *static_cast<T*>(facadeStates_[index].get());
+}
 
 // [SECTION] Free functions (Destroy, lookups)
 

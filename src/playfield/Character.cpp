@@ -16,6 +16,7 @@
 #include "audio/SoundManager.h"
 #include "game/CV.h"
 #include "game/DigGameManager.h"
+#include "game/GameLayers.h"
 #include "level/PatternSpawner.h"
 #include "online/UserRank.h"
 #include "platform/Camera.h"
@@ -132,7 +133,7 @@ void Character::Start() {
 
   MeasureScreenEdges();
 
-  obstacleLayerMask = platform::LayerMask::GetMask({"Block", "Line"});
+  obstacleLayerMask = platform::LayerMask::MaskOf({kBlockLayer, kLineLayer});
 
   if (Go_FeverParticle) Go_FeverParticle->SetActive(false);
   if (Go_RankTopEffect) Go_RankTopEffect->SetActive(false);
@@ -326,11 +327,10 @@ void Character::SetPosition() {
 void Character::UpdateWallLimits() {
   const Vector3 here = GetTransform().Position();
   const float radius = charWidthPixel * 0.5f;
-  const int blockLayer = platform::LayerMask::NameToLayer("Block");
   // Blocks and wall segments are centred on their transforms; the limit is their near face.
   auto halfWidthOf = [&](const platform::RaycastHit& hit) {
-    return hit.GetGameObject() != nullptr && hit.GetGameObject()->Layer() == blockLayer ? boxHalfWidth
-                                                                                          : lineHalfWidth;
+    return hit.GetGameObject() != nullptr && hit.GetGameObject()->Layer() == kBlockLayer ? boxHalfWidth
+                                                                                           : lineHalfWidth;
   };
 
   float leftX = leftEndX;

@@ -20,6 +20,7 @@
 #include "game/CV.h"
 #include "game/DigGameManager.h"
 #include "game/DigGameTimer.h"
+#include "game/GameLayers.h"
 #include "game/Setting.h"
 #include "online/UserRank.h"
 #include "platform/Animator.h"
@@ -192,7 +193,7 @@ void Character::ReviveAction() {
 // [SECTION] Heals and fever
 
 void Character::CheckHealObjects() {
-  const int healMask = platform::LayerMask::GetMask({"healObj"});
+  const int healMask = platform::LayerMask::MaskOf({kHealLayer});
   const Vector3 here = GetTransform().Position();
   // The reach around the drill all along this frame's fall, so a fast drill collects what
   // it passed between two frames: where the fall began, the way down, where it ended.
@@ -274,7 +275,7 @@ void Character::CheckGoalLine() {
   const Vector3 fallStart = GetTransform().Position() + Vector3::Up() * stepFallWorld_;
   platform::RaycastHit hit;
   if (!platform::Physics::SphereCast(fallStart, charWidthPixel * 0.5f, Vector3::Down(), hit,
-                                     charWidthPixel + stepFallWorld_, platform::LayerMask::GetMask({"GoalLine"}))) {
+                                     charWidthPixel + stepFallWorld_, platform::LayerMask::MaskOf({kGoalLineLayer}))) {
     return;
   }
   // Found further along than the drill reaches: it is put back where shorter frames would

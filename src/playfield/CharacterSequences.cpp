@@ -18,6 +18,7 @@
 #include "audio/SoundManager.h"
 #include "game/CV.h"
 #include "game/DigGameManager.h"
+#include "game/GameLayers.h"
 #include "level/PatternSpawner.h"
 #include "online/UserRank.h"
 #include "platform/Animator.h"
@@ -145,7 +146,7 @@ platform::Coroutine Character::FinishSequence() {
   if (Tf_CharacterRotater) Tf_CharacterRotater->GetTransform().SetRotation(platform::Quaternion::Identity());
 
   // Down through the goal in physics steps until the landing line is under the drill.
-  const int landingMask = platform::LayerMask::GetMask({"GoalEffectLine"});
+  const int landingMask = platform::LayerMask::MaskOf({kGoalEffectLineLayer});
   while (true) {
     platform::Transform& tf = GetTransform();
     const float stepSec = static_cast<float>(platform::Time::FixedDeltaTime());

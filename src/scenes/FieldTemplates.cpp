@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "game/GameLayers.h"
 #include "platform/BoxCollider.h"
 #include "platform/CircleCollider.h"
 #include "platform/GameObject.h"
-#include "platform/LayerMask.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextMesh.h"
@@ -50,8 +50,6 @@ constexpr int kShineOrder = 1;
 constexpr int kNumberOrder = 2;
 constexpr int kBadgeOrder = 3;
 
-void SetLayer(GameObject& object, const char* layer) { object.SetLayer(platform::LayerMask::NameToLayer(layer)); }
-
 // [SECTION] Blocks
 
 // Rows are one unit apart and columns a little more, so a block of 0.94 leaves a seam of
@@ -60,7 +58,7 @@ constexpr float kBlockSide = 0.94f;
 
 void BuildBlock(GameObject& root) {
   root.AddComponent<ResolutionObject>();
-  SetLayer(root, "Block");
+  root.SetLayer(kBlockLayer);
   root.AddComponent<platform::BoxCollider>()->size = Vector3{1.0f, 1.0f, 1.0f};
   auto* block = root.AddComponent<Obstacle>();
 
@@ -94,7 +92,7 @@ void BuildBlock(GameObject& root) {
 
 void BuildHeal(GameObject& root) {
   root.AddComponent<ResolutionObject>();
-  SetLayer(root, "healObj");
+  root.SetLayer(kHealLayer);
   root.AddComponent<platform::CircleCollider>()->radius = 0.3f;
   auto* heal = root.AddComponent<HealObject>();
   art::Sprite(root, "Halo", art::Fill(ShapeKind::Circle, Hex(0xFFE3EA, 0.16f)), {0.74f, 0.74f}, {}, kBodyOrder);
@@ -134,7 +132,7 @@ std::vector<SpriteSwitcher::Frame> WallLooks(float length) {
 
 GameObject* BuildWallPiece(GameObject& root, const char* name, float length, SpriteSwitcher*& switcher) {
   GameObject* piece = art::Child(root, name);
-  SetLayer(*piece, "Line");
+  piece->SetLayer(kLineLayer);
   piece->AddComponent<platform::BoxCollider>()->size = Vector3{kWallThickness, length, 1.0f};
   std::vector<SpriteSwitcher::Frame> looks = WallLooks(length);
   art::SpriteOn(*piece, looks.front().shape, looks.front().size, kBodyOrder);
@@ -183,7 +181,7 @@ void BuildGoal(GameObject& root) {
 
   // The finish line the digging drill reaches: two rows of checks.
   GameObject* line = art::Child(root, "GoalLine");
-  SetLayer(*line, "GoalLine");
+  line->SetLayer(kGoalLineLayer);
   line->AddComponent<platform::BoxCollider>()->size = Vector3{kGoalWidth, kCheckerSide * 2.0f, 1.0f};
   art::SpriteOn(*line, art::Fill(ShapeKind::Rectangle, Hex(0xF7F7F2)), {kGoalWidth, kCheckerSide * 2.0f}, 0);
   const int columns = static_cast<int>(kGoalWidth / kCheckerSide);
@@ -205,7 +203,7 @@ void BuildGoal(GameObject& root) {
   // below its soles.
   GameObject* floor =
       art::Child(root, "GoalEffectLine", {0.0f, -kGoalFloorDepthWorld - kFloorThickness * 0.5f, kFloorDepthZ});
-  SetLayer(*floor, "GoalEffectLine");
+  floor->SetLayer(kGoalEffectLineLayer);
   auto* landing = floor->AddComponent<platform::BoxCollider>();
   landing->size = Vector3{kGoalWidth, 0.1f, 1.0f};
   landing->center = Vector3{0.0f, kFloorThickness * 0.5f - kLandingDepth - 0.05f, 0.0f};

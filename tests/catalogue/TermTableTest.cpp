@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
+#include "game/GameRegistration.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
 
@@ -45,6 +46,10 @@ std::map<std::string, int> LookedUpTerms() {
   }
   for (int index = 0; index < SkinCV::SkinFullCount; ++index) {
     terms[platform::Format("UI_SkinName{0:D2}", index)] = 0;
+  }
+  const platform::ServiceCaptions captions = GameServiceCaptions();
+  for (std::string platform::ServiceCaptions::*caption : platform::kServiceCaptionFields) {
+    terms[captions.*caption] = caption == &platform::ServiceCaptions::adRewardIn ? 1 : 0;
   }
   return terms;
 }
@@ -102,7 +107,7 @@ TEST_F(TermTableTest, OffersBothLanguages) {
 
 TEST_F(TermTableTest, EveryLookedUpTermExistsInBothLanguagesWithItsArguments) {
   const std::map<std::string, int> terms = LookedUpTerms();
-  ASSERT_EQ(terms.size(), 76u);
+  ASSERT_EQ(terms.size(), 91u);
   for (const auto& [key, argumentCount] : terms) {
     std::set<int> expected;
     for (int i = 0; i < argumentCount; ++i) expected.insert(i);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "ScopedEnvironment.h"
+
 namespace deepdrill::platform {
 namespace {
 
@@ -29,6 +31,14 @@ class DataFolderTest : public testing::Test {
   bool FolderIsEmpty() const { return std::filesystem::is_empty(folder_); }
   std::filesystem::path folder_;
 };
+
+// The folder is named by the program that asks: the engine names none of its own.
+TEST_F(DataFolderTest, TheDefaultFolderIsTheAskingProgramsOwn) {
+  const test::ScopedEnvironment dataHome("XDG_DATA_HOME", folder_.string());
+  const std::filesystem::path made = DefaultDataFolder("some-program");
+  EXPECT_EQ(made.lexically_normal(), (folder_ / "some-program" / "").lexically_normal());
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "some-program"));
+}
 
 TEST_F(DataFolderTest, OneHolderAtATimeAndTheLockWritesNothing) {
   std::string error;

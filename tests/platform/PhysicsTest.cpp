@@ -18,10 +18,14 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
+// The layers of a made-up program; layer 4 it leaves unnamed.
+constexpr std::string_view kLayerNames[] = {"Default", "Solid", "Edge", "Pickup", "", "Trigger"};
+
 class PhysicsTest : public test::EngineFixture {
  protected:
+  void SetUp() override { LayerMask::SetNames(kLayerNames); }
   BoxCollider* AddBox(const std::string& name, Vector3 position, Vector3 size = {1, 1, 1},
-                      std::string_view layer = "Block") {
+                      std::string_view layer = "Solid") {
     GameObject* object = Engine::Current().CreateGameObject(name);
     object->GetTransform().SetPosition(position);
     object->SetLayer(LayerMask::NameToLayer(layer));
@@ -30,7 +34,7 @@ class PhysicsTest : public test::EngineFixture {
     return box;
   }
   CircleCollider* AddCircle(const std::string& name, Vector3 position, float radius,
-                            std::string_view layer = "healObj") {
+                            std::string_view layer = "Pickup") {
     GameObject* object = Engine::Current().CreateGameObject(name);
     object->GetTransform().SetPosition(position);
     object->SetLayer(LayerMask::NameToLayer(layer));
@@ -46,19 +50,31 @@ class PhysicsTest : public test::EngineFixture {
   }
 };
 
-TEST(LayerMaskTest, NamesIndicesAndMasks) {
+TEST_F(PhysicsTest, LayerNamesAreTheOnesTheProgramGaveItsEngine) {
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
-  EXPECT_EQ(LayerMask::NameToLayer("GoalEffectLine"), 5);
-  EXPECT_EQ(LayerMask::NameToLayer("healobj"), -1) << "names are case-sensitive";
+  EXPECT_EQ(LayerMask::NameToLayer("Trigger"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("pickup"), -1) << "names are case-sensitive";
   EXPECT_EQ(LayerMask::NameToLayer(""), -1) << "unnamed slots must not match the empty name";
-  EXPECT_EQ(LayerMask::LayerToName(LayerMask::NameToLayer("healObj")), "healObj");
+  EXPECT_EQ(LayerMask::LayerToName(LayerMask::NameToLayer("Pickup")), "Pickup");
+  EXPECT_EQ(LayerMask::LayerToName(4), "");
   EXPECT_EQ(LayerMask::LayerToName(-1), "");
   EXPECT_EQ(LayerMask::LayerToName(32), "");
-  EXPECT_EQ(LayerMask::GetMask({"Block", "Line"}), (1 << 1) | (1 << 2));
-  EXPECT_EQ(LayerMask::GetMask({"Block", "NoSuchLayer"}), 1 << 1);
+  EXPECT_EQ(LayerMask::GetMask({"Solid", "Edge"}), (1 << 1) | (1 << 2));
+  EXPECT_EQ(LayerMask::GetMask({"Solid", "NoSuchLayer"}), 1 << 1);
+  EXPECT_EQ(LayerMask::MaskOf({1, 2, 32, -1}), (1 << 1) | (1 << 2));
+  EXPECT_EQ(LayerMask::MaskOf({31}), static_cast<int>(1u << 31));
   EXPECT_TRUE(LayerMask::Contains(LayerMask::kEverything, 31));
   EXPECT_FALSE(LayerMask::Contains(LayerMask::kEverything, 32));
   EXPECT_FALSE(LayerMask::Contains(LayerMask::kEverything, -1));
+
+  // A new engine is a new program run: it knows no names until it is given them.
+  RestartEngine();
+  EXPECT_EQ(LayerMask::NameToLayer("Solid"), -1);
+  EXPECT_EQ(LayerMask::LayerToName(1), "");
+  const std::string_view renamed[] = {"Ground", "Solid"};
+  LayerMask::SetNames(renamed);
+  EXPECT_EQ(LayerMask::NameToLayer("Solid"), 1);
+  EXPECT_EQ(LayerMask::NameToLayer("Edge"), -1) << "names left out name nothing";
 }
 
 // [SECTION] Sweep geometry
@@ -169,15 +185,15 @@ TEST_F(PhysicsTest, SkipsWhatTheStartTouchesButFindsWhatLiesBehind) {
 }
 
 TEST_F(PhysicsTest, LayerMaskFilters) {
-  AddCircle("heal", {0, -2}, 0.3f, "healObj");
-  AddBox("wall", {0, -4}, {1, 1, 1}, "Line");
-  AddBox("block", {0, -6}, {1, 1, 1}, "Block");
+  AddCircle("heal", {0, -2}, 0.3f, "Pickup");
+  AddBox("wall", {0, -4}, {1, 1, 1}, "Edge");
+  AddBox("block", {0, -6}, {1, 1, 1}, "Solid");
   BoxCollider* offTable = AddBox("layer 40", {0, -1.5f}, {1, 1, 1});
   offTable->GetGameObject().SetLayer(40);
-  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Block", "Line"})), "wall");
-  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Block"})), "block");
-  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"healObj"})), "heal");
-  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"GoalLine"})), "");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Solid", "Edge"})), "wall");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Solid"})), "block");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Pickup"})), "heal");
+  EXPECT_EQ(FirstBelow(Physics::kInfinity, LayerMask::GetMask({"Trigger"})), "");
   EXPECT_EQ(FirstBelow(), "heal") << "a layer outside 0..31 is on no mask, not even everything";
 }
 
@@ -277,7 +293,7 @@ TEST_F(PhysicsTest, OverlapCountsTouching) {
     if (c.circleFound) expected.push_back("circle");
     EXPECT_EQ(names, expected);
   }
-  EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 1.0f, LayerMask::GetMask({"Block"})).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 1.0f, LayerMask::GetMask({"Solid"})).empty());
 }
 
 }  // namespace

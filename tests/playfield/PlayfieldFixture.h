@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/DigGameManager.h"
+#include "game/GameLayers.h"
 #include "game/GameTypes.h"
 #include "game/RecordFixture.h"
 #include "platform/Animator.h"
@@ -20,7 +21,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/LayerMask.h"
 #include "platform/Math.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SpriteRenderer.h"
@@ -115,7 +115,7 @@ class PlayfieldFixture : public RecordFixture {
   /// A block of hp centred at `at` (1x1, on layer "Block"), initialised as the level does.
   Obstacle* PlaceBlock(platform::Vector3 at, int hp, bool star = false, GameMode mode = GameMode::Normal) {
     platform::GameObject* block = Make("Block");
-    block->SetLayer(platform::LayerMask::NameToLayer("Block"));
+    block->SetLayer(kBlockLayer);
     block->GetTransform().SetPosition(at);
     block->AddComponent<platform::BoxCollider>();
     auto* obstacle = block->AddComponent<Obstacle>();
@@ -129,7 +129,7 @@ class PlayfieldFixture : public RecordFixture {
   /// A wall segment 0.2 wide and 1 high centred at `at`, on layer "Line".
   platform::GameObject* PlaceWall(platform::Vector3 at) {
     platform::GameObject* wall = Make("Line");
-    wall->SetLayer(platform::LayerMask::NameToLayer("Line"));
+    wall->SetLayer(kLineLayer);
     wall->GetTransform().SetPosition(at);
     wall->AddComponent<platform::BoxCollider>()->size = {0.2f, 1.0f, 1.0f};
     return wall;
@@ -138,7 +138,7 @@ class PlayfieldFixture : public RecordFixture {
   /// A heal pickup of value at `at` (radius 0.3, on layer "healObj").
   HealObject* PlaceHeal(platform::Vector3 at, int value) {
     platform::GameObject* healObject = Make("Heal");
-    healObject->SetLayer(platform::LayerMask::NameToLayer("healObj"));
+    healObject->SetLayer(kHealLayer);
     healObject->GetTransform().SetPosition(at);
     healObject->AddComponent<platform::CircleCollider>()->radius = 0.3f;
     auto* heal = healObject->AddComponent<HealObject>();
@@ -151,11 +151,11 @@ class PlayfieldFixture : public RecordFixture {
   /// below it (layer "GoalEffectLine") and, when asked, the floor tagged "goal_floor".
   void PlaceGoal(float y, float landingDepth, bool withFloor) {
     platform::GameObject* goal = Make("GoalLine");
-    goal->SetLayer(platform::LayerMask::NameToLayer("GoalLine"));
+    goal->SetLayer(kGoalLineLayer);
     goal->GetTransform().SetPosition({0.0f, y, 0.0f});
     goal->AddComponent<platform::BoxCollider>()->size = {6.0f, 0.2f, 1.0f};
     platform::GameObject* landing = Make("GoalEffectLine");
-    landing->SetLayer(platform::LayerMask::NameToLayer("GoalEffectLine"));
+    landing->SetLayer(kGoalEffectLineLayer);
     landing->GetTransform().SetPosition({0.0f, y - landingDepth, 0.0f});
     landing->AddComponent<platform::BoxCollider>()->size = {6.0f, 0.2f, 1.0f};
     if (withFloor) {

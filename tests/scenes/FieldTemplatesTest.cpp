@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "game/GameRegistration.h"
 #include "platform/BoxCollider.h"
 #include "platform/CircleCollider.h"
 #include "platform/GameObject.h"
@@ -32,6 +33,8 @@ using platform::LayerMask;
 
 class FieldTemplatesTest : public test::EngineFixture {
  protected:
+  // The layers go by the names the game gives its engine.
+  void SetUp() override { RegisterGameWithEngine(); }
   GameObject* Build(const platform::Template& made) { return platform::Instantiate(made); }
   static std::vector<GameObject*> Descendants(GameObject& root) {
     std::vector<GameObject*> all{&root};

@@ -21,6 +21,7 @@
 
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "game/GameRegistration.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -64,6 +65,7 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     platform::AnalyticsService::SetDataFolder(folder_);
     platform::AnalyticsService::ClearRecentEvents();
     platform::UrlLauncher::Install(launcher_);
+    deepdrill::RegisterGameWithEngine();
     facade_ = Make("ExternalFunctions")->AddComponent<ExternalFunctions>();
     facade_->_showLog = true;
   }
@@ -73,7 +75,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
     platform::Clock::UseSystemClock();
-    platform::StoreKit::Configure(platform::StoreKit::DefaultCatalogue());
     platform::Application::SetInternetReachable(true);
     fs::remove_all(folder_);
   }
@@ -304,7 +305,7 @@ TEST_F(ExternalFunctionsServicesTest, ProductInformationListsTheCatalogueAtOnce)
 }
 
 TEST_F(ExternalFunctionsServicesTest, SubscriptionInfoSaysWhenTheStoreHasNone) {
-  std::vector<platform::StoreProduct> catalogue = platform::StoreKit::DefaultCatalogue();
+  std::vector<platform::StoreProduct> catalogue = deepdrill::GameStoreCatalogue();
   catalogue.push_back({"Pass", "com.deepdrill.pass", platform::StoreProductType::Subscription, "Pass", "패스", "$1",
                        "₩1,000"});
   platform::StoreKit::Configure(catalogue);

@@ -14,6 +14,7 @@
 #include "audio/SoundManager.h"
 #include "game/DigGameManager.h"
 #include "game/GameFiles.h"
+#include "game/GameRegistration.h"
 #include "game/RecordFixture.h"
 #include "platform/Application.h"
 #include "platform/AudioClip.h"
@@ -37,6 +38,7 @@ class ScreensFixture : public RecordFixture {
  protected:
   void SetUp() override {
     RecordFixture::SetUp();
+    RegisterGameWithEngine();
     platform::Application::SetInternetReachable(true);
     platform::AudioSystem::Start(/*headless=*/true);
     // The shipped terms, in English unless a test switches.

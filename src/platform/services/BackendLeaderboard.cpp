@@ -40,7 +40,7 @@ std::vector<Entry> ReadEntries(const std::string& title, std::string* reason) {
   const std::shared_ptr<BackendClient> client = BackendClient::Default();
   const BackendResult tables = client->GetRankTableList();
   if (!tables.IsSuccess()) {
-    *reason = ServiceOverlay::Localized("Sign in to see the leaderboard.", "로그인하면 순위를 볼 수 있어요.");
+    *reason = ServiceOverlay::Caption(&ServiceCaptions::leaderboardSignedOut);
     return {};
   }
   std::string uuid;
@@ -51,7 +51,7 @@ std::vector<Entry> ReadEntries(const std::string& title, std::string* reason) {
     }
   }
   if (uuid.empty()) {
-    *reason = ServiceOverlay::Localized("This leaderboard is not available.", "이 순위표는 볼 수 없어요.");
+    *reason = ServiceOverlay::Caption(&ServiceCaptions::leaderboardMissing);
     return {};
   }
   const BackendResult top = client->GetRankList(uuid, BackendLeaderboard::kShownEntries, 0);
@@ -62,7 +62,7 @@ std::vector<Entry> ReadEntries(const std::string& title, std::string* reason) {
       if (row.is_object()) entries.push_back({Unwrap(row, "rank"), Unwrap(row, "nickname"), Unwrap(row, "score")});
     }
   }
-  if (entries.empty()) *reason = ServiceOverlay::Localized("No scores yet.", "아직 기록이 없어요.");
+  if (entries.empty()) *reason = ServiceOverlay::Caption(&ServiceCaptions::leaderboardEmpty);
   return entries;
 }
 
@@ -95,7 +95,7 @@ GameObject* BackendLeaderboard::Show(const std::string& title) {
                              {160.0f, kRowHeight}, 30.0f);
   }
   const Ref<GameObject> self = overlay;
-  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Localized("Close", "닫기"),
+  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Caption(&ServiceCaptions::close),
                             {0.0f, -top + 70.0f}, {260.0f, 86.0f}, true,
                             [self] { Engine::Current().Destroy(self.Get()); });
   return overlay;

@@ -18,7 +18,7 @@ GameObject* NativeAlert::Show(std::string title, std::string message) {
   ServiceOverlay::AddLabel(*panel, "AlertTitle", std::move(title), {0.0f, 120.0f}, {540.0f, 70.0f}, 40.0f, true);
   ServiceOverlay::AddLabel(*panel, "AlertMessage", std::move(message), {0.0f, 20.0f}, {540.0f, 110.0f}, 32.0f);
   const Ref<GameObject> self = overlay;
-  ServiceOverlay::AddButton(*panel, kOkButtonName, ServiceOverlay::Localized("OK", "확인"), {0.0f, -120.0f},
+  ServiceOverlay::AddButton(*panel, kOkButtonName, ServiceOverlay::Caption(&ServiceCaptions::ok), {0.0f, -120.0f},
                             {260.0f, 86.0f}, true, [self] { Engine::Current().Destroy(self.Get()); });
   return overlay;
 }

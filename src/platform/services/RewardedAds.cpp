@@ -78,15 +78,14 @@ bool RewardedAds::Show() {
 
   GameObject* overlay = ServiceOverlay::Create("RewardedAdOverlay");
   GameObject* panel = ServiceOverlay::AddPanel(*overlay, {600.0f, 520.0f});
-  ServiceOverlay::AddLabel(*panel, "AdTitle", ServiceOverlay::Localized("Rewarded video", "보상형 동영상"),
+  ServiceOverlay::AddLabel(*panel, "AdTitle", ServiceOverlay::Caption(&ServiceCaptions::adTitle),
                            {0.0f, 170.0f}, {540.0f, 70.0f}, 44.0f, true);
   ServiceOverlay::AddLabel(*panel, "AdBody",
-                           ServiceOverlay::Localized("Watch to the end to earn your reward.",
-                                                     "끝까지 보면 보상을 받아요."),
+                           ServiceOverlay::Caption(&ServiceCaptions::adBody),
                            {0.0f, 70.0f}, {540.0f, 100.0f}, 32.0f);
   agent->countdownLabel_ =
       ServiceOverlay::AddLabel(*panel, "AdCountdown", "", {0.0f, -40.0f}, {540.0f, 80.0f}, 40.0f, true);
-  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Localized("Close", "닫기"), {0.0f, -180.0f},
+  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Caption(&ServiceCaptions::close), {0.0f, -180.0f},
                             {300.0f, 90.0f}, false, [agent] { agent->Close(); });
   agent->overlay_ = overlay;
   agent->RefreshCountdownLabel();
@@ -109,9 +108,8 @@ void RewardedAds::RefreshCountdownLabel() {
   const int secondsLeft = static_cast<int>(std::ceil(SecondsLeft()));
   if (secondsLeft == shownSecondsLeft_) return;
   shownSecondsLeft_ = secondsLeft;
-  const std::string count = std::to_string(secondsLeft);
-  label->text = secondsLeft > 0 ? ServiceOverlay::Localized("Reward in " + count + " s", "보상까지 " + count + "초")
-                                : ServiceOverlay::Localized("Reward earned", "보상 획득");
+  label->text = secondsLeft > 0 ? ServiceOverlay::Caption(&ServiceCaptions::adRewardIn, {secondsLeft})
+                                : ServiceOverlay::Caption(&ServiceCaptions::adRewardEarned);
 }
 
 void RewardedAds::Close() {

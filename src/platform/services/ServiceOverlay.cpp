@@ -85,6 +85,22 @@ Button* ServiceOverlay::AddButton(GameObject& parent, std::string name, std::str
   return button;
 }
 
+void ServiceOverlay::SetCaptions(ServiceCaptions terms) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->FacadeState<ServiceCaptions>() = std::move(terms);
+}
+
+const ServiceCaptions& ServiceOverlay::Captions() {
+  static const ServiceCaptions none;
+  Engine* engine = Engine::CurrentOrNull();
+  return engine != nullptr ? engine->FacadeState<ServiceCaptions>() : none;
+}
+
+std::string ServiceOverlay::Caption(std::string ServiceCaptions::*caption, std::initializer_list<FormatArg> args) {
+  const std::string& term = Captions().*caption;
+  if (term.empty()) return {};
+  return Localization::FormatTerm(term, args);
+}
+
 std::string ServiceOverlay::Localized(std::string_view english, std::string_view korean) {
   std::string language = Localization::CurrentLanguage();
   // Before the game's table is loaded the device's own language decides.

@@ -12,10 +12,9 @@ namespace deepdrill::platform {
 
 namespace {
 
-std::vector<StoreProduct>& CatalogueStorage() {
-  static std::vector<StoreProduct> catalogue = StoreKit::DefaultCatalogue();
-  return catalogue;
-}
+struct StoreCatalogue {
+  std::vector<StoreProduct> products;
+};
 
 }  // namespace
 
@@ -29,14 +28,15 @@ KitEvent<const std::string&>& StoreKit::PurchaseFailed() {
   return event;
 }
 
-std::vector<StoreProduct> StoreKit::DefaultCatalogue() {
-  return {{"Revive", "com.deepdrill.revive", StoreProductType::Consumable, "Revive Pack", "부활 아이템 팩", "$0.99",
-           "₩1,200"}};
+const std::vector<StoreProduct>& StoreKit::Catalogue() {
+  static const std::vector<StoreProduct> none;
+  Engine* engine = Engine::CurrentOrNull();
+  return engine != nullptr ? engine->FacadeState<StoreCatalogue>().products : none;
 }
 
-const std::vector<StoreProduct>& StoreKit::Catalogue() { return CatalogueStorage(); }
-
-void StoreKit::Configure(std::vector<StoreProduct> catalogue) { CatalogueStorage() = std::move(catalogue); }
+void StoreKit::Configure(std::vector<StoreProduct> catalogue) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->FacadeState<StoreCatalogue>().products = std::move(catalogue);
+}
 
 const StoreProduct* StoreKit::Find(std::string_view name) {
   for (const StoreProduct& product : Catalogue()) {
@@ -105,13 +105,13 @@ void StoreKit::Purchase(std::string_view name) {
   const StoreLocalizedData texts = *LocalizedData(name);
   GameObject* sheet = ServiceOverlay::Create("StoreSheet");
   GameObject* panel = ServiceOverlay::AddPanel(*sheet, {620.0f, 480.0f});
-  ServiceOverlay::AddLabel(*panel, "StoreTitle", ServiceOverlay::Localized("Confirm purchase", "구매 확인"),
+  ServiceOverlay::AddLabel(*panel, "StoreTitle", ServiceOverlay::Caption(&ServiceCaptions::purchaseTitle),
                            {0.0f, 160.0f}, {560.0f, 70.0f}, 44.0f, true);
   ServiceOverlay::AddLabel(*panel, "StoreProduct", texts.title, {0.0f, 70.0f}, {560.0f, 60.0f}, 36.0f);
   ServiceOverlay::AddLabel(*panel, "StorePrice", texts.priceText, {0.0f, 0.0f}, {560.0f, 60.0f}, 40.0f, true);
-  ServiceOverlay::AddButton(*panel, kCancelButtonName, ServiceOverlay::Localized("Cancel", "취소"),
+  ServiceOverlay::AddButton(*panel, kCancelButtonName, ServiceOverlay::Caption(&ServiceCaptions::purchaseCancel),
                             {-145.0f, -150.0f}, {250.0f, 90.0f}, false, [agent] { agent->Answer(false); });
-  ServiceOverlay::AddButton(*panel, kBuyButtonName, ServiceOverlay::Localized("Buy", "구매"), {145.0f, -150.0f},
+  ServiceOverlay::AddButton(*panel, kBuyButtonName, ServiceOverlay::Caption(&ServiceCaptions::purchaseBuy), {145.0f, -150.0f},
                             {250.0f, 90.0f}, true, [agent] { agent->Answer(true); });
   agent->sheet_ = sheet;
   agent->pendingProduct_ = productName;

@@ -1,6 +1,6 @@
 #pragma once
 // StoreKit: the in-app purchasing module of the mobile services kit. It holds the product
-// catalogue (the game sells one consumable, "Revive"), becomes initialised about a second
+// catalogue the game configures it with, becomes initialised about a second
 // after Initialize, and shows a purchase as a confirmation sheet ("StoreBuy",
 // "StoreCancel") whose answer is reported as the purchase completed or failed.
 
@@ -52,12 +52,11 @@ class StoreKit final : public Component {
   /// Raised on the main thread with the product name of each failed or cancelled purchase.
   static KitEvent<const std::string&>& PurchaseFailed();
 
-  /// The products the kit is configured with, in catalogue order: "Revive" unless replaced.
+  /// The products the kit of the current engine is configured with, in catalogue order;
+  /// none until the game configures it.
   static const std::vector<StoreProduct>& Catalogue();
-  /// Replaces the catalogue configuration (process-wide).
+  /// Replaces the catalogue of the current engine (none running: nothing).
   static void Configure(std::vector<StoreProduct> catalogue);
-  /// The game's own catalogue: the "Revive" pack.
-  static std::vector<StoreProduct> DefaultCatalogue();
 
   /// Starts the module; it reports initialised kInitDelaySec later. Again while starting
   /// or started: nothing.

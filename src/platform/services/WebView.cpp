@@ -99,22 +99,21 @@ void WebView::Rebuild() {
                                                 margins_[1] / scale);
   const float height = panel->GetComponent<RectTransform>()->Size().y;
   const float width = panel->GetComponent<RectTransform>()->Size().x;
-  ServiceOverlay::AddLabel(*panel, "WebViewTitle", ServiceOverlay::Localized("Web page", "웹 페이지"),
+  ServiceOverlay::AddLabel(*panel, "WebViewTitle", ServiceOverlay::Caption(&ServiceCaptions::webTitle),
                            {0.0f, height * 0.5f - 60.0f}, {width - 60.0f, 60.0f}, 36.0f, true);
   Text* address = ServiceOverlay::AddLabel(*panel, "WebViewAddress", "", {0.0f, height * 0.5f - 170.0f},
                                            {width - 60.0f, 150.0f}, kAddressFontSize);
   FitAddress(*address, url_, width - 60.0f);
   ServiceOverlay::AddLabel(*panel, "WebViewNotice",
-                           ServiceOverlay::Localized("This page opens in your browser.",
-                                                     "이 페이지는 브라우저에서 열려요."),
+                           ServiceOverlay::Caption(&ServiceCaptions::webNotice),
                            {0.0f, 40.0f}, {width - 60.0f, 100.0f}, 32.0f);
   ServiceOverlay::AddButton(*panel, kOpenInBrowserButtonName,
-                            ServiceOverlay::Localized("Open in browser", "브라우저로 열기"), {0.0f, -80.0f},
+                            ServiceOverlay::Caption(&ServiceCaptions::webOpenInBrowser), {0.0f, -80.0f},
                             {420.0f, 90.0f}, true, [page = url_] {
                               if (UrlLauncher::IsWebAddress(page)) UrlLauncher::Current().Open(page);
                             });
   const Ref<GameObject> self = &GetGameObject();
-  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Localized("Close", "닫기"),
+  ServiceOverlay::AddButton(*panel, kCloseButtonName, ServiceOverlay::Caption(&ServiceCaptions::close),
                             {0.0f, -height * 0.5f + 80.0f}, {300.0f, 86.0f}, false,
                             [self] { Engine::Current().Destroy(self.Get()); });
   overlay_ = overlay;

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/UiTestScene.h"
 #include "platform/services/EmbeddedBackend.h"
+#include "platform/services/ServiceOverlay.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -17,8 +18,15 @@ namespace {
 class BackendLeaderboardTest : public test::UiFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Localization::LoadFile(DEEPDRILL_SOURCE_DATA_DIR "/terms.json"));
-    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    ASSERT_TRUE(Localization::LoadJson(R"({"languages": ["English"], "terms": {
+        "Board_SignedOut": {"English": "Sign in first."},
+        "Board_Missing": {"English": "No such board."},
+        "Board_Empty": {"English": "Nobody yet."}}})"));
+    ServiceCaptions terms;
+    terms.leaderboardSignedOut = "Board_SignedOut";
+    terms.leaderboardMissing = "Board_Missing";
+    terms.leaderboardEmpty = "Board_Empty";
+    ServiceOverlay::SetCaptions(terms);
     EmbeddedBackend::Options options;
     options.passwordCost = PasswordHash::Minimum();
     options.rankings = {{"Best score", "Score", "val"}};
@@ -86,8 +94,8 @@ TEST_F(BackendLeaderboardTest, SaysWhyThereIsNothingToList) {
     const char* reason;
   };
   const Case cases[] = {
-      {"not signed in", "Best score", false, "Sign in to see the leaderboard."},
-      {"unknown ranking", "Weekly", true, "This leaderboard is not available."},
+      {"not signed in", "Best score", false, "Sign in first."},
+      {"unknown ranking", "Weekly", true, "No such board."},
   };
   for (const Case& c : cases) {
     if (c.signedIn) Player(std::string("p-") + c.name, "Solo", 5);

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/Text.h"
 #include "platform/services/ServiceOverlay.h"
 
@@ -112,16 +113,22 @@ TEST_F(RewardedAdsTest, TheOverlayGoesWithTheKitSoItsCloseButtonCannotCallAGoneK
 }
 
 TEST_F(RewardedAdsTest, TheCountdownLabelCountsTheWholeSecondsLeft) {
+  ASSERT_TRUE(Localization::LoadJson(R"({"languages": ["English"], "terms": {
+      "Left": {"English": "{0} left"}, "Done": {"English": "done"}}})"));
+  ServiceCaptions terms;
+  terms.adRewardIn = "Left";
+  terms.adRewardEarned = "Done";
+  ServiceOverlay::SetCaptions(terms);
   RewardedAds::Load();
   RunSeconds(RewardedAds::kLoadDelaySec + 0.1);
   ASSERT_TRUE(RewardedAds::Show());
   RunSeconds(2.1);
   const Text* label = Find("AdCountdown")->GetComponent<Text>();
-  EXPECT_NE(label->text.find('3'), std::string::npos) << label->text;
+  EXPECT_EQ(label->text, "3 left");
   EXPECT_NEAR(RewardedAds::SecondsLeft(), 2.9, 0.05);
   RunSeconds(3.0);
   EXPECT_EQ(RewardedAds::SecondsLeft(), 0.0);
-  EXPECT_EQ(label->text.find_first_of("0123456789"), std::string::npos) << label->text;
+  EXPECT_EQ(label->text, "done");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "platform/Text.h"
 #include "platform/UiBuilder.h"
 #include "platform/services/RewardedAds.h"
-#include "platform/services/WebView.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -67,30 +66,39 @@ TEST_F(ServiceOverlayTest, TheBackdropKeepsPressesFromTheGameAndThePanelsButtonT
   EXPECT_EQ(gameClicks, 1) << "closed, the overlay takes nothing";
 }
 
-// The ad and the web page speak Korean as the game does, in the polite "-요" style, never
-// in the formal "-니다".
-TEST_F(ServiceOverlayTest, KoreanOverlaysSpeakInTheGamesPoliteStyle) {
-  ASSERT_TRUE(Localization::LoadJson(R"({"languages": ["English", "Korean"], "terms": {}})"));
+// What the overlays say of their own accord is the program's: each caption is a term it
+// names; a caption it leaves unnamed shows empty, and a new engine starts with none.
+TEST_F(ServiceOverlayTest, CaptionsAreTheTermsTheProgramNamed) {
+  ASSERT_TRUE(Localization::LoadJson(R"({"languages": ["English", "Korean"], "terms": {
+      "Shut": {"English": "Shut", "Korean": "닫음"},
+      "Countdown": {"English": "{0} to go", "Korean": "{0} 남음"},
+      "Fine": {"English": "Fine", "Korean": "좋음"}}})"));
   ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
+  ServiceCaptions terms;
+  terms.close = "Shut";
+  terms.adRewardIn = "Countdown";
+  terms.ok = "Fine";
+  ServiceOverlay::SetCaptions(terms);
+  EXPECT_EQ(ServiceOverlay::Caption(&ServiceCaptions::close), "닫음");
+  EXPECT_EQ(ServiceOverlay::Caption(&ServiceCaptions::adRewardIn, {3}), "3 남음");
+
   RewardedAds::Load();
   RunSeconds(RewardedAds::kLoadDelaySec + 0.1);
   ASSERT_TRUE(RewardedAds::Show());
-  auto* page = Make("Page")->AddComponent<WebView>();
-  page->LoadURL("https://example.org");
-  page->SetVisibility(true);
   RunFrames(1);
+  const auto textOf = [](const char* name) {
+    GameObject* go = Find(name);
+    const Text* text = go != nullptr ? go->GetComponentInChildren<Text>() : nullptr;
+    return text != nullptr ? text->text : std::string("<none>");
+  };
+  EXPECT_EQ(textOf(RewardedAds::kCloseButtonName), "닫음");
+  EXPECT_EQ(textOf("AdCountdown"), std::to_string(static_cast<int>(RewardedAds::kCountdownSec)) + " 남음");
+  EXPECT_EQ(textOf("AdTitle"), "") << "a caption without a term";
 
-  std::vector<std::string> captions;
-  for (const Text* label : FindObjectsOfType<Text>()) {
-    if (label->text.find("https") == std::string::npos) captions.push_back(label->text);
-  }
-  ASSERT_GE(captions.size(), 6u) << "both overlays are up";
-  for (const std::string& caption : captions) {
-    EXPECT_EQ(caption.find("니다"), std::string::npos) << caption;
-  }
-  EXPECT_NE(std::find(captions.begin(), captions.end(), "끝까지 보면 보상을 받아요."), captions.end());
-  EXPECT_NE(std::find(captions.begin(), captions.end(), "이 페이지는 브라우저에서 열려요."), captions.end());
   ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+  RestartEngine();
+  EXPECT_EQ(ServiceOverlay::Captions().ok, "");
+  EXPECT_EQ(ServiceOverlay::Caption(&ServiceCaptions::ok), "");
 }
 
 }  // namespace

@@ -18,16 +18,22 @@
 namespace deepdrill::platform {
 namespace {
 
+// The catalogue of a made-up program, in both languages the kit speaks.
+std::vector<StoreProduct> GemsCatalogue() {
+  return {{"Gems", "org.example.gems", StoreProductType::Consumable, "Bag of Gems", "보석 주머니", "$1.99", "₩2,500"},
+          {"NoAds", "org.example.noads", StoreProductType::NonConsumable, "No Ads", "광고 제거", "$2.99", "₩3,900"}};
+}
+
 class StoreKitTest : public test::UiFixture {
  protected:
   void SetUp() override {
+    StoreKit::Configure(GemsCatalogue());
     completedId_ = StoreKit::PurchaseCompleted().Add([this](const std::string& name) { events_.push_back("+" + name); });
     failedId_ = StoreKit::PurchaseFailed().Add([this](const std::string& name) { events_.push_back("-" + name); });
   }
   void TearDown() override {
     StoreKit::PurchaseCompleted().Remove(completedId_);
     StoreKit::PurchaseFailed().Remove(failedId_);
-    StoreKit::Configure(StoreKit::DefaultCatalogue());
     UiFixture::TearDown();
   }
   void StartModule() {
@@ -49,17 +55,21 @@ TEST_F(StoreKitTest, TheModuleIsInitialisedAboutASecondAfterStarting) {
   EXPECT_TRUE(StoreKit::IsInitialized());
 }
 
-TEST_F(StoreKitTest, TheCatalogueSellsReviveWithItsStoreTexts) {
-  ASSERT_EQ(StoreKit::Catalogue().size(), 1u);
-  const StoreProduct& revive = StoreKit::Catalogue().front();
-  EXPECT_EQ(revive.name, "Revive");
-  EXPECT_EQ(revive.type, StoreProductType::Consumable);
-  EXPECT_FALSE(revive.storeId.empty());
-  const auto texts = StoreKit::LocalizedData("Revive");
+TEST_F(StoreKitTest, TheKitSellsWhatTheProgramConfiguredWithItsStoreTexts) {
+  ASSERT_EQ(StoreKit::Catalogue().size(), 2u);
+  EXPECT_EQ(StoreKit::Catalogue()[0].name, "Gems");
+  EXPECT_EQ(StoreKit::Catalogue()[1].type, StoreProductType::NonConsumable);
+  const auto texts = StoreKit::LocalizedData("Gems");
   ASSERT_TRUE(texts.has_value());
-  EXPECT_TRUE(texts->title == revive.titleEnglish || texts->title == revive.titleKorean) << texts->title;
-  EXPECT_TRUE(texts->priceText == revive.priceEnglish || texts->priceText == revive.priceKorean) << texts->priceText;
+  EXPECT_TRUE((texts->title == "Bag of Gems" && texts->priceText == "$1.99") ||
+              (texts->title == "보석 주머니" && texts->priceText == "₩2,500"))
+      << texts->title << " " << texts->priceText;
   EXPECT_FALSE(StoreKit::LocalizedData("Coins").has_value());
+
+  // A new engine is a new run: its kit sells nothing until the program says what.
+  RestartEngine();
+  EXPECT_TRUE(StoreKit::Catalogue().empty());
+  EXPECT_FALSE(StoreKit::LocalizedData("Gems").has_value());
 }
 
 TEST_F(StoreKitTest, TheSheetReportsTheAnswerForTheProductShown) {
@@ -68,14 +78,14 @@ TEST_F(StoreKitTest, TheSheetReportsTheAnswerForTheProductShown) {
     const char* event;
   };
   StartModule();
-  for (const Case& c : {Case{StoreKit::kBuyButtonName, "+Revive"}, Case{StoreKit::kCancelButtonName, "-Revive"}}) {
+  for (const Case& c : {Case{StoreKit::kBuyButtonName, "+Gems"}, Case{StoreKit::kCancelButtonName, "-Gems"}}) {
     events_.clear();
-    StoreKit::Purchase("Revive");
+    StoreKit::Purchase("Gems");
     ASSERT_TRUE(StoreKit::IsPurchasing()) << c.button;
     EXPECT_TRUE(events_.empty()) << c.button << ": nothing is reported before the answer";
     // The sheet shows the store's price text.
     const Text* price = Find("StorePrice")->GetComponent<Text>();
-    EXPECT_EQ(price->text, StoreKit::LocalizedData("Revive")->priceText);
+    EXPECT_EQ(price->text, StoreKit::LocalizedData("Gems")->priceText);
     GameObject* button = Find(c.button);
     ASSERT_NE(button, nullptr) << c.button;
     Tap(CentreOf(button));
@@ -87,7 +97,7 @@ TEST_F(StoreKitTest, TheSheetReportsTheAnswerForTheProductShown) {
 
 TEST_F(StoreKitTest, TheSheetGoesWithTheKitSoItsButtonsCannotCallAGoneKit) {
   StartModule();
-  StoreKit::Purchase("Revive");
+  StoreKit::Purchase("Gems");
   ASSERT_TRUE(StoreKit::IsPurchasing());
   GameObject* kit = Find("StoreKit");
   ASSERT_NE(kit, nullptr);
@@ -106,19 +116,20 @@ TEST_F(StoreKitTest, APurchaseThatCannotStartFailsAtOnceWithOneLogLine) {
     bool sheetUp;
   };
   const Case cases[] = {
-      {"module not initialised", false, "Revive", false},
+      {"module not initialised", false, "Gems", false},
       {"product not in the catalogue", true, "Coins", false},
-      {"another purchase showing", true, "Revive", true},
+      {"another purchase showing", true, "Gems", true},
   };
   for (const Case& c : cases) {
     test::EngineFixture::TearDown();
     // A fresh run for each case, as the module's state lasts one run.
     auto engine = std::make_unique<Engine>(FixtureConfig());
+    StoreKit::Configure(GemsCatalogue());
     if (c.started) {
       StoreKit::Initialize();
       engine->RunSeconds(StoreKit::kInitDelaySec + 0.1);
     }
-    if (c.sheetUp) StoreKit::Purchase("Revive");
+    if (c.sheetUp) StoreKit::Purchase("Gems");
     events_.clear();
     LogCapture log;
     StoreKit::Purchase(c.product);
