@@ -126,22 +126,19 @@ void DigGameManager::GameStart(bool isMissionMode, GameMode mode, int startHP, f
   if (camManager) camManager->GameStartListener();
   if (!character) return;
 
-  platform::Ref<DigGameManager> self(this);
-  auto ready = [self, isMissionMode, startHP, isGenHeal, limitTime, missionMaxVal, avoidMode, missionUIType,
-                selectMissionIndex]() {
-    DigGameManager* manager = self.Get();
-    if (manager == nullptr) return;
-    manager->EnterRunning();
-    if (manager->spawner && manager->character) {
-      const platform::Ref<platform::GameObject> drill(&manager->character->GetGameObject());
-      manager->spawner->GameStartListener(isGenHeal, avoidMode, drill);
+  auto ready = platform::WhileAlive(this, [isMissionMode, startHP, isGenHeal, limitTime, missionMaxVal, avoidMode,
+                                           missionUIType, selectMissionIndex](DigGameManager& manager) {
+    manager.EnterRunning();
+    if (manager.spawner && manager.character) {
+      const platform::Ref<platform::GameObject> drill(&manager.character->GetGameObject());
+      manager.spawner->GameStartListener(isGenHeal, avoidMode, drill);
     }
     if (UIManager* ui = UIManager::Instance()) {
-      const float fullDistance = manager->spawner ? manager->spawner->PatternFullDistance() : 0.0f;
-      ui->OpenGameUI(isMissionMode, startHP, manager->data.Stage, fullDistance, limitTime, missionUIType,
+      const float fullDistance = manager.spawner ? manager.spawner->PatternFullDistance() : 0.0f;
+      ui->OpenGameUI(isMissionMode, startHP, manager.data.Stage, fullDistance, limitTime, missionUIType,
                      MissionCV::GetMarkText(selectMissionIndex + 1, missionMaxVal));
     }
-  };
+  });
   character->GameStartListener(SelectedMissionIndex, startHP, data.WinCount, std::move(ready), startSpeedRate,
                                MissionCV::IsRealTimeCheckMission(SelectedMissionIndex + 1));
 }
@@ -216,18 +213,16 @@ void DigGameManager::EndStageRun(int curScore, std::function<void()> reviveCallb
   UIManager* ui = UIManager::Instance();
   if (ui == nullptr) return;
   ui->HideGameUI(true);
-  platform::Ref<DigGameManager> self(this);
-  ui->CreateResultUI(curScore, bestScore, [self, bestScore, revive = std::move(reviveCallback)](RetryType type) {
-    DigGameManager* manager = self.Get();
-    if (manager == nullptr) return;
+  auto answer = [bestScore, revive = std::move(reviveCallback)](DigGameManager& manager, RetryType type) {
     if (type == RetryType::UseItem || type == RetryType::ShowVideo) {
-      manager->EnterRunning();
+      manager.EnterRunning();
       if (UIManager* current = UIManager::Instance()) current->HideGameUI(false);
       if (revive) revive();
       return;
     }
-    manager->ForfeitStageRun(bestScore);
-  });
+    manager.ForfeitStageRun(bestScore);
+  };
+  ui->CreateResultUI(curScore, bestScore, platform::WhileAlive(this, std::move(answer)));
 }
 
 void DigGameManager::ForfeitStageRun(int bestScore) {
@@ -264,7 +259,6 @@ void DigGameManager::EndMissionRun(GameEndType endType) {
   }
 
   UIManager* ui = UIManager::Instance();
-  platform::Ref<DigGameManager> self(this);
   if (won) {
     if (data.Missions) {
       auto entry = std::find_if(data.Missions->begin(), data.Missions->end(),
@@ -273,17 +267,16 @@ void DigGameManager::EndMissionRun(GameEndType endType) {
     }
     if (ui != nullptr) {
       ui->PlayFirecracker();
-      ui->MissionClearMessageEffect(platform::Localization::Term("CompleteMission"), [self]() {
-        if (DigGameManager* manager = self.Get()) manager->Callback_GoFirstScene();
-      }, kMissionMessageSec);
+      ui->MissionClearMessageEffect(platform::Localization::Term("CompleteMission"),
+                                    platform::WhileAlive(this, &DigGameManager::Callback_GoFirstScene), kMissionMessageSec);
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->Play(sfx::kFirecracker, 0.0f, false);
     Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Success_{0}", number));
   } else {
     if (ui != nullptr) {
-      ui->MissionClearMessageEffect(platform::Localization::Term("FailMission"), [self]() {
-        if (DigGameManager* manager = self.Get()) manager->MissionFail_GoFirstScene();
-      }, kMissionMessageSec);
+      ui->MissionClearMessageEffect(platform::Localization::Term("FailMission"),
+                                    platform::WhileAlive(this, &DigGameManager::MissionFail_GoFirstScene),
+                                    kMissionMessageSec);
     }
     Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Fail_{0}", number));
   }
@@ -379,10 +372,7 @@ void DigGameManager::GoFirstScene(bool isRemoveToBackBtn) {
   if (isRemoveToBackBtn) {
     if (BackButtonManager* back = BackButtonManager::Instance()) back->Remove(1);
   }
-  platform::Ref<DigGameManager> self(this);
-  auto black = [self]() {
-    if (DigGameManager* manager = self.Get()) manager->GoFirstSceneCallback();
-  };
+  auto black = platform::WhileAlive(this, &DigGameManager::GoFirstSceneCallback);
   if (UIManager* ui = UIManager::Instance()) {
     ui->DoBlackScene(true, kFadeSec, std::move(black));
   } else {
@@ -465,14 +455,13 @@ void DigGameManager::CoinToAdvertise(int getRewardCount, std::function<void()> s
   SoundManager* sound = SoundManager::Instance();
   if (sound != nullptr) sound->SetBGMMute(true);
   Zembra::ExternalFunctions* services = Zembra::ExternalFunctions::Instance();
-  platform::Ref<DigGameManager> self(this);
-  auto watched = [self, getRewardCount, success = std::move(success)](Zembra::RewardAdResult result) {
-    DigGameManager* manager = self.Get();
-    if (manager != nullptr && result == Zembra::RewardAdResult::Complete) {
-      manager->data.Coin += getRewardCount;
-      manager->DataSave(false);
-      if (success) success();
-    }
+  auto reward = platform::WhileAlive(this, [getRewardCount, success = std::move(success)](DigGameManager& manager) {
+    manager.data.Coin += getRewardCount;
+    manager.DataSave(false);
+    if (success) success();
+  });
+  auto watched = [reward = std::move(reward)](Zembra::RewardAdResult result) mutable {
+    if (result == Zembra::RewardAdResult::Complete) reward();
     if (SoundManager* current = SoundManager::Instance()) current->SetBGMMute(false);
   };
   const bool accepted = services != nullptr && services->ShowVideo(std::move(watched));

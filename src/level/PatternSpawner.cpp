@@ -263,7 +263,6 @@ void PatternSpawner::PlaceBlockRow(const std::vector<int>& values) {
   const bool firstBlockRow = createdCount == 0;
   const int lastCell = static_cast<int>(values.size()) - 1;
   const GameMode mode = CurrentGameMode();
-  Ref<PatternSpawner> self(this);
 
   for (int i = 0; i <= lastCell; ++i) {
     Obstacle* block = GetObstacle();
@@ -277,10 +276,11 @@ void PatternSpawner::PlaceBlockRow(const std::vector<int>& values) {
 
     Ref<Obstacle> blockRef(block);
     const bool wallAllowed = !firstBlockRow && i != lastCell;
+    auto walls = [blockRef, wallAllowed](PatternSpawner& spawner, LineSpawnType type) {
+      spawner.SpawnLines(type, wallAllowed, blockRef);
+    };
     block->Initialize(mode, value, patternMaxStandardValue, star, BlockColors, BlockFontColor, Tf_Character,
-                      [self, blockRef, wallAllowed](LineSpawnType type) {
-                        if (PatternSpawner* spawner = self.Get()) spawner->SpawnLines(type, wallAllowed, blockRef);
-                      });
+                      platform::WhileAlive(this, walls));
   }
 }
 

@@ -101,10 +101,7 @@ platform::Coroutine GamecenterLeaderboardUI::Countdown(platform::DateTime curTim
 void GamecenterLeaderboardUI::LoadRank() {
   BackendManager* manager = BackendManager::Instance();
   if (manager == nullptr) return;
-  platform::Ref<GamecenterLeaderboardUI> self = this;
-  manager->LoadScore([self](int myRank, int rankCount, int score, std::string id) {
-    if (GamecenterLeaderboardUI* panel = self.Get()) panel->OnLoadRanking(myRank, rankCount, score, std::move(id));
-  });
+  manager->LoadScore(platform::WhileAlive(this, &GamecenterLeaderboardUI::OnLoadRanking));
 }
 
 void GamecenterLeaderboardUI::OnLoadRanking(int myRank, int rankCount, int score, std::string id) {

@@ -2,8 +2,10 @@
 // Ref<T>: the weak handle everyone but the owning scene holds to an object or component.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/Object.h"
 
@@ -34,5 +36,16 @@ class Ref {
   T* ptr_ = nullptr;
   std::shared_ptr<Lifetime> life_;
 };
+
+/// A callback for something that may call back after target is gone (a popup, a tween, a
+/// store, a timer): it calls fn with target first, then the callback's own arguments,
+/// while target lives, and does nothing once it is destroyed. fn is a member function of
+/// T or anything callable as fn(T&, args...).
+template <class T, class Fn>
+auto WhileAlive(T* target, Fn fn) {
+  return [ref = Ref<T>(target), fn = std::move(fn)](auto&&... args) mutable {
+    if (T* alive = ref.Get()) std::invoke(fn, *alive, std::forward<decltype(args)>(args)...);
+  };
+}
 
 }  // namespace deepdrill::platform

@@ -56,10 +56,7 @@ void CameraManager::GameStartListener() {
   platform::Tweens::DOLocalMoveY(GetTransform(), kPlayLocalY, kPlayLocalYSec);
   platform::Camera* camera = cam.Get();
   if (camera == nullptr) return;
-  platform::Ref<CameraManager> self(this);
-  auto setSize = [self](float size) {
-    if (CameraManager* manager = self.Get()) manager->SetOrthographicSize(size);
-  };
+  auto setSize = platform::WhileAlive(this, &CameraManager::SetOrthographicSize);
   platform::Tweens::CreateSequence()
       .SetLink(*camera)
       .Append(platform::Tweens::To([] { return kZoomFromSize; }, setSize, kZoomOvershootSize, kZoomOvershootSec)
@@ -71,13 +68,8 @@ void CameraManager::GameStartListener() {
 void CameraManager::EndAction(float duration) {
   if (platform::Camera* camera = cam.Get()) {
     platform::Ref<platform::Camera> cameraRef(camera);
-    platform::Ref<CameraManager> self(this);
-    platform::Tweens::To(
-        [cameraRef] { return cameraRef ? cameraRef->orthographicSize : kGoalSize; },
-        [self](float size) {
-          if (CameraManager* manager = self.Get()) manager->SetOrthographicSize(size);
-        },
-        kGoalSize, duration)
+    platform::Tweens::To([cameraRef] { return cameraRef ? cameraRef->orthographicSize : kGoalSize; },
+                         platform::WhileAlive(this, &CameraManager::SetOrthographicSize), kGoalSize, duration)
         .SetEase(platform::Ease::Linear)
         .SetLink(*camera);
   }

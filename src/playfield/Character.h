@@ -184,6 +184,8 @@ class Character : public platform::Component {
   void CheckMission();
   void CreateHoleCopy();
   void PlaySound(std::string_view key, float delaySec = 0.0f, bool loop = false);
+  // The sound manager the scene gave the drill, or the current one once that is gone.
+  SoundManager* Sounds() const;
 
   // CharacterSequences.cpp
   platform::Coroutine StartSequence(int startHP, int winCount, std::function<void()> settingCompleteCallback,

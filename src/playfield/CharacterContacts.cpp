@@ -70,9 +70,13 @@ void Notify(const Subscribers& subscribers, Args... args) {
 
 }  // namespace
 
+SoundManager* Character::Sounds() const {
+  if (SoundManager* given = soundManager.Get()) return given;
+  return SoundManager::Instance();
+}
+
 void Character::PlaySound(std::string_view key, float delaySec, bool loop) {
-  SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
-  if (sounds != nullptr) sounds->Play(key, delaySec, loop);
+  if (SoundManager* sounds = Sounds()) sounds->Play(key, delaySec, loop);
 }
 
 // [SECTION] Block hits and cadence
@@ -104,14 +108,12 @@ void Character::HitBlock(Obstacle& block) {
   UpdateScore(invincible ? block.curHP : 1);
   isBlockingTriggerBox = true;
   const float delaySec = BoxTriggerDelay();
-  Ref<Character> self(this);
   Ref<Obstacle> hitBlock(&block);
-  block.Attacked(invincible ? kBreakingDamage : 1, delaySec, [self] {
-    if (Character* character = self.Get()) {
-      character->isBlockingTriggerBox = false;
-      character->_boxTriggerDecreaseHitCount += 1;
-    }
-  });
+  auto answered = [](Character& character) {
+    character.isBlockingTriggerBox = false;
+    character._boxTriggerDecreaseHitCount += 1;
+  };
+  block.Attacked(invincible ? kBreakingDamage : 1, delaySec, platform::WhileAlive(this, answered));
   if (HP < 1) {
     killerBlock_ = hitBlock;
     Die();
@@ -134,20 +136,16 @@ void Character::Die() {
   if (UIManager* ui = UIManager::Instance()) {
     if (ui->gameUI && ui->gameUI->timer) ui->gameUI->timer->ForceQuitCoroutine();
   }
-  if (SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance()) sounds->CancelLoopSounds();
+  if (SoundManager* sounds = Sounds()) sounds->CancelLoopSounds();
   if (Go_RankTopEffect) Go_RankTopEffect->SetActive(false);
 
-  Ref<Character> self(this);
-  PlayAnimationAndWait("die", 1.0f, [self] {
-    Character* character = self.Get();
-    if (character == nullptr) return;
-    character->CreateHoleCopy();
-    if (DigGameManager* gm = character->gameManager.Get()) {
-      gm->GameEnd(GameEndType::Die, character->score, [self] {
-        if (Character* revived = self.Get()) revived->ReviveAction();
-      });
+  auto fallen = [](Character& character) {
+    character.CreateHoleCopy();
+    if (DigGameManager* gm = character.gameManager.Get()) {
+      gm->GameEnd(GameEndType::Die, character.score, platform::WhileAlive(&character, &Character::ReviveAction));
     }
-  });
+  };
+  PlayAnimationAndWait("die", 1.0f, platform::WhileAlive(this, fallen));
 }
 
 void Character::CreateHoleCopy() {
@@ -171,23 +169,21 @@ void Character::CreateHoleCopy() {
 
 void Character::ReviveAction() {
   PlaySound(sfx::kRevive);
-  Ref<Character> self(this);
-  PlayAnimationAndWait("revive", 0.0f, [self] {
-    Character* character = self.Get();
-    if (character == nullptr) return;
-    if (character->Go_RankTopEffect) character->Go_RankTopEffect->SetActive(UserRank::IsTopRanker());
-    character->PlaySound(sfx::kDigLoop, 0.0f, true);
-    character->IsTouch = false;
-    character->HP = CV::CharacterBaseHP;
-    character->SetHPText();
+  auto revived = [](Character& character) {
+    if (character.Go_RankTopEffect) character.Go_RankTopEffect->SetActive(UserRank::IsTopRanker());
+    character.PlaySound(sfx::kDigLoop, 0.0f, true);
+    character.IsTouch = false;
+    character.HP = CV::CharacterBaseHP;
+    character.SetHPText();
     // The block that killed the drill is cleared away. One the killing hit already broke
     // has gone back to its pool and is left alone.
-    Obstacle* killer = character->killerBlock_.Get();
-    character->killerBlock_.Reset();
+    Obstacle* killer = character.killerBlock_.Get();
+    character.killerBlock_.Reset();
     if (killer != nullptr && killer->GetGameObject().ActiveInHierarchy()) {
       killer->Attacked(kBreakingDamage, kBreakingDelaySec, {});
     }
-  });
+  };
+  PlayAnimationAndWait("revive", 0.0f, platform::WhileAlive(this, revived));
 }
 
 // [SECTION] Heals and fever
@@ -218,12 +214,8 @@ void Character::CheckHealObjects() {
     }
     heals.emplace_back(heal);
   }
-  Ref<Character> self(this);
   for (const Ref<HealObject>& heal : heals) {
-    if (!heal) continue;
-    heal->Heal([self](int value) {
-      if (Character* character = self.Get()) character->HealAction(value);
-    });
+    if (heal) heal->Heal(platform::WhileAlive(this, &Character::HealAction));
   }
 }
 
@@ -242,16 +234,12 @@ void Character::HealAction(int value) {
 void Character::OnFever() {
   if (Go_FeverParticle) Go_FeverParticle->SetActive(true);
   PlaySound(sfx::kRevive);
-  SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
-  if (sounds != nullptr) sounds->SetBGMPitch(1.3f);
+  if (SoundManager* sounds = Sounds()) sounds->SetBGMPitch(1.3f);
   if (MyAnimator) MyAnimator->SetBool("fever", true);
   _feverSpeedRate = feverSpeedRate;
   // Another star block restarts the fever's time rather than adding a second end.
   CancelInvoke();
-  Ref<Character> self(this);
-  Invoke("FeverEnd", static_cast<double>(CV::CharacterFeverTime), [self] {
-    if (Character* character = self.Get()) character->FeverEnd();
-  });
+  Invoke("FeverEnd", static_cast<double>(CV::CharacterFeverTime), platform::WhileAlive(this, &Character::FeverEnd));
   Notify(HPChangeCallback, kFeverAlertValue);
   isFeverMode = true;
 }
@@ -259,8 +247,7 @@ void Character::OnFever() {
 void Character::FeverEnd() {
   if (Go_FeverParticle) Go_FeverParticle->SetActive(false);
   if (!IsGoalLineArrive) PlaySound(sfx::kFeverEnd);
-  SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
-  if (sounds != nullptr) sounds->SetBGMPitch(1.0f);
+  if (SoundManager* sounds = Sounds()) sounds->SetBGMPitch(1.0f);
   isFeverMode = false;
   _feverSpeedRate = 1.0f;
   if (MyAnimator) MyAnimator->SetBool("fever", false);
@@ -288,11 +275,8 @@ void Character::CheckGoalLine() {
   if (Go_RankTopEffect) Go_RankTopEffect->SetActive(false);
   if (Go_DrillParticle) Go_DrillParticle->SetActive(false);
   ShowFireEffect(true);
-  Ref<Character> self(this);
-  Invoke("DirParticleDrop", 0.02, [self] {
-    if (Character* character = self.Get()) character->DirParticleDrop();
-  });
-  SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
+  Invoke("DirParticleDrop", 0.02, platform::WhileAlive(this, &Character::DirParticleDrop));
+  SoundManager* sounds = Sounds();
   if (sounds != nullptr) sounds->CancelLoopSounds();
   PlaySound(sfx::kEnterGoal);
   if (sounds != nullptr) sounds->BGMVolumeControl(0.2f, 0.3f);
@@ -300,9 +284,7 @@ void Character::CheckGoalLine() {
   if (Text_HP) Text_HP->SetText("");
   if (Tf_HPIcon) Tf_HPIcon->SetActive(false);
   if (DigGameManager* gm = gameManager.Get()) {
-    gm->GameClear(HP, score, [self] {
-      if (Character* character = self.Get()) character->FinishAction();
-    });
+    gm->GameClear(HP, score, platform::WhileAlive(this, &Character::FinishAction));
   }
 }
 

@@ -63,10 +63,7 @@ void CreateEffect(const platform::Template& effect, Vector3 position) {
 void Character::ScheduleIdleAnimation() {
   const float firstSec = platform::Random::Range(3.0f, 5.0f);
   const float everySec = platform::Random::Range(5.0f, 8.0f);
-  Ref<Character> self(this);
-  InvokeRepeating(kIdleInvokeName, firstSec, everySec, [self] {
-    if (Character* character = self.Get()) character->RandomIdleAnimation();
-  });
+  InvokeRepeating(kIdleInvokeName, firstSec, everySec, platform::WhileAlive(this, &Character::RandomIdleAnimation));
 }
 
 void Character::RandomIdleAnimation() {
@@ -197,8 +194,7 @@ platform::Coroutine Character::FinishSequence() {
   if (MyAnimator) MyAnimator->SetTrigger(platform::Format("success_{0}", platform::Random::Range(0, 3)));
   gm = gameManager.Get();
   if (gm != nullptr) gm->ClearActionCallback();
-  SoundManager* sounds = soundManager ? soundManager.Get() : SoundManager::Instance();
-  if (sounds != nullptr) sounds->BGMVolumeControl(0.5f, 0.5f);
+  if (SoundManager* sounds = Sounds()) sounds->BGMVolumeControl(0.5f, 0.5f);
 }
 
 // [SECTION] Looks and effects

@@ -83,9 +83,7 @@ void BackButtonManager::OnBackPressed() {
                                      platform::Localization::Term("UI_ExitMsg"),
                                      platform::Localization::Term("UI_Confirm"),
                                      platform::Localization::Term("UI_Cancel"),
-                                     [self = platform::Ref<BackButtonManager>(this)](bool ok) {
-                                       if (self) self->ExitCallback(ok);
-                                     },
+                                     platform::WhileAlive(this, &BackButtonManager::ExitCallback),
                                      false);
   if (!ExitPopup) IsQuitMessage = false;
 }

@@ -181,18 +181,17 @@ void MissionUI::OpenMissionStartUI(int number) {
   Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Select_{0}", number));
   UIManager* ui = UIManager::Instance();
   if (ui == nullptr) return;
-  platform::Ref<MissionUI> self(this);
-  ui->CreateConfirmPopup(
-      MissionCV::Title(number), MissionCV::Description(number), platform::Localization::Term("UI_Confirm"),
-      platform::Localization::Term("UI_Cancel"),
-      [self, number](bool ok) {
-        if (!ok) {
-          Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Cancel_{0}", number));
-          return;
-        }
-        if (MissionUI* screen = self.Get()) screen->OnMissionConfirmed(number);
-      },
-      true);
+  // A no is logged even when the screen went meanwhile; a yes only starts a screen still there.
+  auto answered = [number, confirmed = platform::WhileAlive(this, &MissionUI::OnMissionConfirmed)](bool ok) mutable {
+    if (!ok) {
+      Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Mission_Cancel_{0}", number));
+      return;
+    }
+    confirmed(number);
+  };
+  ui->CreateConfirmPopup(MissionCV::Title(number), MissionCV::Description(number),
+                         platform::Localization::Term("UI_Confirm"), platform::Localization::Term("UI_Cancel"),
+                         std::move(answered), true);
 }
 
 void MissionUI::OnMissionConfirmed(int number) {

@@ -123,14 +123,11 @@ void ResultUI::UseReviveItem() {
   if (services == nullptr) return;
   IsSelectPurchase = true;
   services->LogEvent("Touch_PurchaseReviveItem");
-  platform::Ref<ResultUI> self(this);
   // The facade forgets a declined request without a word (store not ready, offline): the
   // handler it keeps tells whether this one was taken. A declined one must not leave the
   // screen waiting for an answer that never comes.
   services->iapResult = nullptr;
-  services->Purchase("Revive", [self](Zembra::PurchaseResult result) {
-    if (ResultUI* screen = self.Get()) screen->OnPurchaseResult(result);
-  });
+  services->Purchase("Revive", platform::WhileAlive(this, &ResultUI::OnPurchaseResult));
   if (!services->iapResult) IsSelectPurchase = false;
 }
 

@@ -133,18 +133,16 @@ void SkinUI::BuySkin() {
   }
 
   // The skin named in the question is the one bought, even if the pager moved meanwhile.
+  auto answered = [index](SkinUI& shop, bool ok) {
+    if (!ok) return;
+    PlaySound(sfx::kBuy);
+    if (DigGameManager* manager = shop.gameManager.Get()) manager->BuySkin(index, true);
+    shop.SetUI();
+  };
   ui->CreateConfirmPopup(Localization::Term("UI_BuySkinTitle"),
                          Localization::FormatTerm("UI_BuySkinNote", {SkinCV::GetName(index)}),
                          Localization::Term("UI_Confirm"), Localization::Term("UI_Cancel"),
-                         [self = platform::Ref<SkinUI>(this), index](bool ok) {
-                           if (!ok) return;
-                           SkinUI* shop = self.Get();
-                           if (shop == nullptr) return;
-                           PlaySound(sfx::kBuy);
-                           if (DigGameManager* manager = shop->gameManager.Get()) manager->BuySkin(index, true);
-                           shop->SetUI();
-                         },
-                         true);
+                         platform::WhileAlive(this, answered), true);
 }
 
 void SkinUI::EquipSkin() {

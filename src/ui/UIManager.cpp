@@ -236,10 +236,7 @@ void UIManager::ShowVideo() {
   SetShown(GetBonusRewardBtn, false);
   DigGameManager* manager = DigGameManager::Instance();
   if (manager == nullptr) return;
-  platform::Ref<UIManager> self(this);
-  manager->CoinToAdvertise(CV::GetBonusCoinCount_Result, [self] {
-    if (UIManager* ui = self.Get()) ui->OnBonusVideoWatched();
-  });
+  manager->CoinToAdvertise(CV::GetBonusCoinCount_Result, platform::WhileAlive(this, &UIManager::OnBonusVideoWatched));
 }
 
 void UIManager::OnBonusVideoWatched() {

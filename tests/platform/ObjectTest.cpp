@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -277,6 +278,35 @@ TEST_F(ObjectTest, NamedOperationsCallTheMemberOfThatName) {
   EXPECT_TRUE(popup->CallOperation("Open"));
   EXPECT_EQ(popup->closes, 2);
   EXPECT_EQ(popup->opens, 1);
+}
+
+class Counter : public Component {
+ public:
+  int total = 0;
+  void Add(int n) { total += n; }
+};
+
+TEST_F(ObjectTest, AWhileAliveCallbackReachesItsTargetUntilTheTargetIsDestroyed) {
+  auto* counter = Make("counter")->AddComponent<Counter>();
+  std::function<void(int)> byMember = WhileAlive(counter, &Counter::Add);
+  int seen = 0;
+  std::function<void(int)> byFunction = WhileAlive(counter, [&seen](Counter& target, int n) {
+    target.Add(n * 10);
+    ++seen;
+  });
+  byMember(2);
+  byFunction(3);
+  EXPECT_EQ(counter->total, 32) << "both forms pass the callback's argument on";
+
+  // Destroy marks at once; the object stays in memory until the frame ends.
+  Destroy(counter);
+  byMember(5);
+  byFunction(5);
+  EXPECT_EQ(counter->total, 32) << "a target marked destroyed is not called";
+  RunFrames(1);
+  byMember(7);
+  byFunction(7);
+  EXPECT_EQ(seen, 1) << "a destroyed target is not called, at once or after the frame removed it";
 }
 
 TEST_F(ObjectTest, UnknownNamedOperationIsAProgrammingError) {
