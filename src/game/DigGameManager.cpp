@@ -40,6 +40,7 @@
 #include "playfield/LineObject.h"
 #include "playfield/Obstacle.h"
 #include "playfield/TailManager.h"
+#include "replay/RunObserver.h"
 #include "services/ExternalFunctions.h"
 #include "ui/BackButtonManager.h"
 #include "ui/Popup_Pause.h"
@@ -123,6 +124,8 @@ void DigGameManager::GameStart(bool isMissionMode, GameMode mode, int startHP, f
   IsMissionMode = isMissionMode;
   gameMode = mode;
   SelectedMissionIndex = selectMissionIndex;
+  // Before anything of the run happens: a replay takes the run's start from here.
+  RunObserver::NotifyRunStarting(*this);
   if (camManager) camManager->GameStartListener();
   if (!character) return;
 
@@ -180,6 +183,7 @@ void DigGameManager::GameClear(int curHP, int score, std::function<void()> callb
     data.Coin += 1;
     Setting::ContinousClearCount += 1;
     ContinousClearCount = Setting::ContinousClearCount;
+    IsRunCleared = true;
     if (score >= data.BestScore) data.BestScore = score;
     DataSave(false);
     Zembra::ExternalFunctions::LogEventIfPresent("GameSuccess");
@@ -260,6 +264,7 @@ void DigGameManager::EndMissionRun(GameEndType endType) {
 
   UIManager* ui = UIManager::Instance();
   if (won) {
+    IsRunCleared = true;
     if (data.Missions) {
       auto entry = std::find_if(data.Missions->begin(), data.Missions->end(),
                                 [number](const TORVEXMission& m) { return m.Number == number; });
@@ -369,6 +374,7 @@ void DigGameManager::GoFirstScene(bool isRemoveToBackBtn) {
   // ending together) would pop someone else's back handler and count the play twice.
   if (leaving_) return;
   leaving_ = true;
+  RunObserver::NotifyRunLeaving(*this);
   if (isRemoveToBackBtn) {
     if (BackButtonManager* back = BackButtonManager::Instance()) back->Remove(1);
   }

@@ -48,6 +48,7 @@ class DigGameManager : public platform::Component {
   // Stages cleared in a row; mirrors Setting::ContinousClearCount, which outlives the scene.
   int ContinousClearCount = 0;
   bool IsMissionEnd = false;  // the mission of this scene has ended; later reports are ignored
+  bool IsRunCleared = false;  // the run of this scene cleared its stage or won its mission
   static inline bool IsShowDeviceTimeErrorMsg = false;  // the clock warning was shown this run
 
   /// Seconds the device clock may differ from the server clock before the warning.

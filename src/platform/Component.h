@@ -58,6 +58,8 @@ class Component : public Object {
   /// Switches the component (OnEnable/OnDisable when its object is active); its coroutines
   /// and scheduled calls run on either way.
   void SetEnabled(bool enabled);
+  /// True once its Start has run.
+  bool HasStarted() const { return started_; }
   /// Enabled and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
 

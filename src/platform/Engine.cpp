@@ -219,11 +219,18 @@ void Engine::DontDestroyOnLoad(GameObject* gameObject) {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused == applicationPaused_) return;
   applicationPaused_ = paused;
+  ++applicationPauseChanges_;
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
     if (c->IsAlive() && c->enabledCalled_) c->OnApplicationPause(paused);
   }
+}
+
+bool Engine::SetFixedStepPhaseSec(double phaseSec) {
+  if (!(phaseSec >= 0.0 && phaseSec < config_.fixedStepSec)) return false;
+  fixedAccumulatorSec_ = phaseSec;
+  return true;
 }
 
 // [SECTION] Destruction

@@ -177,6 +177,15 @@ class Engine {
   void SetApplicationPaused(bool paused);
   /// The last state given to SetApplicationPaused.
   bool ApplicationPaused() const { return applicationPaused_; }
+  /// How often SetApplicationPaused has changed the state since the engine started.
+  std::int64_t ApplicationPauseChanges() const { return applicationPauseChanges_; }
+
+  /// Game time gathered towards the next fixed step, in seconds (0 up to one fixed step):
+  /// with the time of the frames to come it decides which frames run fixed steps.
+  double FixedStepPhaseSec() const { return fixedAccumulatorSec_; }
+  /// Sets that time (a run started again where it once started); values outside
+  /// [0, fixed step) or not a number are refused: false, nothing changed.
+  bool SetFixedStepPhaseSec(double phaseSec);
 
   /// The tween engine driven at step 5.
   TweenEngine& Tweens() { return *tweens_; }
@@ -299,6 +308,7 @@ class Engine {
   bool drawRequested_ = false;
   bool holdEveryFrameDraw_ = false;  // a step before the last of a displayed frame
   bool applicationPaused_ = false;
+  std::int64_t applicationPauseChanges_ = 0;
   int lastScreenWidthPx_ = 0;  // the size the components were last told of
   int lastScreenHeightPx_ = 0;
 

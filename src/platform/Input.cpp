@@ -65,14 +65,61 @@ void Input::FeedPadButton(PadButton button, bool down) {
 void Input::FeedPadAxis(PadAxis axis, float value) {
   if (Index(axis) >= kAxisCount) return;
   // NaN reads as centred: a broken report must not steer.
-  const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
-  pending_.push_back({EventKind::PadAxis, false, {}, static_cast<int>(axis), clamped});
+  pending_.push_back({EventKind::PadAxis, false, {}, static_cast<int>(axis), KeptAxis(value)});
 }
 
-void Input::FeedWheel(Vector2 notches) { pending_.push_back({EventKind::Wheel, false, notches, 0, 0.0f}); }
+void Input::FeedWheel(Vector2 notches) {
+  pending_.push_back({EventKind::Wheel, false, {KeptWheel(notches.x), KeptWheel(notches.y)}, 0, 0.0f});
+}
+
+Vector2 Input::KeptPosition(Vector2 pos) {
+  const auto keep = [](float v) {
+    if (std::isnan(v)) return 0.0f;
+    return std::round(std::clamp(v, -kPositionLimitPx, kPositionLimitPx) / kPositionStepPx) * kPositionStepPx;
+  };
+  return {keep(pos.x), keep(pos.y)};
+}
+
+float Input::KeptAxis(float value) {
+  if (std::isnan(value)) return 0.0f;
+  return std::round(std::clamp(value, -1.0f, 1.0f) / kAxisStep) * kAxisStep;
+}
+
+float Input::KeptWheel(float notches) {
+  if (std::isnan(notches)) return 0.0f;
+  return std::round(std::clamp(notches, -kWheelLimit, kWheelLimit) / kWheelStep) * kWheelStep;
+}
+
+Input::FrameState Input::CurrentFrameState() {
+  FrameState state{frame_.down, frame_.up, frame_.back, held_, position_};
+  for (std::size_t k = 0; k < kKeyCount; ++k) {
+    const std::uint32_t bit = 1u << k;
+    if (switches_.keyHeld[k]) state.switchesHeld |= bit;
+    if (switches_.keyDown[k]) state.switchesDown |= bit;
+    if (switches_.keyUp[k]) state.switchesUp |= bit;
+  }
+  for (std::size_t b = 0; b < kButtonCount; ++b) {
+    const std::uint32_t bit = 1u << (kKeyCount + b);
+    if (switches_.buttonHeld[b]) state.switchesHeld |= bit;
+    if (switches_.buttonDown[b]) state.switchesDown |= bit;
+    if (switches_.buttonUp[b]) state.switchesUp |= bit;
+  }
+  state.axes = axes_;
+  state.pads = padCount_;
+  state.wheel = wheel_;
+  return state;
+}
+
+void Input::FeedFrameState(const FrameState& state) {
+  pendingState_ = state;
+  pendingState_->position = KeptPosition(state.position);
+  for (float& axis : pendingState_->axes) axis = KeptAxis(axis);
+  pendingState_->wheel = {KeptWheel(state.wheel.x), KeptWheel(state.wheel.y)};
+}
 
 void Input::Reset() {
   pending_.clear();
+  pendingState_.reset();
   frame_ = unseenByFixed_ = carriedForFixed_ = fixed_ = {};
   inFixedStep_ = false;
   held_ = false;
@@ -100,11 +147,37 @@ void Input::BeginFrame() {
   switches_.buttonDown = {};
   switches_.buttonUp = {};
   wheel_ = {};
+  if (pendingState_) {
+    // A recorded frame: exactly as it was, whatever was fed meanwhile.
+    const FrameState& s = *pendingState_;
+    frame_ = {s.down, s.up, s.back};
+    held_ = s.held;
+    position_ = s.position;
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+      const std::uint32_t bit = 1u << k;
+      switches_.keyHeld[k] = (s.switchesHeld & bit) != 0;
+      switches_.keyDown[k] = (s.switchesDown & bit) != 0;
+      switches_.keyUp[k] = (s.switchesUp & bit) != 0;
+    }
+    for (std::size_t b = 0; b < kButtonCount; ++b) {
+      const std::uint32_t bit = 1u << (kKeyCount + b);
+      switches_.buttonHeld[b] = (s.switchesHeld & bit) != 0;
+      switches_.buttonDown[b] = (s.switchesDown & bit) != 0;
+      switches_.buttonUp[b] = (s.switchesUp & bit) != 0;
+    }
+    axes_ = s.axes;
+    padCount_ = s.pads;
+    wheel_ = s.wheel;
+    pending_.clear();
+    pendingState_.reset();
+    unseenByFixed_ = frame_;
+    return;
+  }
   for (const Event& e : pending_) {
     const auto i = static_cast<std::size_t>(e.index);
     switch (e.kind) {
       case EventKind::Pointer:
-        position_ = e.pos;
+        position_ = KeptPosition(e.pos);
         if (e.down && !held_) frame_.down = true;
         if (!e.down && held_) frame_.up = true;
         held_ = e.down;

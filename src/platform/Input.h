@@ -12,9 +12,15 @@
 // press made while time is frozen from acting once it runs again. At 60 frames per second
 // and normal speed, one of any two frames has a fixed step. The pointer's edges behave the
 // same way.
+//
+// Positions, axes and wheel travel are kept on fine grids (a quarter pixel, 1/4096 of a
+// stick's reach, 1/64 of a notch): finer than any hand, and exactly what a recording of a
+// frame's input holds, so a recorded frame played again reads the same to the last bit.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Math.h"
@@ -111,6 +117,46 @@ class Input {
   /// Feeds wheel travel in notches (added up over the frame).
   static void FeedWheel(Vector2 notches);
 
+  static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+  static constexpr std::size_t kButtonCount = static_cast<std::size_t>(PadButton::Count);
+  static constexpr std::size_t kAxisCount = static_cast<std::size_t>(PadAxis::Count);
+
+  /// Positions are kept as whole multiples of this many pixels.
+  static constexpr float kPositionStepPx = 0.25f;
+  /// Farthest a kept position lies from the origin on either axis, in pixels.
+  static constexpr float kPositionLimitPx = 65536.0f;
+  /// Axis positions are kept as whole multiples of this.
+  static constexpr float kAxisStep = 1.0f / 4096.0f;
+  /// Wheel travel is kept as whole multiples of this many notches, at most kWheelLimit a frame.
+  static constexpr float kWheelStep = 1.0f / 64.0f;
+  static constexpr float kWheelLimit = 4096.0f;
+  /// pos as the pointer keeps it: on the grid, within the limit (not a number reads as 0).
+  static Vector2 KeptPosition(Vector2 pos);
+
+  /// Everything a frame's readers see of the input: the pointer, the back key, the keys and
+  /// the controller's buttons (one bit each: a key at its Key's index, a button at
+  /// kKeyCount plus its PadButton's index), the axes, the controllers connected and the wheel.
+  struct FrameState {
+    bool down = false;  // the pointer went down during the frame
+    bool up = false;    // the pointer went up during the frame
+    bool back = false;  // the back key was pressed during the frame
+    bool held = false;  // the pointer is down at the end of the frame's input
+    Vector2 position;   // kept pointer position
+    std::uint32_t switchesHeld = 0;
+    std::uint32_t switchesDown = 0;
+    std::uint32_t switchesUp = 0;
+    std::array<float, kAxisCount> axes{};  // as fed, on the axis grid
+    int pads = 0;
+    Vector2 wheel;  // on the wheel grid
+    bool operator==(const FrameState&) const = default;
+  };
+  static_assert(kKeyCount + kButtonCount <= 32, "every key and button has its bit in a FrameState");
+  /// The state of the current frame (of the last one, between frames).
+  static FrameState CurrentFrameState();
+  /// Makes the next frame's input exactly state, instead of the events fed for it (they
+  /// are dropped): a recorded frame played again. Values are kept on their grids.
+  static void FeedFrameState(const FrameState& state);
+
  private:
   friend class Engine;
   enum class EventKind { Pointer, BackKey, Key, PadAttached, PadButton, PadAxis, Wheel };
@@ -136,9 +182,6 @@ class Input {
     bool up;
     bool back;
   };
-  static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
-  static constexpr std::size_t kButtonCount = static_cast<std::size_t>(PadButton::Count);
-  static constexpr std::size_t kAxisCount = static_cast<std::size_t>(PadAxis::Count);
   // Held, went down, went up, per key or button.
   struct Switches {
     std::array<bool, kKeyCount> keyHeld;
@@ -150,7 +193,11 @@ class Input {
   };
   static void ApplySwitch(bool down, bool& held, bool& wentDown, bool& wentUp);
 
+  static float KeptAxis(float value);
+  static float KeptWheel(float notches);
+
   static inline std::vector<Event> pending_;
+  static inline std::optional<FrameState> pendingState_;
   static inline Edges frame_{};          // this frame's edges
   static inline Edges unseenByFixed_{};    // this frame's edges no fixed step has reported yet
   static inline Edges carriedForFixed_{};  // the same for the last frame; dropped after this one

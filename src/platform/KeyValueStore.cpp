@@ -466,6 +466,11 @@ KeyValueStore& KeyValueStore::Active() {
   return *fallback;
 }
 
+KeyValueStore* KeyValueStore::ActiveOrNull() {
+  std::lock_guard lock(ActiveMutex());
+  return gActive;
+}
+
 void KeyValueStore::SetActive(KeyValueStore* store) {
   std::lock_guard lock(ActiveMutex());
   gActive = store;

@@ -100,6 +100,8 @@ class KeyValueStore {
   /// The store that game code uses, set by start-up; an in-memory store made on first use
   /// when none was set.
   static KeyValueStore& Active();
+  /// The store set by SetActive, or nullptr while the fallback serves.
+  static KeyValueStore* ActiveOrNull();
   /// Makes store the active one (not owned; it must outlive its use); nullptr: back to the fallback.
   static void SetActive(KeyValueStore* store);
 

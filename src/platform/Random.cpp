@@ -21,6 +21,10 @@ float Random::Range(float minInclusive, float maxInclusive) { return Shared().Ra
 
 float Random::Value() { return Shared().Value(); }
 
+SeededRandom::State Random::GetState() { return Shared().GetState(); }
+
+bool Random::SetState(const SeededRandom::State& state) { return Shared().SetState(state); }
+
 Vector3 Random::InsideUnitSphere() {
   // Rejection from the cube keeps the points uniform over the ball.
   for (;;) {

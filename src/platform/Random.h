@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Math.h"
+#include "platform/SeededRandom.h"
 
 namespace deepdrill::platform {
 
@@ -21,6 +22,11 @@ class Random {
   static float Value();
   /// Uniform point inside the ball of radius 1 (its surface included).
   static Vector3 InsideUnitSphere();
+
+  /// The shared generator's whole state, so a run can be started again from this point.
+  static SeededRandom::State GetState();
+  /// Goes on from a state GetState gave; false (nothing changed) for one no generator has.
+  static bool SetState(const SeededRandom::State& state);
 };
 
 }  // namespace deepdrill::platform

@@ -42,6 +42,12 @@ void SeededRandom::SeedState(std::uint64_t seed) {
   if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
 }
 
+bool SeededRandom::SetState(const State& state) {
+  if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+  for (std::size_t i = 0; i < state.size(); ++i) state_[i] = state[i];
+  return true;
+}
+
 std::uint32_t SeededRandom::NextUInt() {
   // xoshiro128**
   const std::uint32_t result = RotateLeft(state_[1] * 5u, 7) * 9u;

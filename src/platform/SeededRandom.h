@@ -2,6 +2,7 @@
 // A small seeded generator (xoshiro128**) with our own mapping to ranges, so one seed gives
 // the same draws with every compiler and standard library.
 
+#include <array>
 #include <cstdint>
 
 namespace deepdrill::platform {
@@ -22,6 +23,13 @@ class SeededRandom {
   float Value();
   /// The next raw 32 bits.
   std::uint32_t NextUInt();
+
+  /// The whole state: a generator given it draws on exactly as this one would.
+  using State = std::array<std::uint32_t, 4>;
+  State GetState() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+  /// A generator that goes on from state; false (and nothing changed) for the all-zero
+  /// state, from which the generator would draw zeros for ever.
+  bool SetState(const State& state);
 
  private:
   SeededRandom() = default;

@@ -41,6 +41,8 @@ class MissionUI : public platform::Component {
   void Initialize(bool isAnimation);
   // Tile press, or the reload after a failed mission: the confirmation popup of number.
   void OpenMissionStartUI(int number);
+  // Yes to number's confirmation: the start panel of that mission, the camera on the drill.
+  void OnMissionConfirmed(int number);
   // Start panel press: runs the confirmed mission and closes the screen.
   void MissionStart();
   // Back button and back key: slides out and returns to the start screen.
@@ -64,7 +66,6 @@ class MissionUI : public platform::Component {
   float OffScreenY() const;
   void LayOutAndSlideIn();
   void PanCameraUp();
-  void OnMissionConfirmed(int number);
 
   platform::Tween slide_;  // the list's slide in or out while it runs
   bool exiting_ = false;   // the slide out is under way; further exits are ignored

@@ -22,6 +22,7 @@ struct ServiceState {
   std::ofstream file;
   bool fileFailed = false;  // warned once for this folder; events stay in memory
   bool holding = false;     // lines wait in held until CommitHeld
+  bool muted = false;       // events are dropped
   std::vector<std::string> held;
   std::deque<std::string> recent;
 };
@@ -112,6 +113,7 @@ void AnalyticsService::LogEvent(std::string_view name, std::span<const Analytics
 
   ServiceState& state = State();
   std::lock_guard lock(state.mutex);
+  if (state.muted) return;
   if (state.holding) {
     state.held.push_back(line);
   } else if (std::ofstream* file = EventsFile(state)) {
@@ -126,6 +128,18 @@ void AnalyticsService::LogEvent(std::string_view name, std::span<const Analytics
   }
   state.recent.push_back(std::move(line));
   if (state.recent.size() > kRecentCapacity) state.recent.pop_front();
+}
+
+void AnalyticsService::SetMuted(bool muted) {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.muted = muted;
+}
+
+bool AnalyticsService::IsMuted() {
+  ServiceState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.muted;
 }
 
 std::vector<std::string> AnalyticsService::RecentEvents() {

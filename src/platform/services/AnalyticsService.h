@@ -47,6 +47,11 @@ class AnalyticsService {
   /// before the call returns; a file that cannot be written logs one warning per folder.
   static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters = {});
 
+  /// While muted, events are dropped: neither written nor kept (a replay's play is no play
+  /// of the player's).
+  static void SetMuted(bool muted);
+  static bool IsMuted();
+
   /// The latest event lines (at most kRecentCapacity), oldest first, exactly as written.
   static std::vector<std::string> RecentEvents();
   /// Forgets the lines RecentEvents would return; the file is untouched.

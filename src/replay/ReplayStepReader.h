@@ -1,0 +1,37 @@
+#pragma once
+// Unpacks a run's steps one by one from its replay file (see Replay.h), checking each:
+// a step the game's input could never have made is damage, not input.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "replay/Replay.h"
+
+namespace deepdrill {
+
+class ReplayStepReader {
+ public:
+  /// Reads packed; the text must outlive the reader.
+  explicit ReplayStepReader(std::string_view packed) : packed_(packed) {}
+  /// The next step; false at the end or at a damaged step (then Error() says why).
+  bool Next(ReplayStep& step);
+  /// True once every byte has been read as whole steps.
+  bool AtEnd() const { return quiet_ == 0 && offset_ >= packed_.size(); }
+  /// Why the last Next failed on damage; empty at a clean end.
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(std::string message);
+  bool ReadVarint(std::uint64_t& value);
+  bool ReadMove(float& coordinate);
+  bool ReadSize(int& px);
+
+  std::string_view packed_;
+  std::size_t offset_ = 0;
+  std::int64_t quiet_ = 0;  // quiet steps still to hand out
+  platform::Input::FrameState last_;
+  std::string error_;
+};
+
+}  // namespace deepdrill

@@ -1,0 +1,65 @@
+#include "replay/ReplayStepWriter.h"
+
+#include <cmath>
+
+#include "replay/ReplayStepCodes.h"
+
+namespace deepdrill {
+
+void ReplayStepWriter::Add(const ReplayStep& step) {
+  const platform::Input::FrameState& in = step.input;
+  ++count_;
+  const bool quiet = !in.down && !in.up && !in.back && in.held == last_.held && in.position == last_.position &&
+                     step.pauseChanges <= 0 && step.screenWidthPx <= 0;
+  if (quiet) {
+    ++quiet_;
+    return;
+  }
+  AppendQuiet(packed_, quiet_);
+  quiet_ = 0;
+
+  const std::int64_t dx = replay_codes::QuarterPixels(in.position.x) - replay_codes::QuarterPixels(last_.position.x);
+  const std::int64_t dy = replay_codes::QuarterPixels(in.position.y) - replay_codes::QuarterPixels(last_.position.y);
+  const bool extras = step.pauseChanges > 0 || step.screenWidthPx > 0;
+  std::uint8_t flags = 0;
+  if (in.down) flags |= replay_codes::kDown;
+  if (in.up) flags |= replay_codes::kUp;
+  if (in.held) flags |= replay_codes::kHeld;
+  if (in.back) flags |= replay_codes::kBack;
+  if (dx != 0) flags |= replay_codes::kMoveX;
+  if (dy != 0) flags |= replay_codes::kMoveY;
+  if (extras) flags |= replay_codes::kExtras;
+  packed_.push_back(static_cast<char>(flags));
+  if (dx != 0) replay_codes::AppendVarint(packed_, replay_codes::ZigZag(dx));
+  if (dy != 0) replay_codes::AppendVarint(packed_, replay_codes::ZigZag(dy));
+  if (extras) {
+    std::uint8_t more = 0;
+    if (step.pauseChanges > 0) more |= replay_codes::kPauseChanges;
+    if (step.screenWidthPx > 0) more |= replay_codes::kScreenSize;
+    packed_.push_back(static_cast<char>(more));
+    if (step.pauseChanges > 0) replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.pauseChanges));
+    if (step.screenWidthPx > 0) {
+      replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.screenWidthPx));
+      replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.screenHeightPx));
+    }
+  }
+  last_ = in;
+}
+
+std::string ReplayStepWriter::Packed() const {
+  std::string out = packed_;
+  AppendQuiet(out, quiet_);
+  return out;
+}
+
+void ReplayStepWriter::AppendQuiet(std::string& out, std::int64_t quiet) {
+  if (quiet <= 0) return;
+  if (quiet <= replay_codes::kShortQuietMax) {
+    out.push_back(static_cast<char>(replay_codes::kQuiet | (quiet - 1)));
+    return;
+  }
+  out.push_back(static_cast<char>(replay_codes::kLongQuiet));
+  replay_codes::AppendVarint(out, static_cast<std::uint64_t>(quiet - replay_codes::kLongQuietBase));
+}
+
+}  // namespace deepdrill
