@@ -7,6 +7,15 @@
 
 namespace deepdrill {
 
+namespace {
+
+// Game time is a sum of steps, rounded a little differently the further the clock stands
+// from 0: a second is over only once it is passed by more than that, so the ticks fall on
+// the same steps of a run whenever the run started.
+constexpr double kRoundingSec = 1e-9;
+
+}  // namespace
+
 std::string DigGameTimer::FormatSeconds(int seconds) {
   if (seconds < 0) seconds = 0;
   return platform::Format("{0:D2}:{1:D2}", seconds / 60, seconds % 60);
@@ -49,7 +58,7 @@ platform::Coroutine DigGameTimer::Countdown() {
     }
     if (manager->IsPause) {
       secondLengthSec_ += platform::Time::FixedDeltaTime();
-    } else if (platform::Time::TimeSec() - secondStartSec_ > secondLengthSec_) {
+    } else if (platform::Time::TimeSec() - secondStartSec_ > secondLengthSec_ + kRoundingSec) {
       secondLengthSec_ = 1.0;
       elapsedSec_ += 1;
       secondStartSec_ = platform::Time::TimeSec();

@@ -228,7 +228,7 @@ void Engine::SetApplicationPaused(bool paused) {
 }
 
 bool Engine::SetFixedStepPhaseSec(double phaseSec) {
-  if (!(phaseSec >= 0.0 && phaseSec < config_.fixedStepSec)) return false;
+  if (!(phaseSec >= 0.0 && phaseSec < config_.fixedStepSec + kMaxFrameSec)) return false;
   fixedAccumulatorSec_ = phaseSec;
   return true;
 }

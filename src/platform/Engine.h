@@ -180,11 +180,12 @@ class Engine {
   /// How often SetApplicationPaused has changed the state since the engine started.
   std::int64_t ApplicationPauseChanges() const { return applicationPauseChanges_; }
 
-  /// Game time gathered towards the next fixed step, in seconds (0 up to one fixed step):
+  /// Game time gathered towards the next fixed step, in seconds (below one fixed step
+  /// between frames; inside a frame before its fixed steps, the frame's time is in it too):
   /// with the time of the frames to come it decides which frames run fixed steps.
   double FixedStepPhaseSec() const { return fixedAccumulatorSec_; }
-  /// Sets that time (a run started again where it once started); values outside
-  /// [0, fixed step) or not a number are refused: false, nothing changed.
+  /// Sets that time (a run started again where it once started); a value below 0, from a
+  /// fixed step plus the longest frame on, or not a number is refused: false, nothing changed.
   bool SetFixedStepPhaseSec(double phaseSec);
 
   /// The tween engine driven at step 5.

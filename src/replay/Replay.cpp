@@ -33,6 +33,8 @@ constexpr std::size_t kDigestHexChars = 2 * platform::Sha256::kDigestSize;
 // Far above any stage, score or count the ladder reaches, and far below the edges of an int.
 constexpr int kMaxCount = 100'000'000;
 constexpr double kFixedStepSec = 0.02;
+// A run starts inside a frame of one step, whose time is gathered before its fixed steps.
+constexpr double kMaxFixedStepPhaseSec = kFixedStepSec + 1.0 / 60.0 + 1e-9;
 constexpr int kMinScreenPx = 64;
 constexpr int kMaxScreenPx = 8192;
 constexpr int kMaxHeaderDepth = 3;
@@ -90,7 +92,10 @@ std::string RunStartState::Impossible() const {
   if (outside(screenWidthPx, kMinScreenPx, kMaxScreenPx) || outside(screenHeightPx, kMinScreenPx, kMaxScreenPx)) {
     return "a screen of " + std::to_string(screenWidthPx) + "x" + std::to_string(screenHeightPx);
   }
-  if (!(fixedStepPhaseSec >= 0.0 && fixedStepPhaseSec < kFixedStepSec)) return "a fixed step phase outside one step";
+  if (!(fixedStepPhaseSec >= 0.0 && fixedStepPhaseSec < kMaxFixedStepPhaseSec)) {
+    return "a fixed step phase beyond a step and a frame";
+  }
+  if (platform::Input::KeptPosition(pointerPx) != pointerPx) return "a pointer off the grid or beyond reach";
   if ((random[0] | random[1] | random[2] | random[3]) == 0) return "a random generator state no generator has";
   return {};
 }
@@ -115,6 +120,7 @@ ordered_json HeaderJson(const Replay& r) {
       {"lowHPAlert", s.lowHPAlert}, {"language", s.language},
       {"online", s.online},       {"appPaused", s.appPaused},
       {"fixedStepPhase", s.fixedStepPhaseSec}, {"random", RandomHex(s.random)},
+      {"pointer", {s.pointerHeld, s.pointerPx.x, s.pointerPx.y}},
   };
   ordered_json outcome = {{"score", r.outcome.score},
                           {"cleared", r.outcome.cleared},
@@ -242,6 +248,18 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
       Member(st, "online", s.online, &why) && Member(st, "appPaused", s.appPaused, &why) &&
       Member(st, "fixedStepPhase", s.fixedStepPhaseSec, &why) && Member(st, "random", random, &why);
   if (!startRead) return fail(ReplayError::Kind::Damaged, why);
+  const auto pointerIt = st.find("pointer");
+  if (pointerIt == st.end() || !pointerIt->is_array() || pointerIt->size() != 3 || !(*pointerIt)[0].is_boolean() ||
+      !(*pointerIt)[1].is_number() || !(*pointerIt)[2].is_number()) {
+    return fail(ReplayError::Kind::Damaged, "the header's \"pointer\" is not held, x and y");
+  }
+  s.pointerHeld = (*pointerIt)[0].get<bool>();
+  // Beyond a float's range a number is no pixel; it is kept as not a number and refused.
+  const auto pixel = [](const json& v) {
+    const double d = v.get<double>();
+    return std::abs(d) <= 1e30 ? static_cast<float>(d) : std::numeric_limits<float>::quiet_NaN();
+  };
+  s.pointerPx = {pixel((*pointerIt)[1]), pixel((*pointerIt)[2])};
   const std::int64_t width = (*screenIt)[0].get<std::int64_t>();
   const std::int64_t height = (*screenIt)[1].get<std::int64_t>();
   s.screenWidthPx = static_cast<int>(std::clamp<std::int64_t>(width, -1, kMaxScreenPx + 1));
@@ -290,7 +308,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
   }
 
   // Every step is read once here, so a player of the file meets no damage halfway.
-  ReplayStepReader reader(r.packedSteps);
+  ReplayStepReader reader(r.packedSteps, s.pointerHeld, s.pointerPx);
   ReplayStep step;
   std::int64_t count = 0;
   while (reader.Next(step)) {

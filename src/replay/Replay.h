@@ -8,8 +8,8 @@
 // bytes each, big-endian) and the SHA-256 of everything before it (32 bytes). A ten-minute
 // run takes a few tens of kilobytes. The header names nothing of the device or the player.
 //
-// Packed steps: each step is told against the one before it (the first against a pointer
-// up at 0,0). A byte with its top bit set stands for quiet steps, which only repeat the
+// Packed steps: each step is told against the one before it (the first against the
+// pointer of the start state). A byte with its top bit set stands for quiet steps, which only repeat the
 // last held state: 0x80 + n for n + 1 of them (n up to 126), 0xFF followed by a varint for
 // 128 more than it says. Any other byte starts one step: bit 0 the pointer went down, 1 it
 // went up, 2 it is held, 3 the back key, 4 and 5 the pointer moved in x, y (a zigzag varint
@@ -48,7 +48,12 @@ struct RunStartState {
   bool appPaused = false;
   int screenWidthPx = 720;
   int screenHeightPx = 1280;
-  double fixedStepPhaseSec = 0.0;  // game time gathered towards the next fixed step
+  // Game time gathered towards the next fixed step as the run started (inside the frame
+  // that started it, its own time included).
+  double fixedStepPhaseSec = 0.0;
+  // The pointer as the step before the run's first left it: the steps are told against it.
+  bool pointerHeld = false;
+  platform::Vector2 pointerPx;
   platform::SeededRandom::State random{};
 
   /// Why the game could never start a run from this state; empty when it could.

@@ -50,7 +50,8 @@ ReplaySandbox::ReplaySandbox(const RunStartState& start) {
   store_->SetInt(StoredKeys::kLowHPAlert, start.lowHPAlert ? 1 : 0);
 
   previousBackend_ = platform::BackendClient::Default();
-  platform::BackendClient::SetDefault(std::make_shared<platform::EmbeddedBackend>(platform::EmbeddedBackend::Options{}));
+  backend_ = std::make_shared<platform::EmbeddedBackend>(platform::EmbeddedBackend::Options{});
+  platform::BackendClient::SetDefault(backend_);
   previousLanguage_ = platform::Localization::CurrentLanguage();
   platform::Localization::SetCurrentLanguage(start.language);
   previousOnline_ = platform::Application::IsInternetReachable();
@@ -75,6 +76,7 @@ ReplaySandbox::ReplaySandbox(const RunStartState& start) {
 }
 
 ReplaySandbox::~ReplaySandbox() {
+  backend_->WaitIdle();
   Setting::GameContinuousPlayingCount = previousPlayingCount_;
   Setting::MissionFailNumber = previousMissionFail_;
   Setting::PastSelectedBGIndex = previousBGIndex_;

@@ -13,6 +13,7 @@
 
 namespace deepdrill::platform {
 class BackendClient;
+class EmbeddedBackend;
 }  // namespace deepdrill::platform
 
 namespace deepdrill {
@@ -28,9 +29,13 @@ class ReplaySandbox {
 
   /// The replay's own store.
   platform::KeyValueStore& Store() { return *store_; }
+  /// The replay's own online service; a frame loop that waits for its answers after every
+  /// frame plays the same way every time.
+  platform::EmbeddedBackend& Backend() { return *backend_; }
 
  private:
   std::unique_ptr<platform::KeyValueStore> store_;
+  std::shared_ptr<platform::EmbeddedBackend> backend_;
   platform::KeyValueStore* previousStore_ = nullptr;
   std::shared_ptr<platform::BackendClient> previousBackend_;
   std::string previousLanguage_;

@@ -58,6 +58,8 @@ class ReplaySession final : public RunObserver {
   bool Finished() const { return phase_ == Phase::Finished; }
   const ReplayResult& Result() const { return result_; }
   const Replay& GetReplay() const { return replay_; }
+  /// The sandbox the replay plays in.
+  ReplaySandbox& Sandbox() { return *sandbox_; }
   /// Steps fed so far.
   std::int64_t StepsFed() const { return fed_; }
 

@@ -12,8 +12,10 @@ namespace deepdrill {
 
 class ReplayStepReader {
  public:
-  /// Reads packed; the text must outlive the reader.
-  explicit ReplayStepReader(std::string_view packed) : packed_(packed) {}
+  /// Reads packed, whose first step is told against a pointer held (or not) at pointerPx;
+  /// the text must outlive the reader.
+  ReplayStepReader(std::string_view packed, bool pointerHeld, platform::Vector2 pointerPx)
+      : packed_(packed), last_{false, false, false, pointerHeld, pointerPx} {}
   /// The next step; false at the end or at a damaged step (then Error() says why).
   bool Next(ReplayStep& step);
   /// True once every byte has been read as whole steps.

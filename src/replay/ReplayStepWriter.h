@@ -10,6 +10,9 @@ namespace deepdrill {
 
 class ReplayStepWriter {
  public:
+  /// A writer whose first step is told against a pointer held (or not) at pointerPx.
+  ReplayStepWriter(bool pointerHeld = false, platform::Vector2 pointerPx = {})
+      : last_{false, false, false, pointerHeld, pointerPx} {}
   /// Appends one step.
   void Add(const ReplayStep& step);
   /// The packed steps so far.

@@ -47,6 +47,10 @@ RunStartState RunRecorder::StartStateOf(const DigGameManager& manager) {
     s.fixedStepPhaseSec = engine->FixedStepPhaseSec();
   }
   s.random = platform::Random::GetState();
+  // The pointer as the frame before left it: what this frame's edges were made from.
+  const platform::Input::FrameState now = platform::Input::CurrentFrameState();
+  s.pointerHeld = now.down != now.up ? now.up : now.held;
+  s.pointerPx = now.position;
   return s;
 }
 
@@ -58,7 +62,7 @@ void RunRecorder::RunStarting(DigGameManager& manager) {
   replay_ = {};
   replay_.gameVersion = platform::Application::Version();
   replay_.start = StartStateOf(manager);
-  steps_ = {};
+  steps_ = ReplayStepWriter(replay_.start.pointerHeld, replay_.start.pointerPx);
   const platform::Engine* engine = platform::Engine::CurrentOrNull();
   pauseChanges_ = engine != nullptr ? engine->ApplicationPauseChanges() : 0;
   screenWidthPx_ = replay_.start.screenWidthPx;

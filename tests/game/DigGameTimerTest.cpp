@@ -149,5 +149,29 @@ TEST_F(DigGameTimerTest, ASecondInitializeStartsAfresh) {
   EXPECT_EQ(Label(), "00:04");
 }
 
+TEST_F(DigGameTimerTest, TheTicksFallOnTheSameStepsWheneverTheCountdownStarts) {
+  // Six frames are five fixed steps, so each start below meets the fixed steps alike and
+  // only the clock's reading differs: the further from 0, the more the sums of steps round.
+  std::vector<std::vector<int>> ticksByStart;
+  for (int startFrame : {0, 6 * 101, 6 * 3001, 6 * 20011}) {
+    RestartEngine();
+    SetUp();
+    RunFrames(startFrame);
+    timer_->Initialize(12);
+    std::vector<int> ticks;
+    std::string shown = Label();
+    for (int frame = 1; frame <= 60 * 11; ++frame) {
+      RunFrames(1);
+      if (Label() != shown) {
+        ticks.push_back(frame);
+        shown = Label();
+      }
+    }
+    ticksByStart.push_back(ticks);
+  }
+  ASSERT_EQ(ticksByStart.front().size(), 10u);
+  for (std::size_t i = 1; i < ticksByStart.size(); ++i) EXPECT_EQ(ticksByStart[i], ticksByStart.front()) << i;
+}
+
 }  // namespace
 }  // namespace deepdrill

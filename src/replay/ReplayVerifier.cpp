@@ -1,0 +1,112 @@
+#include "replay/ReplayVerifier.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/services/EmbeddedBackend.h"
+#include "replay/ReplaySession.h"
+
+namespace deepdrill {
+
+namespace {
+
+const char* KindName(ReplayError::Kind kind) {
+  switch (kind) {
+    case ReplayError::Kind::Damaged:
+      return "damaged";
+    case ReplayError::Kind::OtherVersion:
+      return "other version";
+    case ReplayError::Kind::TooLarge:
+      return "too large";
+    case ReplayError::Kind::Impossible:
+      return "impossible";
+  }
+  return "damaged";
+}
+
+VerifyReport Refused(const ReplayError& error) {
+  VerifyReport report;
+  report.verdict = VerifyReport::Verdict::Refused;
+  report.refusal = error.message;
+  report.refusalKind = error.kind;
+  return report;
+}
+
+}  // namespace
+
+std::string VerifyReport::ToJsonLine() const {
+  nlohmann::ordered_json line;
+  line["verified"] = verdict == Verdict::Verified;
+  if (verdict == Verdict::Refused) {
+    line["error"] = std::string(KindName(refusalKind)) + ": " + refusal;
+  } else {
+    line["score"] = found.score;
+    line["cleared"] = found.cleared;
+    line["hp"] = found.hp;
+    line["steps"] = found.steps;
+    if (firstDifferentStep) line["firstDifferentStep"] = *firstDifferentStep;
+    if (!differences.empty()) line["reasons"] = differences;
+  }
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+VerifyReport ReplayVerifier::Verify(std::string_view bytes) {
+  ReplayError error;
+  const std::optional<Replay> replay = Replay::Decode(bytes, &error);
+  if (!replay) return Refused(error);
+  return Verify(*replay);
+}
+
+VerifyReport ReplayVerifier::VerifyFile(const std::string& path) {
+  ReplayError error;
+  const std::optional<Replay> replay = Replay::Load(path, &error);
+  if (!replay) return Refused(error);
+  return Verify(*replay);
+}
+
+VerifyReport ReplayVerifier::Verify(const Replay& replay) {
+  if (platform::Engine::CurrentOrNull() != nullptr) {
+    return Refused({ReplayError::Kind::Damaged, "a game is running in this process; a replay needs one of its own"});
+  }
+  // The terms are read, never written; the screens are laid out in the run's language.
+  if (platform::Localization::Languages().empty()) platform::Localization::LoadDefault();
+
+  ReplaySession session(replay);
+  {
+    platform::EngineConfig config;
+    config.headless = true;
+    config.screenWidthPx = replay.start.screenWidthPx;
+    config.screenHeightPx = replay.start.screenHeightPx;
+    platform::Engine engine(config);
+    engine.SetInputHook([&session] { session.BeforeFrame(); });
+    session.Begin();
+    // The boot and the steps, with room for the start screen; the session ends itself.
+    const std::int64_t limit = replay.outcome.steps +
+                               static_cast<std::int64_t>(ReplaySession::kStartLimitSec / platform::Engine::kStepSec) + 2;
+    for (std::int64_t frame = 0; frame < limit && !session.Finished(); ++frame) {
+      engine.RunFrame();
+      // What the online service was asked is answered before the next frame, as in the game.
+      session.Sandbox().Backend().WaitIdle();
+    }
+  }
+
+  const ReplayResult& result = session.Result();
+  VerifyReport report;
+  if (!result.error.empty()) {
+    report.verdict = VerifyReport::Verdict::NotVerified;
+    report.differences = {result.error};
+    return report;
+  }
+  report.verdict = result.Verified() ? VerifyReport::Verdict::Verified : VerifyReport::Verdict::NotVerified;
+  report.found = result.found;
+  report.firstDifferentStep = result.firstDifferentStep;
+  report.differences = result.differences;
+  if (!session.Finished()) {
+    report.verdict = VerifyReport::Verdict::NotVerified;
+    report.differences.push_back("the play did not come to an end");
+  }
+  return report;
+}
+
+}  // namespace deepdrill

@@ -1,0 +1,47 @@
+#pragma once
+// ReplayVerifier: proves or refutes a replay's claim by playing it again, headless and as
+// fast as the machine goes, with no window, no sound and no file written. A file that is
+// no replay this game can play is refused with its reason; one that plays otherwise than
+// it claims is not verified, with the first step where the play parts from it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "replay/Replay.h"
+
+namespace deepdrill {
+
+struct VerifyReport {
+  enum class Verdict { Verified = 0, NotVerified = 1, Refused = 2 };
+  Verdict verdict = Verdict::Refused;
+  /// Why the file was refused (Refused only), and what kind of fault that was.
+  std::string refusal;
+  ReplayError::Kind refusalKind = ReplayError::Kind::Damaged;
+  /// What the play found (not for a refused file).
+  RunOutcome found;
+  std::optional<std::int64_t> firstDifferentStep;
+  std::vector<std::string> differences;
+
+  /// One line of JSON: "verified", and the score, cleared, hit points and steps found, the
+  /// first different step and the reasons; or "verified": false with the "error".
+  std::string ToJsonLine() const;
+  /// 0 verified, 1 not verified, 2 refused.
+  int ExitStatus() const { return static_cast<int>(verdict); }
+};
+
+class ReplayVerifier {
+ public:
+  ReplayVerifier() = delete;
+
+  /// Verifies the replay in bytes. No engine may be alive in the process.
+  static VerifyReport Verify(std::string_view bytes);
+  /// Verifies the replay file at path (refused unread when too large).
+  static VerifyReport VerifyFile(const std::string& path);
+  /// Plays replay and holds the play against it.
+  static VerifyReport Verify(const Replay& replay);
+};
+
+}  // namespace deepdrill
