@@ -111,9 +111,29 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a folder");
       o.screenshotDir = v;
+    } else if (arg == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a replay file");
+      o.replayFile = v;
+    } else if (arg == "--verify") {
+      if (!value(v) || v.empty()) return fail("--verify needs a replay file");
+      o.verifyFile = v;
     } else {
       return fail("unknown option: " + platform::QuotedInput(arg));
     }
+  }
+  if (!o.verifyFile.empty()) {
+    // The verifier plays on its own: no window, no data folder, no input but the file's.
+    const bool alone = !o.headless && !o.frames && !o.seed && o.dataDir.empty() && o.clock.empty() &&
+                       !o.offline && o.lang.empty() && o.widthPx == 0 && !o.dumpStore && !o.serverOffsetSec &&
+                       o.scriptFile.empty() && o.screenshotDir.empty() && !o.autoplay && o.replayFile.empty() &&
+                       o.iconFile.empty();
+    if (!alone) return fail("--verify checks a replay on its own: give it no other option");
+  }
+  if (!o.replayFile.empty()) {
+    // A replay is played by the input it holds, at the screen size it was played at.
+    if (o.autoplay) return fail("--replay plays the replay's own input: drop --autoplay");
+    if (o.widthPx != 0) return fail("--replay plays at the replay's own screen size: drop --size");
+    if (o.dumpStore) return fail("--replay and --dump-store cannot be used together");
   }
   return result;
 }
@@ -137,6 +157,10 @@ std::string CommandLineHelp() {
          "  --autoplay             a built-in player plays the stage ladder\n"
          "  --autoplay-steer HOW   the built-in player steers by drag, keys or stick (a virtual\n"
          "                         controller's); implies --autoplay\n"
+         "  --replay FILE          play a replay back (in the window, or headless with --script and\n"
+         "                         --screenshot); nothing of the player's is read or written\n"
+         "  --verify FILE          replay a run headless as fast as it goes and print one JSON line:\n"
+         "                         exit 0 verified, 1 not, 2 not a replay this game can play\n"
          "  --dump-store           print every stored key and value as one JSON object, then exit\n"
          "                         (reads only; says so when there is no store)\n"
          "  --icon FILE            draw the program's icon (a 256x256 PNG) into FILE, then exit\n"

@@ -25,6 +25,8 @@ struct CommandLine {
   std::string screenshotDir;            // empty: 'shot' steps write nothing
   bool autoplay = false;                // the built-in player plays the stage ladder
   std::string autoplaySteer = "drag";   // how it steers: "drag", "keys" or "stick"
+  std::string replayFile;               // empty: play the game; else play this replay back
+  std::string verifyFile;               // empty: play; else verify this replay and exit
   bool help = false;                    // print the option list and exit
   bool version = false;                 // print the program's version and exit
   std::string iconFile;                 // non-empty: draw the program's icon into it and exit

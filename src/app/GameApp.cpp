@@ -42,6 +42,11 @@
 #include "platform/services/EmbeddedBackend.h"
 #include "platform/services/HttpBackend.h"
 #include "scenes/AppIcon.h"
+#include "replay/Replay.h"
+#include "replay/ReplayFolder.h"
+#include "replay/ReplaySession.h"
+#include "replay/ReplayVerifier.h"
+#include "replay/RunRecorder.h"
 #include "scenes/GameScenes.h"
 
 namespace deepdrill {
@@ -134,7 +139,7 @@ struct BackendRun {
 // The engine part of a run, from the first frame to the last; the engine and everything it
 // holds are gone when this returns, so whatever they saved is in the store.
 int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, BackendRun& backend,
-               std::ostream& out, std::ostream& err) {
+               RunRecorder& recorder, std::ostream& out, std::ostream& err) {
   EngineConfig config;
   config.headless = options.headless;
   if (options.seed) {
@@ -213,6 +218,8 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
                                                       : AutoPlayer::Steering::Drag);
   }
   engine.SetInputHook([&] {
+    // The recorder takes the last frame's step before anything of this frame is fed.
+    recorder.BeforeFrame();
     if (window && !window->PumpEvents()) quit = true;
     if (runner) runner->BeginFrame();
     if (player) player->BeginFrame();
@@ -255,6 +262,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
       engine.RunDisplayFrame(afterStep);
     }
   }
+  recorder.Finish();
   keepPlacement(/*onlyFullscreenChange=*/false);
   if (player) {
     const AutoPlayer::Stats& played = player->GetStats();
@@ -286,6 +294,108 @@ int DumpStore(const fs::path& storeFile, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// Verifies a replay headless and prints the verdict; touches no data folder.
+int VerifyReplay(const CommandLine& options, std::ostream& out, std::ostream& err) {
+  const VerifyReport report = ReplayVerifier::VerifyFile(options.verifyFile);
+  out << report.ToJsonLine() << "\n";
+  if (report.verdict == VerifyReport::Verdict::Refused) {
+    err << "deepdrill: " << QuotedInput(options.verifyFile) << " is no replay this game can play: " << report.refusal
+        << "\n";
+  }
+  return report.ExitStatus();
+}
+
+// Plays a replay back in the window (at its own speed, its picture scaled into the window)
+// or headless, with the script's shots; reads and writes nothing of the player's.
+int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, std::ostream& out,
+               std::ostream& err) {
+  ReplayError error;
+  std::optional<Replay> replay = Replay::Load(options.replayFile, &error);
+  if (!replay) {
+    err << "deepdrill: " << QuotedInput(options.replayFile) << " is no replay this game can play: " << error.message
+        << "\n";
+    return kScriptFailedStatus;
+  }
+  if (!Localization::LoadDefault()) {
+    err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
+    return 1;
+  }
+  const int widthPx = replay->start.screenWidthPx;
+  const int heightPx = replay->start.screenHeightPx;
+  std::unique_ptr<SdlWindow> window;
+  if (!options.headless) {
+    std::string windowError;
+    // The window keeps the picture's shape, as large as the usual window.
+    const int h = kWindowHeightPt;
+    const int w = std::max(1, h * widthPx / heightPx);
+    window = SdlWindow::Open(w, h, "Deepdrill replay", &windowError);
+    if (!window) {
+      err << "deepdrill: " << windowError << " (try --headless)\n";
+      return 1;
+    }
+  }
+  // The game draws at the replay's screen size whatever the window; the window shows it scaled.
+  CurrentRenderer current(std::make_unique<SoftwareRenderer>(widthPx, heightPx));
+  Renderer& renderer = *current.renderer;
+
+  bool quit = false;
+  RunHandlers handlers;
+  ReplaySession session(std::move(*replay));
+  EngineConfig config;
+  config.headless = options.headless;
+  config.screenWidthPx = widthPx;
+  config.screenHeightPx = heightPx;
+  if (options.seed) config.seed = *options.seed;
+  Engine engine(config);
+  AudioRun audio(options.headless);
+  engine.SetDrawEveryFrame(!options.headless);
+  Application::SetQuitHandler([&quit] { quit = true; });
+  engine.SetInputHook([&] {
+    session.BeforeFrame();
+    if (window && !window->PumpViewerEvents()) quit = true;
+    if (runner) runner->BeginFrame();
+  });
+  engine.SetRenderHook([&] {
+    RenderSystem::DrawFrame(renderer);
+    if (window) window->ShowPicture(renderer.ReadPixels());
+    if (runner) runner->FrameDrawn(renderer);
+  });
+  session.Begin();
+
+  // A window shows the fade that follows the run's end before it closes.
+  constexpr long long kLingerFrames = 60;
+  long long frame = 0;
+  long long finishedAt = -1;
+  const auto keepRunning = [&] {
+    if (quit || (options.frames && frame >= *options.frames) || (runner && runner->Finished())) return false;
+    if (runner) return true;
+    if (!session.Finished()) return true;
+    if (finishedAt < 0) finishedAt = frame;
+    return !window ? false : frame - finishedAt < kLingerFrames;
+  };
+  const auto afterStep = [&] {
+    session.Sandbox().Backend().WaitIdle();
+    ++frame;
+    if (runner) runner->EndFrame();
+    return keepRunning();
+  };
+  while (keepRunning()) {
+    if (options.headless) {
+      engine.RunFrame();
+      afterStep();
+    } else {
+      engine.RunDisplayFrame(afterStep);
+    }
+  }
+  // What the play came to, once it has come to its end.
+  if (session.Finished()) out << ReplayVerifier::Judge(session).ToJsonLine() << "\n";
+  if (runner && !runner->Error().empty()) {
+    err << "deepdrill: " << runner->Error() << "\n";
+    return kScriptFailedStatus;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string StartingLanguage(const CommandLine& options, std::string_view chosen) {
@@ -309,6 +419,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     err << "deepdrill: cannot write the icon to " << QuotedInput(options.iconFile) << "\n";
     return 1;
   }
+  if (!options.verifyFile.empty()) return VerifyReplay(options, out, err);
   // The whole script is read first: a bad line stops the run before anything plays.
   std::optional<ScriptRunner> runner;
   if (!options.scriptFile.empty()) {
@@ -318,8 +429,14 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
       err << "deepdrill: " << error << "\n";
       return kScriptFailedStatus;
     }
+    if (!options.replayFile.empty() && script->FirstInputLine() != 0) {
+      err << "deepdrill: script line " << script->FirstInputLine()
+          << ": a replay plays its own input; its script may only wait, run frames, take shots and quit\n";
+      return kScriptFailedStatus;
+    }
     runner.emplace(std::move(*script), fs::path(options.screenshotDir));
   }
+  if (!options.replayFile.empty()) return PlayReplay(options, runner, out, err);
 
   const fs::path dataDir = options.dataDir.empty() ? PlayerDataFolder() : fs::path(options.dataDir);
   const fs::path storeFile = dataDir / "store.db";
@@ -394,7 +511,22 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   DeviceIdentifier::SetDataFolder(dataDir, staged);
 
   BackendRun backend(dataDir, options.serverOffsetSec.value_or(0.0), staged, options.serverUrl);
-  const int status = PlayFrames(options, runner, backend, out, err);
+  // Every run leaves its replay; a scripted run's wait, like its store, until it has ended
+  // as asked.
+  ReplayFolder replays(dataDir);
+  std::vector<std::pair<Replay, bool>> heldReplays;
+  const auto keepReplay = [&replays, &err](const Replay& replay, bool ladder) {
+    std::string error;
+    if (!replays.Save(replay, ladder, &error)) err << "deepdrill: the replay of a run could not be kept: " << error << "\n";
+  };
+  RunRecorder recorder([&](const Replay& replay, bool ladder) {
+    if (staged) {
+      heldReplays.emplace_back(replay, ladder);
+    } else {
+      keepReplay(replay, ladder);
+    }
+  });
+  const int status = PlayFrames(options, runner, backend, recorder, out, err);
   if (status != 0) return status;
   // The engine is gone; once the online service has answered, nothing writes any more.
   backend.WaitIdle(false);
@@ -409,6 +541,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     err << "deepdrill: " << (error.empty() ? "cannot write the data folder " + dataDir.string() : error) << "\n";
     return 1;
   }
+  for (const auto& [replay, ladder] : heldReplays) keepReplay(replay, ladder);
   madeFolder.remove = false;
   return 0;
 }

@@ -324,4 +324,19 @@ std::optional<Script> Script::Load(const std::filesystem::path& file, std::strin
   return Parse(text, error);
 }
 
+int Script::FirstInputLine() const {
+  for (const ScriptStep& step : steps_) {
+    switch (step.command) {
+      case ScriptCommand::Wait:
+      case ScriptCommand::Frames:
+      case ScriptCommand::Shot:
+      case ScriptCommand::Quit:
+        break;
+      default:
+        return step.line;
+    }
+  }
+  return 0;
+}
+
 }  // namespace deepdrill

@@ -71,6 +71,9 @@ class Script {
   static bool IsPlainFileName(std::string_view name);
 
   const std::vector<ScriptStep>& Steps() const { return steps_; }
+  /// The first line that feeds input (anything but wait, frames, shot and quit); 0 when
+  /// none does.
+  int FirstInputLine() const;
 
  private:
   std::vector<ScriptStep> steps_;

@@ -38,6 +38,41 @@ bool CreateOwnerOnlyFile(const std::filesystem::path& file) {
   return errno == EEXIST;
 }
 
+bool WriteFileAtomically(const std::filesystem::path& file, const std::filesystem::path& partialFile,
+                         std::string_view bytes, std::string* error) {
+  const auto fail = [&](const std::string& what) {
+    if (error != nullptr) *error = what + " " + QuotedInput(partialFile.string()) + ": " + std::strerror(errno);
+    ::unlink(partialFile.c_str());
+    return false;
+  };
+  const int fd = ::open(partialFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("cannot create");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("cannot write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("cannot flush");
+  }
+  if (::close(fd) != 0) return fail("cannot close");
+  if (::rename(partialFile.c_str(), file.c_str()) != 0) return fail("cannot rename");
+  // The rename is in the folder's entries: flushed too, it survives a power cut.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
 std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string* error) {
   // The folder itself carries the lock rather than a file in it, so a game that is turned
   // away, or a run that fails, leaves the folder exactly as it found it.

@@ -18,6 +18,13 @@ std::filesystem::path DefaultDataFolder(std::string_view folderName);
 /// yet (an existing file is left as it is). False when it cannot be made.
 bool CreateOwnerOnlyFile(const std::filesystem::path& file);
 
+/// Puts bytes in file whole or not at all: written to a side file beside it (partialFile,
+/// readable and writable by its owner only), flushed to the disk, renamed over file, and
+/// the folder flushed, so a process killed at any point leaves the old file or the new one
+/// and at most the side file, never part of a file. False with *error set when it could not.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::filesystem::path& partialFile,
+                         std::string_view bytes, std::string* error);
+
 /// Holds the data folder for one process: an advisory lock on the folder itself, which the
 /// system releases when the process ends, however it ends. Taking it writes nothing.
 class DataFolderLock {

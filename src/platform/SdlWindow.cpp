@@ -167,6 +167,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowPlacement& placement, con
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
 SdlWindow::~SdlWindow() {
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   CloseAllControllers();
   if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_DestroyRenderer(renderer_);
@@ -490,5 +491,43 @@ bool SdlWindow::PumpEvents() {
 }
 
 void SdlWindow::Minimize() { SDL_MinimizeWindow(window_); }
+
+bool SdlWindow::PumpViewerEvents() {
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) open = false;
+  }
+  return open;
+}
+
+void SdlWindow::ShowPicture(const PixelImage& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return;
+  if (picture_ == nullptr || picture.width != pictureWidth_ || picture.height != pictureHeight_) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                 picture.height);
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+    if (picture_ == nullptr) return;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeLinear);
+  }
+  SDL_UpdateTexture(picture_, nullptr, picture.rgba.data(), picture.width * 4);
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  // The largest rectangle of the picture's shape that fits, centred.
+  const double scale = std::min(static_cast<double>(width) / picture.width, static_cast<double>(height) / picture.height);
+  const int shownWidth = std::max(1, static_cast<int>(picture.width * scale));
+  const int shownHeight = std::max(1, static_cast<int>(picture.height * scale));
+  const SDL_Rect shown{(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, picture_, nullptr, &shown);
+  SDL_RenderPresent(renderer_);
+}
 
 }  // namespace deepdrill::platform

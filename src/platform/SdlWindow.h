@@ -19,6 +19,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct _SDL_GameController;
+struct SDL_Texture;
 
 namespace deepdrill::platform {
 
@@ -81,6 +82,13 @@ class SdlWindow {
   /// A key as a keyboard sends it, for a script: F11 switches fullscreen as the real key
   /// does, and the key reaches Input.
   void FeedKey(Key key, bool down);
+  /// For a window that only shows pictures made elsewhere (a replay playing at its own
+  /// screen size): reads the events waiting and feeds none of them to the game; false once
+  /// the viewer has closed the window or pressed Escape.
+  bool PumpViewerEvents();
+  /// Shows picture (rows top to bottom) as large as the window takes it, centred between
+  /// black bars, and presents it.
+  void ShowPicture(const PixelImage& picture);
 
   /// Drawable size in pixels (larger than the window's points on HiDPI screens).
   int PixelWidth() const { return pixelWidth_; }
@@ -137,6 +145,9 @@ class SdlWindow {
   std::int32_t stickOwner_ = -1;  // the controller whose stick moved last
   bool fullscreen_ = false;
   WindowPlacement windowed_;  // as a window, for the way back from fullscreen
+  SDL_Texture* picture_ = nullptr;  // ShowPicture's texture, made at the picture's size
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
 };
 
 }  // namespace deepdrill::platform

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/services/EmbeddedBackend.h"
 #include "replay/ReplaySession.h"
 
@@ -73,12 +74,15 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
   if (platform::Localization::Languages().empty()) platform::Localization::LoadDefault();
 
   ReplaySession session(replay);
+  // A verifier speaks through its report alone: the game's log lines stay quiet.
+  const bool logWasOn = platform::Log::IsEnabled();
   {
     platform::EngineConfig config;
     config.headless = true;
     config.screenWidthPx = replay.start.screenWidthPx;
     config.screenHeightPx = replay.start.screenHeightPx;
     platform::Engine engine(config);
+    platform::Log::SetEnabled(false);
     engine.SetInputHook([&session] { session.BeforeFrame(); });
     session.Begin();
     // The boot and the steps, with room for the start screen; the session ends itself.
@@ -90,21 +94,26 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
       session.Sandbox().Backend().WaitIdle();
     }
   }
+  platform::Log::SetEnabled(logWasOn);
 
+  return Judge(session);
+}
+
+VerifyReport ReplayVerifier::Judge(const ReplaySession& session) {
   const ReplayResult& result = session.Result();
   VerifyReport report;
+  report.verdict = VerifyReport::Verdict::NotVerified;
   if (!result.error.empty()) {
-    report.verdict = VerifyReport::Verdict::NotVerified;
     report.differences = {result.error};
     return report;
   }
-  report.verdict = result.Verified() ? VerifyReport::Verdict::Verified : VerifyReport::Verdict::NotVerified;
   report.found = result.found;
   report.firstDifferentStep = result.firstDifferentStep;
   report.differences = result.differences;
   if (!session.Finished()) {
-    report.verdict = VerifyReport::Verdict::NotVerified;
     report.differences.push_back("the play did not come to an end");
+  } else if (result.Verified()) {
+    report.verdict = VerifyReport::Verdict::Verified;
   }
   return report;
 }

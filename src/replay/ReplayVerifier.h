@@ -14,6 +14,8 @@
 
 namespace deepdrill {
 
+class ReplaySession;
+
 struct VerifyReport {
   enum class Verdict { Verified = 0, NotVerified = 1, Refused = 2 };
   Verdict verdict = Verdict::Refused;
@@ -42,6 +44,8 @@ class ReplayVerifier {
   static VerifyReport VerifyFile(const std::string& path);
   /// Plays replay and holds the play against it.
   static VerifyReport Verify(const Replay& replay);
+  /// What a session's play came to, as a report (a session not finished is not verified).
+  static VerifyReport Judge(const ReplaySession& session);
 };
 
 }  // namespace deepdrill
