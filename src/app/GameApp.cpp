@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -136,6 +137,20 @@ struct BackendRun {
   std::shared_ptr<HttpBackend> remote;
 };
 
+// Runs the frames while keepRunning holds: each one step headless, as many steps as the
+// displayed frame is due in a window; afterStep after each step.
+void RunSteps(Engine& engine, bool headless, const std::function<bool()>& keepRunning,
+              const std::function<bool()>& afterStep) {
+  while (keepRunning()) {
+    if (headless) {
+      engine.RunFrame();
+      afterStep();
+    } else {
+      engine.RunDisplayFrame(afterStep);
+    }
+  }
+}
+
 // The engine part of a run, from the first frame to the last; the engine and everything it
 // holds are gone when this returns, so whatever they saved is in the store.
 int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, BackendRun& backend,
@@ -254,14 +269,7 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     keepPlacement(/*onlyFullscreenChange=*/true);
     return keepRunning();
   };
-  while (keepRunning()) {
-    if (options.headless) {
-      engine.RunFrame();
-      afterStep();
-    } else {
-      engine.RunDisplayFrame(afterStep);
-    }
-  }
+  RunSteps(engine, options.headless, keepRunning, afterStep);
   recorder.Finish();
   keepPlacement(/*onlyFullscreenChange=*/false);
   if (player) {
@@ -379,14 +387,7 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (runner) runner->EndFrame();
     return keepRunning();
   };
-  while (keepRunning()) {
-    if (options.headless) {
-      engine.RunFrame();
-      afterStep();
-    } else {
-      engine.RunDisplayFrame(afterStep);
-    }
-  }
+  RunSteps(engine, options.headless, keepRunning, afterStep);
   // What the play came to, once it has come to its end.
   if (session.Finished()) out << ReplayVerifier::Judge(session).ToJsonLine() << "\n";
   if (runner && !runner->Error().empty()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -324,6 +325,11 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
 std::optional<Replay> Replay::Load(const std::string& path, ReplayError* error) {
   ReplayError ignored;
   ReplayError& e = error != nullptr ? *error : ignored;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    e = {ReplayError::Kind::Damaged, path + " is no file"};
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     e = {ReplayError::Kind::Damaged, "cannot read " + path};

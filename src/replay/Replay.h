@@ -9,13 +9,15 @@
 // run takes a few tens of kilobytes. The header names nothing of the device or the player.
 //
 // Packed steps: each step is told against the one before it (the first against the
-// pointer of the start state). A byte with its top bit set stands for quiet steps, which only repeat the
-// last held state: 0x80 + n for n + 1 of them (n up to 126), 0xFF followed by a varint for
-// 128 more than it says. Any other byte starts one step: bit 0 the pointer went down, 1 it
-// went up, 2 it is held, 3 the back key, 4 and 5 the pointer moved in x, y (a zigzag varint
-// of quarter pixels follows for each), 6 a byte of extras follows: bit 0 the application
-// was paused or resumed (a varint count follows), bit 1 the screen took a new size (varint
-// width and height follow). Every other bit is 0.
+// pointer of the start state). A byte with its top bit set is a short form: quiet steps,
+// which only repeat the last held state (0x80 + n for n + 1 of them, n up to 62; 0xBF
+// followed by a varint for 64 more than it says), or one step that only moves the pointer
+// across by d quarter pixels (0xC0 + d + 32, d from -32 to 31). Any other byte starts one
+// step: bit 0 the pointer went down, 1 it went up, 2 it is held, 3 the back key, 4 and 5
+// the pointer moved in x, y (a zigzag varint of quarter pixels follows for each), 6 a byte
+// of extras follows: bit 0 the application was paused or resumed (a varint count
+// follows), bit 1 the screen took a new size (varint width and height follow). Every
+// other bit is 0.
 
 #include <cstdint>
 #include <optional>

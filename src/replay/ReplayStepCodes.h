@@ -18,11 +18,17 @@ inline constexpr std::uint8_t kBack = 1u << 3;
 inline constexpr std::uint8_t kMoveX = 1u << 4;
 inline constexpr std::uint8_t kMoveY = 1u << 5;
 inline constexpr std::uint8_t kExtras = 1u << 6;
-inline constexpr std::uint8_t kQuiet = 1u << 7;
-// 0x80 + n: n + 1 quiet steps; 0xFF: a varint of quiet steps beyond kLongQuietBase follows.
-inline constexpr std::uint8_t kLongQuiet = 0xFF;
-inline constexpr std::int64_t kShortQuietMax = 127;
-inline constexpr std::int64_t kLongQuietBase = 128;
+// A byte with the top bit set is a short form: 0x80 + n for n + 1 quiet steps (n up to
+// 62), 0xBF with a varint of quiet steps beyond kLongQuietBase, 0xC0 + d + 32 for one step
+// that only moves the pointer across by d quarter pixels (d from -32 to 31, not 0).
+inline constexpr std::uint8_t kShortForm = 1u << 7;
+inline constexpr std::uint8_t kQuiet = 0x80;
+inline constexpr std::uint8_t kLongQuiet = 0xBF;
+inline constexpr std::int64_t kShortQuietMax = 63;
+inline constexpr std::int64_t kLongQuietBase = 64;
+inline constexpr std::uint8_t kSmallMove = 0xC0;
+inline constexpr std::int64_t kSmallMoveMin = -32;
+inline constexpr std::int64_t kSmallMoveMax = 31;
 
 // The extras byte.
 inline constexpr std::uint8_t kPauseChanges = 1u << 0;

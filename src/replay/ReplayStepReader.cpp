@@ -1,5 +1,6 @@
 #include "replay/ReplayStepReader.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "replay/ReplayStepCodes.h"
@@ -65,8 +66,18 @@ bool ReplayStepReader::Next(ReplayStep& step) {
   }
   if (offset_ >= packed_.size()) return false;
   const auto flags = static_cast<std::uint8_t>(packed_[offset_++]);
-  if ((flags & replay_codes::kQuiet) != 0) {
-    std::int64_t count = (flags & 0x7Fu) + 1;
+  if (flags >= replay_codes::kSmallMove) {
+    const std::int64_t delta = static_cast<std::int64_t>(flags - replay_codes::kSmallMove) + replay_codes::kSmallMoveMin;
+    if (delta == 0) return Fail("a move of nothing");
+    last_.down = last_.up = last_.back = false;
+    last_.position.x = static_cast<float>(replay_codes::QuarterPixels(last_.position.x) + delta) *
+                       platform::Input::kPositionStepPx;
+    if (std::abs(last_.position.x) > platform::Input::kPositionLimitPx) return Fail("the pointer moved beyond the screen's reach");
+    step.input = last_;
+    return true;
+  }
+  if ((flags & replay_codes::kShortForm) != 0) {
+    std::int64_t count = (flags & 0x3Fu) + 1;
     if (flags == replay_codes::kLongQuiet) {
       std::uint64_t more = 0;
       if (!ReadVarint(more)) return false;

@@ -21,6 +21,13 @@ void ReplayStepWriter::Add(const ReplayStep& step) {
   const std::int64_t dx = replay_codes::QuarterPixels(in.position.x) - replay_codes::QuarterPixels(last_.position.x);
   const std::int64_t dy = replay_codes::QuarterPixels(in.position.y) - replay_codes::QuarterPixels(last_.position.y);
   const bool extras = step.pauseChanges > 0 || step.screenWidthPx > 0;
+  // Most steps of a drag only move the finger a little across.
+  const bool onlyMovesAcross = !in.down && !in.up && !in.back && in.held == last_.held && dy == 0 && !extras;
+  if (onlyMovesAcross && dx >= replay_codes::kSmallMoveMin && dx <= replay_codes::kSmallMoveMax) {
+    packed_.push_back(static_cast<char>(replay_codes::kSmallMove + (dx - replay_codes::kSmallMoveMin)));
+    last_ = in;
+    return;
+  }
   std::uint8_t flags = 0;
   if (in.down) flags |= replay_codes::kDown;
   if (in.up) flags |= replay_codes::kUp;

@@ -96,11 +96,30 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
       {{"--icon", ""}, "--icon"},
       {{"--autoplay-steer"}, "--autoplay-steer"},
       {{"--autoplay-steer", "mouse"}, "--autoplay-steer"},
+      {{"--replay"}, "--replay"},
+      {{"--verify", ""}, "--verify"},
+      {{"--verify", "r.ddreplay", "--headless"}, "on its own"},
+      {{"--verify", "r.ddreplay", "--replay", "r.ddreplay"}, "on its own"},
+      {{"--verify", "r.ddreplay", "--data-dir", "d"}, "on its own"},
+      {{"--replay", "r.ddreplay", "--autoplay"}, "--autoplay"},
+      {{"--replay", "r.ddreplay", "--size", "720x1280"}, "--size"},
+      {{"--replay", "r.ddreplay", "--dump-store"}, "--dump-store"},
   };
   for (const Case& c : cases) {
     const auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << r.error;
   }
+}
+
+TEST(CommandLineTest, AReplayIsPlayedOrVerifiedFromItsFile) {
+  const auto played = ParseCommandLine({"--replay", "best.ddreplay", "--headless", "--script", "s.txt", "--screenshot",
+                                        "shots", "--frames", "900"});
+  ASSERT_EQ(played.error, "");
+  EXPECT_EQ(played.options.replayFile, "best.ddreplay");
+  EXPECT_EQ(played.options.verifyFile, "");
+  const auto verified = ParseCommandLine({"--verify", "run-000001.ddreplay"});
+  ASSERT_EQ(verified.error, "");
+  EXPECT_EQ(verified.options.verifyFile, "run-000001.ddreplay");
 }
 
 TEST(CommandLineTest, AnUnknownOptionIsEchoedEscapedAndCut) {

@@ -42,6 +42,18 @@
 
 namespace deepdrill::test {
 
+/// A record of the ladder: stage stages cleared, all of them in a row, hp hit points and
+/// score carried (the best score no lower).
+inline GameData LadderRecord(int stage, int hp, int score) {
+  GameData record;
+  record.Stage = stage;
+  record.WinCount = stage;
+  record.SavedHP = hp;
+  record.SavedScore = score;
+  record.BestScore = score;
+  return record;
+}
+
 struct LivePlayOptions {
   std::uint64_t seed = 1;
   GameData record;

@@ -81,11 +81,7 @@ TEST_P(ReplayRoundTripTest, EveryRecordedRunVerifiesToItsOutcomeAndEndState) {
   const RoundTrip& c = GetParam();
   test::LivePlayOptions options;
   options.seed = c.seed;
-  options.record.Stage = c.stage;
-  options.record.WinCount = c.stage;
-  options.record.SavedHP = c.hp;
-  options.record.SavedScore = c.score;
-  options.record.BestScore = c.score;
+  options.record = test::LadderRecord(c.stage, c.hp, c.score);
   options.widthPx = c.width;
   options.heightPx = c.height;
   options.idleFrames = c.idleFrames;
@@ -135,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{.name = "DrawnLikeAWindow", .seed = 14, .stage = 6, .hp = 30, .score = 500,
                                 .width = 360, .height = 640, .runs = 1, .draw = true}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+TEST(ReplayRoundTripSizeTest, TenMinutesOfPlayTakeWellUnderAHundredKilobytes) {
+  test::LivePlayOptions options;
+  options.seed = 17;
+  options.record = test::LadderRecord(8, 80, 600);
+  options.runs = 3;
+  const test::LivePlayResult live = test::PlayLive(options);
+  ASSERT_EQ(live.replays.size(), 3u);
+  std::int64_t steps = 0;
+  std::size_t bytes = 0;
+  for (const Replay& replay : live.replays) {
+    steps += replay.outcome.steps;
+    bytes += replay.Encode().size();
+  }
+  // The built-in player moves its finger in almost every step of a run: more than a hand.
+  const double tenMinutesBytes = static_cast<double>(bytes) / static_cast<double>(steps) * 36000.0;
+  EXPECT_LT(tenMinutesBytes, 60.0 * 1024.0) << bytes << " bytes for " << steps << " steps";
+}
 
 // What the player does around the built-in player's steering in one run, step by step from
 // the run's first frame: the back key and the panel's Resume, the window losing focus and
@@ -207,11 +221,7 @@ TEST(ReplayRoundTripInterferenceTest, APausedFocusLostResizedAndGivenUpRunVerifi
   test::LivePlayOptions options;
   options.seed = 21;
   // A long stage with hit points to spare: the run is still going when it is given up.
-  options.record.Stage = 40;
-  options.record.WinCount = 40;
-  options.record.SavedHP = 900;
-  options.record.SavedScore = 100;
-  options.record.BestScore = 100;
+  options.record = test::LadderRecord(40, 900, 100);
   options.beforePlayer = RunInterference();
   const test::LivePlayResult live = test::PlayLive(options);
   ASSERT_EQ(live.replays.size(), 1u);
