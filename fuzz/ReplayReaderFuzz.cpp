@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "platform/services/Sha256.h"
 #include "replay/Replay.h"
 #include "replay/ReplayStepReader.h"
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // different after its first few thousand.
   constexpr std::int64_t kMaxReadSteps = 10000;
   for (const bool held : {false, true}) {
-    deepdrill::ReplayStepReader reader(bytes, held, {});
+    deepdrill::platform::Input::FrameState before;
+    before.held = held;
+    deepdrill::ReplayStepReader reader(bytes, before);
     deepdrill::ReplayStep step;
     std::int64_t steps = 0;
     while (reader.Next(step) && ++steps < kMaxReadSteps) {

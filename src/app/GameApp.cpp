@@ -137,6 +137,18 @@ struct BackendRun {
   std::shared_ptr<HttpBackend> remote;
 };
 
+// The typeface and the term table; false with one line on err when the terms cannot be read.
+bool LoadGameFiles(std::ostream& err) {
+  UseGameFonts();
+  if (LoadGameTerms()) return true;
+  const fs::path terms = GameTermFile();
+  err << "deepdrill: "
+      << (terms.empty() ? "the game's data folder is missing (looked in " + GameDataFolderPlaces() + ")"
+                        : "the term table " + QuotedInput(terms.string()) + " is missing or damaged")
+      << "\n";
+  return false;
+}
+
 // Runs the frames while keepRunning holds: each one step headless, as many steps as the
 // displayed frame is due in a window; afterStep after each step.
 void RunSteps(Engine& engine, bool headless, const std::function<bool()>& keepRunning,
@@ -324,10 +336,7 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
         << "\n";
     return kScriptFailedStatus;
   }
-  if (!Localization::LoadDefault()) {
-    err << "deepdrill: the term table (data/terms.json) is missing or damaged\n";
-    return 1;
-  }
+  if (!LoadGameFiles(err)) return 1;
   const int widthPx = replay->start.screenWidthPx;
   const int heightPx = replay->start.screenHeightPx;
   std::unique_ptr<SdlWindow> window;
@@ -492,15 +501,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   // the store writes it again at the next chance.
   store->store->SetFailureReporter([&err](std::string_view line) { err << "deepdrill: " << line << "\n"; });
 
-  UseGameFonts();
-  if (!LoadGameTerms()) {
-    const fs::path terms = GameTermFile();
-    err << "deepdrill: "
-        << (terms.empty() ? "the game's data folder is missing (looked in " + GameDataFolderPlaces() + ")"
-                          : "the term table " + QuotedInput(terms.string()) + " is missing or damaged")
-        << "\n";
-    return 1;
-  }
+  if (!LoadGameFiles(err)) return 1;
   // --lang is for this run only: the stored choice stays the player's.
   Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
   Application::SetInternetReachable(!options.offline);

@@ -91,7 +91,12 @@ float Input::KeptWheel(float notches) {
 }
 
 Input::FrameState Input::CurrentFrameState() {
-  FrameState state{frame_.down, frame_.up, frame_.back, held_, position_};
+  FrameState state;
+  state.down = frame_.down;
+  state.up = frame_.up;
+  state.back = frame_.back;
+  state.held = held_;
+  state.position = position_;
   for (std::size_t k = 0; k < kKeyCount; ++k) {
     const std::uint32_t bit = 1u << k;
     if (switches_.keyHeld[k]) state.switchesHeld |= bit;

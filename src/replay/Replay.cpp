@@ -19,6 +19,7 @@
 #include "game/GameData.h"
 #include "platform/Application.h"
 #include "platform/services/Sha256.h"
+#include "replay/ReplayStepCodes.h"
 #include "replay/ReplayStepReader.h"
 
 namespace deepdrill {
@@ -38,7 +39,7 @@ constexpr double kFixedStepSec = 0.02;
 constexpr double kMaxFixedStepPhaseSec = kFixedStepSec + 1.0 / 60.0 + 1e-9;
 constexpr int kMinScreenPx = 64;
 constexpr int kMaxScreenPx = 8192;
-constexpr int kMaxHeaderDepth = 3;
+constexpr int kMaxHeaderDepth = 4;
 
 std::string Hex(const std::uint8_t* bytes, std::size_t count) {
   return platform::Sha256::ToHex(std::span<const std::uint8_t>(bytes, count));
@@ -96,7 +97,14 @@ std::string RunStartState::Impossible() const {
   if (!(fixedStepPhaseSec >= 0.0 && fixedStepPhaseSec < kMaxFixedStepPhaseSec)) {
     return "a fixed step phase beyond a step and a frame";
   }
-  if (platform::Input::KeptPosition(pointerPx) != pointerPx) return "a pointer off the grid or beyond reach";
+  const platform::Input::FrameState& in = input;
+  if (platform::Input::KeptPosition(in.position) != in.position) return "a pointer off the grid or beyond reach";
+  for (const float axis : in.axes) {
+    if (!(std::abs(axis) <= 1.0f) || std::fmod(axis, platform::Input::kAxisStep) != 0.0f) return "a stick off its grid";
+  }
+  if ((in.switchesHeld & ~replay_codes::kSwitchBits) != 0 || in.pads < 0 || in.pads > replay_codes::kMaxPads) {
+    return "keys or controllers this game does not know";
+  }
   if ((random[0] | random[1] | random[2] | random[3]) == 0) return "a random generator state no generator has";
   return {};
 }
@@ -121,7 +129,11 @@ ordered_json HeaderJson(const Replay& r) {
       {"lowHPAlert", s.lowHPAlert}, {"language", s.language},
       {"online", s.online},       {"appPaused", s.appPaused},
       {"fixedStepPhase", s.fixedStepPhaseSec}, {"random", RandomHex(s.random)},
-      {"pointer", {s.pointerHeld, s.pointerPx.x, s.pointerPx.y}},
+      {"input",
+       {{"pointer", {s.input.held, s.input.position.x, s.input.position.y}},
+        {"switches", s.input.switchesHeld},
+        {"axes", s.input.axes},
+        {"pads", s.input.pads}}},
   };
   ordered_json outcome = {{"score", r.outcome.score},
                           {"cleared", r.outcome.cleared},
@@ -161,6 +173,35 @@ bool Member(const json& object, const char* name, T& out, std::string* why) {
   }
   if (!ok && why->empty()) *why = std::string("the header's \"") + name + "\" is missing or of the wrong kind";
   return ok;
+}
+
+// Beyond a float's range a number is no pixel nor axis; it reads as not a number, which
+// the start state's check refuses.
+float FloatOf(const json& v) {
+  const double d = v.get<double>();
+  return std::abs(d) <= 1e30 ? static_cast<float>(d) : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool ReadInputBefore(const json& start, platform::Input::FrameState& in, std::string* why) {
+  const auto it = start.find("input");
+  const auto numbers = [](const json& v, std::size_t count) {
+    return v.is_array() && v.size() == count && std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); });
+  };
+  if (it == start.end() || !it->is_object()) {
+    *why = "the header's \"input\" is missing";
+    return false;
+  }
+  const json& pointer = it->value("pointer", json());
+  const json& axes = it->value("axes", json());
+  if (!pointer.is_array() || pointer.size() != 3 || !pointer[0].is_boolean() || !pointer[1].is_number() ||
+      !pointer[2].is_number() || !numbers(axes, in.axes.size())) {
+    *why = "the header's \"input\" is not a pointer, axes, switches and controllers";
+    return false;
+  }
+  in.held = pointer[0].get<bool>();
+  in.position = {FloatOf(pointer[1]), FloatOf(pointer[2])};
+  for (std::size_t a = 0; a < in.axes.size(); ++a) in.axes[a] = FloatOf(axes[a]);
+  return Member(*it, "switches", in.switchesHeld, why) && Member(*it, "pads", in.pads, why);
 }
 
 }  // namespace
@@ -249,18 +290,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
       Member(st, "online", s.online, &why) && Member(st, "appPaused", s.appPaused, &why) &&
       Member(st, "fixedStepPhase", s.fixedStepPhaseSec, &why) && Member(st, "random", random, &why);
   if (!startRead) return fail(ReplayError::Kind::Damaged, why);
-  const auto pointerIt = st.find("pointer");
-  if (pointerIt == st.end() || !pointerIt->is_array() || pointerIt->size() != 3 || !(*pointerIt)[0].is_boolean() ||
-      !(*pointerIt)[1].is_number() || !(*pointerIt)[2].is_number()) {
-    return fail(ReplayError::Kind::Damaged, "the header's \"pointer\" is not held, x and y");
-  }
-  s.pointerHeld = (*pointerIt)[0].get<bool>();
-  // Beyond a float's range a number is no pixel; it is kept as not a number and refused.
-  const auto pixel = [](const json& v) {
-    const double d = v.get<double>();
-    return std::abs(d) <= 1e30 ? static_cast<float>(d) : std::numeric_limits<float>::quiet_NaN();
-  };
-  s.pointerPx = {pixel((*pointerIt)[1]), pixel((*pointerIt)[2])};
+  if (!ReadInputBefore(st, s.input, &why)) return fail(ReplayError::Kind::Damaged, why);
   const std::int64_t width = (*screenIt)[0].get<std::int64_t>();
   const std::int64_t height = (*screenIt)[1].get<std::int64_t>();
   s.screenWidthPx = static_cast<int>(std::clamp<std::int64_t>(width, -1, kMaxScreenPx + 1));
@@ -309,7 +339,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
   }
 
   // Every step is read once here, so a player of the file meets no damage halfway.
-  ReplayStepReader reader(r.packedSteps, s.pointerHeld, s.pointerPx);
+  ReplayStepReader reader(r.packedSteps, s.input);
   ReplayStep step;
   std::int64_t count = 0;
   while (reader.Next(step)) {

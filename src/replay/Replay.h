@@ -16,8 +16,11 @@
 // step: bit 0 the pointer went down, 1 it went up, 2 it is held, 3 the back key, 4 and 5
 // the pointer moved in x, y (a zigzag varint of quarter pixels follows for each), 6 a byte
 // of extras follows: bit 0 the application was paused or resumed (a varint count
-// follows), bit 1 the screen took a new size (varint width and height follow). Every
-// other bit is 0.
+// follows), bit 1 the screen took a new size (varint width and height follow), bit 2 the
+// keys and buttons (varints of the held, pressed and released bits follow), bit 3 the
+// sticks moved (a zigzag varint of axis steps follows for each axis), bit 4 controllers
+// came or went (a varint count follows), bit 5 the wheel turned (zigzag varints of wheel
+// steps across and up follow). Every other bit is 0.
 
 #include <cstdint>
 #include <optional>
@@ -53,9 +56,9 @@ struct RunStartState {
   // Game time gathered towards the next fixed step as the run started (inside the frame
   // that started it, its own time included).
   double fixedStepPhaseSec = 0.0;
-  // The pointer as the step before the run's first left it: the steps are told against it.
-  bool pointerHeld = false;
-  platform::Vector2 pointerPx;
+  // The input as the step before the run's first left it (what is held, where the pointer
+  // and the sticks stand, the controllers; no edges): the steps are told against it.
+  platform::Input::FrameState input;
   platform::SeededRandom::State random{};
 
   /// Why the game could never start a run from this state; empty when it could.

@@ -28,7 +28,7 @@ namespace deepdrill {
 ReplaySession::ReplaySession(Replay replay)
     : replay_(std::move(replay)),
       sandbox_(std::make_unique<ReplaySandbox>(replay_.start)),
-      reader_(replay_.packedSteps, replay_.start.pointerHeld, replay_.start.pointerPx) {
+      reader_(replay_.packedSteps, replay_.start.input) {
   RunObserver::SetCurrent(this);
 }
 

@@ -33,7 +33,26 @@ inline constexpr std::int64_t kSmallMoveMax = 31;
 // The extras byte.
 inline constexpr std::uint8_t kPauseChanges = 1u << 0;
 inline constexpr std::uint8_t kScreenSize = 1u << 1;
-inline constexpr std::uint8_t kKnownExtras = kPauseChanges | kScreenSize;
+inline constexpr std::uint8_t kSwitches = 1u << 2;
+inline constexpr std::uint8_t kAxes = 1u << 3;
+inline constexpr std::uint8_t kPads = 1u << 4;
+inline constexpr std::uint8_t kWheel = 1u << 5;
+inline constexpr std::uint8_t kKnownExtras = kPauseChanges | kScreenSize | kSwitches | kAxes | kPads | kWheel;
+
+// Every key and controller button a FrameState has a bit for.
+inline constexpr std::uint32_t kSwitchBits =
+    static_cast<std::uint32_t>((std::uint64_t{1} << (platform::Input::kKeyCount + platform::Input::kButtonCount)) - 1);
+// No one plugs in more controllers than this.
+inline constexpr int kMaxPads = 16;
+
+/// A kept axis position in whole axis steps.
+inline std::int64_t AxisSteps(float value) {
+  return std::llround(static_cast<double>(value) / static_cast<double>(platform::Input::kAxisStep));
+}
+/// Kept wheel travel in whole wheel steps.
+inline std::int64_t WheelSteps(float notches) {
+  return std::llround(static_cast<double>(notches) / static_cast<double>(platform::Input::kWheelStep));
+}
 
 /// A kept pointer coordinate in whole quarter pixels.
 inline std::int64_t QuarterPixels(float px) {

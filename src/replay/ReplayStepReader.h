@@ -12,10 +12,9 @@ namespace deepdrill {
 
 class ReplayStepReader {
  public:
-  /// Reads packed, whose first step is told against a pointer held (or not) at pointerPx;
-  /// the text must outlive the reader.
-  ReplayStepReader(std::string_view packed, bool pointerHeld, platform::Vector2 pointerPx)
-      : packed_(packed), last_{false, false, false, pointerHeld, pointerPx} {}
+  /// Reads packed, whose first step is told against the input before it (its edges and
+  /// wheel travel read as none); the text must outlive the reader.
+  ReplayStepReader(std::string_view packed, const platform::Input::FrameState& before);
   /// The next step; false at the end or at a damaged step (then Error() says why).
   bool Next(ReplayStep& step);
   /// True once every byte has been read as whole steps.
@@ -28,6 +27,11 @@ class ReplayStepReader {
   bool ReadVarint(std::uint64_t& value);
   bool ReadMove(float& coordinate);
   bool ReadSize(int& px);
+  bool ReadSwitches(platform::Input::FrameState& in);
+  bool ReadAxes(platform::Input::FrameState& in);
+  bool ReadWheel(platform::Input::FrameState& in);
+  // The step that only repeats the last held state.
+  platform::Input::FrameState Still() const;
 
   std::string_view packed_;
   std::size_t offset_ = 0;

@@ -6,12 +6,23 @@
 
 namespace deepdrill {
 
+ReplayStepWriter::ReplayStepWriter(const platform::Input::FrameState& before) : last_(before) {
+  last_.down = last_.up = last_.back = false;
+  last_.switchesDown = last_.switchesUp = 0;
+  last_.wheel = {};
+}
+
 void ReplayStepWriter::Add(const ReplayStep& step) {
   const platform::Input::FrameState& in = step.input;
   ++count_;
-  const bool quiet = !in.down && !in.up && !in.back && in.held == last_.held && in.position == last_.position &&
-                     step.pauseChanges <= 0 && step.screenWidthPx <= 0;
-  if (quiet) {
+  const bool switchesChange = in.switchesDown != 0 || in.switchesUp != 0 || in.switchesHeld != last_.switchesHeld;
+  const bool axesChange = in.axes != last_.axes;
+  const bool padsChange = in.pads != last_.pads;
+  const bool wheelTurns = in.wheel.x != 0.0f || in.wheel.y != 0.0f;
+  const bool extras = step.pauseChanges > 0 || step.screenWidthPx > 0 || switchesChange || axesChange || padsChange ||
+                      wheelTurns;
+  const bool still = !in.down && !in.up && !in.back && in.held == last_.held && !extras;
+  if (still && in.position == last_.position) {
     ++quiet_;
     return;
   }
@@ -20,10 +31,8 @@ void ReplayStepWriter::Add(const ReplayStep& step) {
 
   const std::int64_t dx = replay_codes::QuarterPixels(in.position.x) - replay_codes::QuarterPixels(last_.position.x);
   const std::int64_t dy = replay_codes::QuarterPixels(in.position.y) - replay_codes::QuarterPixels(last_.position.y);
-  const bool extras = step.pauseChanges > 0 || step.screenWidthPx > 0;
   // Most steps of a drag only move the finger a little across.
-  const bool onlyMovesAcross = !in.down && !in.up && !in.back && in.held == last_.held && dy == 0 && !extras;
-  if (onlyMovesAcross && dx >= replay_codes::kSmallMoveMin && dx <= replay_codes::kSmallMoveMax) {
+  if (still && dy == 0 && dx >= replay_codes::kSmallMoveMin && dx <= replay_codes::kSmallMoveMax) {
     packed_.push_back(static_cast<char>(replay_codes::kSmallMove + (dx - replay_codes::kSmallMoveMin)));
     last_ = in;
     return;
@@ -43,11 +52,31 @@ void ReplayStepWriter::Add(const ReplayStep& step) {
     std::uint8_t more = 0;
     if (step.pauseChanges > 0) more |= replay_codes::kPauseChanges;
     if (step.screenWidthPx > 0) more |= replay_codes::kScreenSize;
+    if (switchesChange) more |= replay_codes::kSwitches;
+    if (axesChange) more |= replay_codes::kAxes;
+    if (padsChange) more |= replay_codes::kPads;
+    if (wheelTurns) more |= replay_codes::kWheel;
     packed_.push_back(static_cast<char>(more));
     if (step.pauseChanges > 0) replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.pauseChanges));
     if (step.screenWidthPx > 0) {
       replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.screenWidthPx));
       replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(step.screenHeightPx));
+    }
+    if (switchesChange) {
+      replay_codes::AppendVarint(packed_, in.switchesHeld);
+      replay_codes::AppendVarint(packed_, in.switchesDown);
+      replay_codes::AppendVarint(packed_, in.switchesUp);
+    }
+    if (axesChange) {
+      for (std::size_t a = 0; a < in.axes.size(); ++a) {
+        replay_codes::AppendVarint(
+            packed_, replay_codes::ZigZag(replay_codes::AxisSteps(in.axes[a]) - replay_codes::AxisSteps(last_.axes[a])));
+      }
+    }
+    if (padsChange) replay_codes::AppendVarint(packed_, static_cast<std::uint64_t>(in.pads));
+    if (wheelTurns) {
+      replay_codes::AppendVarint(packed_, replay_codes::ZigZag(replay_codes::WheelSteps(in.wheel.x)));
+      replay_codes::AppendVarint(packed_, replay_codes::ZigZag(replay_codes::WheelSteps(in.wheel.y)));
     }
   }
   last_ = in;

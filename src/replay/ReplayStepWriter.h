@@ -10,9 +10,9 @@ namespace deepdrill {
 
 class ReplayStepWriter {
  public:
-  /// A writer whose first step is told against a pointer held (or not) at pointerPx.
-  ReplayStepWriter(bool pointerHeld = false, platform::Vector2 pointerPx = {})
-      : last_{false, false, false, pointerHeld, pointerPx} {}
+  /// A writer whose first step is told against the input before it (its edges and wheel
+  /// travel read as none).
+  explicit ReplayStepWriter(const platform::Input::FrameState& before = {});
   /// Appends one step.
   void Add(const ReplayStep& step);
   /// The packed steps so far.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameFiles.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -70,8 +71,10 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
   if (platform::Engine::CurrentOrNull() != nullptr) {
     return Refused({ReplayError::Kind::Damaged, "a game is running in this process; a replay needs one of its own"});
   }
-  // The terms are read, never written; the screens are laid out in the run's language.
-  if (platform::Localization::Languages().empty()) platform::Localization::LoadDefault();
+  // The typeface and the terms are read, never written: the screens are laid out as the
+  // game lays them out, in the run's language.
+  UseGameFonts();
+  if (platform::Localization::Languages().empty()) LoadGameTerms();
 
   ReplaySession session(replay);
   // A verifier speaks through its report alone: the game's log lines stay quiet.

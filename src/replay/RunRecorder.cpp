@@ -47,10 +47,15 @@ RunStartState RunRecorder::StartStateOf(const DigGameManager& manager) {
     s.fixedStepPhaseSec = engine->FixedStepPhaseSec();
   }
   s.random = platform::Random::GetState();
-  // The pointer as the frame before left it: what this frame's edges were made from.
+  // The input as the frame before left it: what this frame's edges were made from. A press
+  // and a release in one frame may have come from either state; the one it ends in will do.
   const platform::Input::FrameState now = platform::Input::CurrentFrameState();
-  s.pointerHeld = now.down != now.up ? now.up : now.held;
-  s.pointerPx = now.position;
+  s.input = now;
+  s.input.down = s.input.up = s.input.back = false;
+  s.input.held = now.down != now.up ? now.up : now.held;
+  s.input.switchesHeld = (now.switchesHeld & ~(now.switchesDown & ~now.switchesUp)) | (now.switchesUp & ~now.switchesDown);
+  s.input.switchesDown = s.input.switchesUp = 0;
+  s.input.wheel = {};
   return s;
 }
 
@@ -62,7 +67,7 @@ void RunRecorder::RunStarting(DigGameManager& manager) {
   replay_ = {};
   replay_.gameVersion = platform::Application::Version();
   replay_.start = StartStateOf(manager);
-  steps_ = ReplayStepWriter(replay_.start.pointerHeld, replay_.start.pointerPx);
+  steps_ = ReplayStepWriter(replay_.start.input);
   const platform::Engine* engine = platform::Engine::CurrentOrNull();
   pauseChanges_ = engine != nullptr ? engine->ApplicationPauseChanges() : 0;
   screenWidthPx_ = replay_.start.screenWidthPx;

@@ -18,6 +18,7 @@
 #include "game/DigGameManager.h"
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
+#include "game/GameFiles.h"
 #include "game/Setting.h"
 #include "level/MapColorManager.h"
 #include "platform/Application.h"
@@ -67,6 +68,8 @@ struct LivePlayOptions {
   int frames = 60 * 60 * 5;
   /// Stop once this many runs are recorded.
   int runs = 1;
+  /// How the built-in player steers.
+  AutoPlayer::Steering steering = AutoPlayer::Steering::Drag;
   /// Every frame drawn by the software renderer, as a window draws them.
   bool draw = false;
   /// Called first in every frame's input step, after the recorder (a test's own finger);
@@ -86,7 +89,8 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   auto store = platform::KeyValueStore::OpenInMemory();
   platform::KeyValueStore::SetActive(store.get());
   GameDataStore::Write(*store, options.record);
-  platform::Localization::LoadDefault();
+  UseGameFonts();
+  LoadGameTerms();
   platform::Localization::SetCurrentLanguage(options.language);
   platform::Application::SetInternetReachable(options.online);
   platform::AnalyticsService::SetDataFolder({});
@@ -124,7 +128,7 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
         result.ladder.push_back(ladder);
       }
     });
-    AutoPlayer player;
+    AutoPlayer player(options.steering);
     std::int64_t frame = 0;
     int idleLeft = options.idleFrames;
     const DigGameManager* idleScene = nullptr;

@@ -22,7 +22,11 @@ using platform::Input;
 
 ReplayStep Pointer(bool down, bool up, bool held, float x, float y, bool back = false) {
   ReplayStep step;
-  step.input = {down, up, back, held, {x, y}};
+  step.input.down = down;
+  step.input.up = up;
+  step.input.back = back;
+  step.input.held = held;
+  step.input.position = {x, y};
   return step;
 }
 
@@ -65,9 +69,9 @@ Replay SampleReplay() {
   replay.start.language = "Korean";
   replay.start.fixedStepPhaseSec = 1.0 / 60.0 + 0.0123456789;
   replay.start.random = {0x01234567u, 0x89abcdefu, 0xdeadbeefu, 0x00000001u};
-  replay.start.pointerHeld = true;
-  replay.start.pointerPx = {360.0f, 200.0f};
-  ReplayStepWriter writer(true, {360.0f, 200.0f});
+  replay.start.input.held = true;
+  replay.start.input.position = {360.0f, 200.0f};
+  ReplayStepWriter writer(replay.start.input);
   for (const ReplayStep& step : Steps()) writer.Add(step);
   replay.packedSteps = writer.Packed();
   replay.outcome = {4321, true, 12, writer.Count(), std::string(64, 'a')};
@@ -101,7 +105,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackAsItWas) {
   ASSERT_TRUE(read.has_value()) << error.message;
   EXPECT_EQ(*read, written);
 
-  ReplayStepReader reader(read->packedSteps, read->start.pointerHeld, read->start.pointerPx);
+  ReplayStepReader reader(read->packedSteps, read->start.input);
   std::vector<ReplayStep> steps;
   for (ReplayStep step; reader.Next(step);) steps.push_back(step);
   EXPECT_TRUE(reader.Error().empty()) << reader.Error();
@@ -109,7 +113,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackAsItWas) {
 }
 
 TEST(ReplayFileTest, QuietStepsAndSmallMovesPackIntoAFewBytes) {
-  ReplayStepWriter writer(false, {});
+  ReplayStepWriter writer;
   // A drag that moves every step by nearly sixteen pixels across.
   writer.Add(Pointer(true, false, true, 100.0f, 300.0f));
   for (int i = 1; i < 3600; ++i) writer.Add(Pointer(false, false, true, 100.0f + 15.75f * (i % 2), 300.0f));
@@ -120,7 +124,7 @@ TEST(ReplayFileTest, QuietStepsAndSmallMovesPackIntoAFewBytes) {
   EXPECT_LE(writer.Packed().size(), 2u * 3600u + 8u + 4u);
 
   // Moves of under eight pixels, as a hand's drag makes them, take one byte a step.
-  ReplayStepWriter hand(true, {300.0f, 300.0f});
+  ReplayStepWriter hand(Pointer(false, false, true, 300.0f, 300.0f).input);
   for (int i = 0; i < 3600; ++i) hand.Add(Pointer(false, false, true, 300.0f + 7.0f * (i % 2) - 0.25f * (i % 3), 300.0f));
   EXPECT_EQ(hand.Packed().size(), 3600u);
 }
@@ -145,7 +149,7 @@ TEST(ReplayFileTest, StepsTheGamesInputCouldNeverMakeAreDamage) {
       {"a small move of nothing", std::string("\xe0", 1), "nothing"},
   };
   for (const Case& c : cases) {
-    ReplayStepReader reader(c.packed, false, {});
+    ReplayStepReader reader(c.packed, {});
     ReplayStep step;
     while (reader.Next(step)) {
     }

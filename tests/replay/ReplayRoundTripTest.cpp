@@ -38,6 +38,7 @@ struct RoundTrip {
   bool draw = false;   // every frame drawn, as in a window
   bool revived = false;  // the player dies and is revived by a video in the first run
   bool dies = false;     // the first run is left unsteered until the drill dies
+  AutoPlayer::Steering steering = AutoPlayer::Steering::Drag;
 };
 void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
 
@@ -89,6 +90,7 @@ TEST_P(ReplayRoundTripTest, EveryRecordedRunVerifiesToItsOutcomeAndEndState) {
   options.language = c.language;
   options.online = c.online;
   options.draw = c.draw;
+  options.steering = c.steering;
   if (c.dies || c.revived) options.beforePlayer = NoSteeringUntilTheFirstDeath();
   if (c.mission > 0) {
     options.record.Missions = std::vector<TORVEXMission>{};
@@ -98,11 +100,25 @@ TEST_P(ReplayRoundTripTest, EveryRecordedRunVerifiesToItsOutcomeAndEndState) {
   }
   const test::LivePlayResult live = test::PlayLive(options);
   ASSERT_EQ(static_cast<int>(live.replays.size()), options.runs) << "the player did not finish the runs";
-  if (c.revived) EXPECT_GE(live.played.revives, 1) << "no run was revived";
+  if (c.revived) {
+    EXPECT_GE(live.played.revives, 1) << "no run was revived";
+  }
 
   for (std::size_t i = 0; i < live.replays.size(); ++i) {
     const Replay& replay = live.replays[i];
     EXPECT_EQ(replay.start.mission, c.mission);
+    if (c.steering != AutoPlayer::Steering::Drag) {
+      // The keys or the stick steered: the file holds them step by step.
+      ReplayStepReader reader(replay.packedSteps, replay.start.input);
+      int pressed = 0;
+      int stickMoves = 0;
+      platform::Input::FrameState last = replay.start.input;
+      for (ReplayStep step; reader.Next(step); last = step.input) {
+        pressed += step.input.switchesDown != 0 ? 1 : 0;
+        stickMoves += step.input.axes != last.axes ? 1 : 0;
+      }
+      EXPECT_GT(c.steering == AutoPlayer::Steering::Keys ? pressed : stickMoves, 10) << "run " << i;
+    }
     const VerifyReport report = ReplayVerifier::Verify(replay.Encode());
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::Verified) << "run " << i << ": " << report.ToJsonLine();
     EXPECT_EQ(report.found, replay.outcome) << "run " << i;
@@ -128,9 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{.name = "DyingMission", .seed = 12, .mission = 4},
                       RoundTrip{.name = "FiveRunsInOneSession", .seed = 13, .stage = 2, .hp = 10, .score = 200,
                                 .idleFrames = 90, .runs = 5},
+                      RoundTrip{.name = "SteeredByKeys", .seed = 15, .stage = 4, .hp = 30, .score = 300,
+                                .steering = AutoPlayer::Steering::Keys},
+                      RoundTrip{.name = "SteeredByTheStick", .seed = 16, .stage = 4, .hp = 30, .score = 300,
+                                .steering = AutoPlayer::Steering::Stick},
                       RoundTrip{.name = "DrawnLikeAWindow", .seed = 14, .stage = 6, .hp = 30, .score = 500,
                                 .width = 360, .height = 640, .runs = 1, .draw = true}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoundTrip>& run) { return std::string(run.param.name); });
 
 TEST(ReplayRoundTripSizeTest, TenMinutesOfPlayTakeWellUnderAHundredKilobytes) {
   test::LivePlayOptions options;
@@ -229,7 +249,7 @@ TEST(ReplayRoundTripInterferenceTest, APausedFocusLostResizedAndGivenUpRunVerifi
   EXPECT_FALSE(replay.outcome.cleared) << "the run was given up";
   EXPECT_GT(replay.outcome.steps, 761);
   // The file holds what happened around the steering.
-  ReplayStepReader reader(replay.packedSteps, replay.start.pointerHeld, replay.start.pointerPx);
+  ReplayStepReader reader(replay.packedSteps, replay.start.input);
   ReplayStep step;
   int backKeys = 0;
   int pauseChanges = 0;

@@ -41,8 +41,8 @@ class ReplayVerifierTest : public ::testing::Test {
   // which pauses the run; its index in *changed.
   static Replay WithOneStepChanged(std::int64_t* changed) {
     Replay r = *recorded_;
-    ReplayStepReader reader(r.packedSteps, r.start.pointerHeld, r.start.pointerPx);
-    ReplayStepWriter writer(r.start.pointerHeld, r.start.pointerPx);
+    ReplayStepReader reader(r.packedSteps, r.start.input);
+    ReplayStepWriter writer(r.start.input);
     // Well into the run, and on a step of its own: the key has rested since the start.
     *changed = r.outcome.steps / 3;
     std::int64_t index = 0;
