@@ -15,7 +15,7 @@ mode="${1:-play}"
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
           libfreetype-dev libharfbuzz-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
           libbenchmark-dev fonts-nanum libsodium-dev libboost1.74-dev libssl-dev openssl
-          libcurl4-openssl-dev)
+          libcurl4-openssl-dev libpqxx-dev libhiredis-dev postgresql redis-server)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -150,7 +150,7 @@ std::optional<std::string> Base64Decoded(std::string_view text) {
 
 // [SECTION] Entry points
 
-RankingService::RankingService(RankingStore& store, Options options)
+RankingService::RankingService(RankingStorage& store, Options options)
     : store_(store),
       options_(std::move(options)),
       perAddress_(options_.ratePerAddress),

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/RankingStore.h"
+#include "server/RankingStorage.h"
 #include "server/RateLimiter.h"
 
 namespace deepdrill::server {
@@ -59,7 +59,7 @@ class RankingService {
     std::function<std::int64_t()> nowMs;
   };
 
-  RankingService(RankingStore& store, Options options);
+  RankingService(RankingStorage& store, Options options);
 
   /// Answers request; never throws.
   ServiceResponse Handle(const ServiceRequest& request);
@@ -74,7 +74,7 @@ class RankingService {
   ServiceResponse Route(const ServiceRequest& request, std::string_view path, std::string_view query);
   std::int64_t NowMs() const;
 
-  RankingStore& store_;
+  RankingStorage& store_;
   Options options_;
   RateLimiter perAddress_;
   RateLimiter perSession_;

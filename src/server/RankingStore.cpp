@@ -37,11 +37,6 @@ using platform::SqliteStatement;
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kTokenBytes = 32;
-constexpr int kRankingIdBytes = 16;
-// Longest custom id and password taken: longer ones are no device's, and hashing them is work
-// the server does for nobody.
-constexpr std::size_t kMaxCredentialBytes = 1024;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -114,17 +109,6 @@ BackendResult Guarded(Body body) {
   }
 }
 
-std::string Digest(std::string_view text) { return platform::Sha256::ToHex(platform::Sha256::Hash(text)); }
-
-std::string TimeText(std::int64_t ms) {
-  return platform::DateTime::FromMillisecondsSinceEpoch(ms).ToString(BackendRules::kTimeFormat);
-}
-
-nlohmann::json ParsedRow(const std::string& text) {
-  nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-  return data.is_object() ? data : nlohmann::json::object();
-}
-
 }  // namespace
 
 // [SECTION] Start-up: the file, then the memory rebuilt from it
@@ -140,11 +124,7 @@ RankingStore::~RankingStore() {
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
-std::int64_t RankingStore::NowMs() const {
-  if (options_.nowMs) return options_.nowMs();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+std::int64_t RankingStore::NowMs() const { return options_.nowMs ? options_.nowMs() : SystemNowMs(); }
 
 void RankingStore::OpenLocked() {
   if (options_.file.has_parent_path()) {
@@ -237,10 +217,7 @@ std::string RankingStore::NewInDateLocked(const char* table, std::int64_t nowMs)
 // [SECTION] Accounts and sessions
 
 BackendResult RankingStore::SignUp(const std::string& id, const std::string& password, const std::string& extra) {
-  if (id.empty() || password.empty()) return BackendResult(400, "bad customId or password: empty");
-  if (id.size() > kMaxCredentialBytes || password.size() > kMaxCredentialBytes) {
-    return BackendResult(400, "bad customId or password: too long");
-  }
+  if (const auto refused = RefusedCredentials(id, password)) return *refused;
   const std::string idDigest = Digest(id);
   const BackendResult taken = Guarded([&] {
     std::lock_guard lock(dbMutex_);
@@ -355,7 +332,7 @@ BackendResult RankingStore::UserInfo(std::int64_t account) const {
 // [SECTION] Nickname
 
 BackendResult RankingStore::NicknameVerdictLocked(std::int64_t account, std::string_view nickname) const {
-  if (!BackendRules::IsValidNickname(nickname)) return BackendResult(400, "bad nickname: not a valid name");
+  if (const auto refused = RefusedNickname(nickname)) return *refused;
   const auto holder = nicknames_.find(std::string(nickname));
   if (holder != nicknames_.end() && holder->second != account) {
     return BackendResult(409, "duplicated nickname, already exists");
@@ -448,8 +425,6 @@ BackendResult RankingStore::MyRows(std::int64_t account, std::string_view table)
 
 // [SECTION] Score reports
 
-std::string RankingStore::ReplayDigest(std::string_view replay) { return Digest(replay); }
-
 std::vector<std::size_t> RankingStore::RaisedLocked(std::int64_t account, std::string_view table,
                                                     std::string_view column, std::int64_t value) const {
   std::vector<std::size_t> raised;
@@ -483,14 +458,7 @@ BackendResult RankingStore::ReportScore(std::int64_t account, std::string_view t
   });
   if (!first.IsSuccess()) return first;
   if (first.StatusCode() == 202) {
-    // A best is only ever taken from a run that replays to it.
-    if (!options_.verifier) return BackendResult(422, "the replay cannot be verified by this server");
-    const ReplayVerdict verdict = options_.verifier(replay);
-    if (!verdict.replays) return BackendResult(422, "the replay does not replay: " + verdict.reason);
-    if (verdict.score != value) {
-      return BackendResult(422, "the replay ends on " + std::to_string(verdict.score) + ", not " +
-                                    std::to_string(value));
-    }
+    if (const auto refused = RefusedRun(options_.verifier, replay, value)) return *refused;
   }
   return Guarded([&] {
     std::lock_guard lock(dbMutex_);
@@ -545,10 +513,8 @@ BackendResult RankingStore::ReportScore(std::int64_t account, std::string_view t
 BackendResult RankingStore::RankTables() const {
   nlohmann::json rows = nlohmann::json::array();
   for (const Ranking& ranking : rankings_) {
-    rows.push_back({{"uuid", {{"S", ranking.uuid}}},
-                    {"title", {{"S", ranking.definition.title}}},
-                    {"table", {{"S", ranking.definition.table}}},
-                    {"column", {{"S", ranking.definition.column}}}});
+    rows.push_back(
+        RankTableJson(ranking.uuid, ranking.definition.title, ranking.definition.table, ranking.definition.column));
   }
   return BackendResult(200, "Success", {{"rows", rows}});
 }
@@ -565,11 +531,9 @@ BackendResult RankingStore::EntriesLocked(const Ranking& ranking, std::int64_t f
   for (const RankIndex::Entry& entry : ranking.index.Range(fromRank, toRank)) {
     const auto account = accounts_.find(entry.account);
     const auto replay = ranking.replays.find(entry.account);
-    rows.push_back({{"rank", {{"N", std::to_string(entry.rank)}}},
-                    {"score", {{"N", std::to_string(entry.score)}}},
-                    {"nickname", {{"S", account != accounts_.end() ? account->second.nickname : std::string()}}},
-                    {"gamerInDate", {{"S", account != accounts_.end() ? account->second.inDate : std::string()}}},
-                    {"replay", {{"S", replay != ranking.replays.end() ? replay->second : std::string()}}}});
+    rows.push_back(EntryJson(entry.rank, entry.score, account != accounts_.end() ? account->second.nickname : "",
+                             account != accounts_.end() ? account->second.inDate : "",
+                             replay != ranking.replays.end() ? replay->second : ""));
   }
   return BackendResult(200, "Success",
                        {{"rows", rows}, {"totalCount", static_cast<std::int64_t>(ranking.index.Size())}});

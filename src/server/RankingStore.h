@@ -29,22 +29,13 @@
 #include "platform/services/EmbeddedBackend.h"
 #include "platform/services/PasswordHash.h"
 #include "server/RankIndex.h"
+#include "server/RankingStorage.h"
 
 struct sqlite3;
 
 namespace deepdrill::server {
 
-/// What replaying a run showed: whether it replays, the score it ends on, and why not.
-struct ReplayVerdict {
-  bool replays = false;
-  std::int64_t score = 0;
-  std::string reason;
-};
-
-/// Replays the bytes of a run and tells its score; called with no lock held.
-using ReplayVerifier = std::function<ReplayVerdict(std::string_view replay)>;
-
-class RankingStore {
+class RankingStore final : public RankingStorage {
  public:
   /// How the store is set up.
   struct Options {
@@ -63,13 +54,6 @@ class RankingStore {
     ReplayVerifier verifier;
   };
 
-  /// One line of the --top listing.
-  struct TopEntry {
-    std::int64_t rank = 0;
-    std::string nickname;
-    std::int64_t score = 0;
-  };
-
   /// Opens (or makes) the file and rebuilds the memory from it; std::runtime_error with the
   /// reason when the file cannot be opened or read.
   explicit RankingStore(Options options);
@@ -77,43 +61,29 @@ class RankingStore {
   RankingStore(const RankingStore&) = delete;
   RankingStore& operator=(const RankingStore&) = delete;
 
-  // Accounts and sessions: a sign-in answer carries its token (BackendResult::SessionToken)
-  // and, in its JSON, "expiresAt" (the session's end, UTC).
-  platform::BackendResult SignUp(const std::string& id, const std::string& password, const std::string& extra);
-  platform::BackendResult Login(const std::string& id, const std::string& password);
-  /// The account a live session token belongs to; nullopt for an unknown or ended one.
-  std::optional<std::int64_t> SessionAccount(std::string_view token) const;
-
-  // The signed-in account's own requests, shaped as the embedded backend's.
-  platform::BackendResult UserInfo(std::int64_t account) const;
-  platform::BackendResult CheckNickname(std::int64_t account, std::string_view nickname) const;
-  platform::BackendResult CreateNickname(std::int64_t account, std::string_view nickname);
-  platform::BackendResult Insert(std::int64_t account, std::string_view table, const nlohmann::json& values);
+  // RankingStorage, answered from memory where a read can be.
+  platform::BackendResult SignUp(const std::string& id, const std::string& password,
+                                 const std::string& extra) override;
+  platform::BackendResult Login(const std::string& id, const std::string& password) override;
+  std::optional<std::int64_t> SessionAccount(std::string_view token) const override;
+  platform::BackendResult UserInfo(std::int64_t account) const override;
+  platform::BackendResult CheckNickname(std::int64_t account, std::string_view nickname) const override;
+  platform::BackendResult CreateNickname(std::int64_t account, std::string_view nickname) override;
+  platform::BackendResult Insert(std::int64_t account, std::string_view table, const nlohmann::json& values) override;
   platform::BackendResult Update(std::int64_t account, std::string_view table, std::string_view inDate,
-                                 const nlohmann::json& values);
-  platform::BackendResult MyRows(std::int64_t account, std::string_view table);
-  /// Writes value into column of the account's row inDate and into every ranking fed from
-  /// that column (204). A value that raises the account's best in one of them needs replay,
-  /// the run that set it: 422 without one or for one that does not replay to value, 409 for
-  /// a replay already accepted (for anyone). A value at or under the best changes no rank.
+                                 const nlohmann::json& values) override;
+  platform::BackendResult MyRows(std::int64_t account, std::string_view table) override;
   platform::BackendResult ReportScore(std::int64_t account, std::string_view table, std::string_view column,
-                                      std::int64_t value, std::string_view inDate, std::string_view replay);
-
-  // Rankings.
-  platform::BackendResult RankTables() const;
-  platform::BackendResult MyRank(std::int64_t account, std::string_view uuid, std::int64_t gap) const;
-  platform::BackendResult RankList(std::string_view uuid, std::int64_t limit, std::int64_t offset) const;
-  /// The bytes of the accepted replay with that digest (lower-case hexadecimal SHA-256,
-  /// as ranking entries name it under "replay"); nullopt when none was accepted.
-  std::optional<std::string> Replay(std::string_view digest);
-  /// The first ranking's best count entries.
-  std::vector<TopEntry> Top(std::int64_t count) const;
-
-  /// {"utcTime": "YYYY-MM-DDTHH:MM:SS.fffZ"}.
-  platform::BackendResult ServerTime() const;
+                                      std::int64_t value, std::string_view inDate, std::string_view replay) override;
+  platform::BackendResult RankTables() const override;
+  platform::BackendResult MyRank(std::int64_t account, std::string_view uuid, std::int64_t gap) const override;
+  platform::BackendResult RankList(std::string_view uuid, std::int64_t limit, std::int64_t offset) const override;
+  std::optional<std::string> Replay(std::string_view digest) override;
+  std::vector<TopEntry> Top(std::int64_t count) const override;
+  platform::BackendResult ServerTime() const override;
 
   /// Digest of a replay's bytes as the store keys it.
-  static std::string ReplayDigest(std::string_view replay);
+  static std::string ReplayDigest(std::string_view replay) { return Digest(replay); }
 
  private:
   struct Account {

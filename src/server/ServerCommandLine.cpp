@@ -42,6 +42,18 @@ ServerCommandLineResult ParseServerCommandLine(const std::vector<std::string>& a
     } else if (arg == "--data-dir") {
       if (!value() || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
+    } else if (arg == "--postgres") {
+      if (!value() || v.empty()) return fail("--postgres needs a connection text, e.g. \"host=127.0.0.1 dbname=deepdrill\"");
+      o.postgres = v;
+    } else if (arg == "--redis") {
+      const std::size_t colon = value() ? v.rfind(':') : std::string::npos;
+      int port = 0;
+      if (colon == std::string::npos || colon == 0 || !ParseNumber(std::string_view(v).substr(colon + 1), port) ||
+          port < 1 || port > 65535) {
+        return fail("--redis needs HOST:PORT, e.g. 127.0.0.1:6379");
+      }
+      o.redisHost = v.substr(0, colon);
+      o.redisPort = port;
     } else if (arg == "--port") {
       int port = 0;
       if (!value() || !ParseNumber(v, port) || port < 0 || port > 65535) {
@@ -88,7 +100,16 @@ ServerCommandLineResult ParseServerCommandLine(const std::vector<std::string>& a
     }
   }
   if (o.help) return result;
-  if (o.dataDir.empty()) return fail("--data-dir is needed: the folder of the ranking's file");
+  const bool scaleOut = !o.postgres.empty() || !o.redisHost.empty();
+  if (scaleOut && (o.postgres.empty() || o.redisHost.empty())) {
+    return fail("the scale-out storage needs both --postgres and --redis");
+  }
+  if (scaleOut && !o.dataDir.empty()) {
+    return fail("--data-dir is the SQLite storage, --postgres and --redis the scale-out one: one of them");
+  }
+  if (!scaleOut && o.dataDir.empty()) {
+    return fail("--data-dir is needed (the folder of the ranking's file), or --postgres and --redis");
+  }
   if (o.port && o.top) return fail("--port serves and --top prints: one of them");
   if (!o.port && !o.top) return fail("--port P to serve, or --top N to print the best entries");
   if (o.certificate.empty() != o.key.empty()) return fail("TLS needs both --cert and --key");
@@ -96,8 +117,12 @@ ServerCommandLineResult ParseServerCommandLine(const std::vector<std::string>& a
 }
 
 std::string ServerCommandLineHelp() {
-  return "usage: deepdrill-server --data-dir DIR (--port P | --top N) [options]\n"
-         "  --data-dir DIR            the folder of the ranking's SQLite file (ranking.db)\n"
+  return "usage: deepdrill-server (--data-dir DIR | --postgres TEXT --redis HOST:PORT) (--port P | --top N)\n"
+         "                        [options]\n"
+         "  --data-dir DIR            the folder of the ranking's SQLite file (ranking.db): one server\n"
+         "  --postgres TEXT           scale out: accounts, sessions, rows and replays in PostgreSQL\n"
+         "                            (a libpq connection text), shared by every server process\n"
+         "  --redis HOST:PORT         scale out: the ranks in Redis sorted sets, shared likewise\n"
          "  --port P                  serve on port P (0: any free one; the port is printed)\n"
          "  --listen ADDR             the address to serve on (default 127.0.0.1, loopback only)\n"
          "  --top N                   print the N best entries as JSON lines (rank, nickname,\n"

@@ -9,7 +9,10 @@
 namespace deepdrill::server {
 
 struct ServerCommandLine {
-  std::string dataDir;                  // where ranking.db lives (required)
+  std::string dataDir;                  // where ranking.db lives (the SQLite mode)
+  std::string postgres;                 // libpq connection text (the scale-out mode, with redis)
+  std::string redisHost;                // Redis's address (the scale-out mode)
+  int redisPort = 0;
   std::optional<int> port;              // serve on this port (0: any free one)
   std::string listen = "127.0.0.1";     // the address to serve on
   std::optional<long long> top;         // print the top N entries as JSON lines and exit
@@ -29,8 +32,8 @@ struct ServerCommandLineResult {
   std::string error;  // empty when the command line is good
 };
 
-/// Parses argv[1..]; an unknown option, a missing or malformed value, or a missing
-/// --data-dir or mode (--port or --top) gives an error line.
+/// Parses argv[1..]; an unknown option, a missing or malformed value, no storage (--data-dir,
+/// or --postgres with --redis) or no mode (--port or --top) gives an error line.
 ServerCommandLineResult ParseServerCommandLine(const std::vector<std::string>& args);
 
 /// The usage line and one line per option, as --help prints them.

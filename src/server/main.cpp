@@ -1,9 +1,11 @@
-// deepdrill-server: the ranking that many players share, over HTTP/JSON on one SQLite file.
+// deepdrill-server: the ranking that many players share, over HTTP/JSON, on one SQLite file or
+// (to scale out) on PostgreSQL and Redis shared by several server processes.
 
 #include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "server/HttpServer.h"
 #include "server/RankingService.h"
 #include "server/RankingStore.h"
+#include "server/SharedRankingStore.h"
 #include "server/ServerCommandLine.h"
 
 namespace {
@@ -20,14 +23,31 @@ constexpr const char* kFileName = "ranking.db";
 
 int Serve(const deepdrill::server::ServerCommandLine& options) {
   using namespace deepdrill::server;
-  RankingStore::Options storeOptions;
-  storeOptions.file = std::filesystem::path(options.dataDir) / kFileName;
-  storeOptions.sessionLifetimeMs = static_cast<std::int64_t>(options.sessionHours * 3600.0 * 1000.0);
-  if (options.minimumPasswordCost) storeOptions.passwordCost = deepdrill::platform::PasswordHash::Minimum();
-  RankingStore store(std::move(storeOptions));
+  const auto sessionLifetimeMs = static_cast<std::int64_t>(options.sessionHours * 3600.0 * 1000.0);
+  const deepdrill::platform::PasswordHash::Cost passwordCost = options.minimumPasswordCost
+                                                                   ? deepdrill::platform::PasswordHash::Minimum()
+                                                                   : deepdrill::platform::PasswordHash::Interactive();
+  std::unique_ptr<RankingStorage> storage;
+  if (!options.postgres.empty()) {
+    SharedRankingStore::Options shared;
+    shared.postgres = options.postgres;
+    shared.redisHost = options.redisHost;
+    shared.redisPort = options.redisPort;
+    shared.connections = options.threads * 2;
+    shared.sessionLifetimeMs = sessionLifetimeMs;
+    shared.passwordCost = passwordCost;
+    storage = std::make_unique<SharedRankingStore>(std::move(shared));
+  } else {
+    RankingStore::Options file;
+    file.file = std::filesystem::path(options.dataDir) / kFileName;
+    file.sessionLifetimeMs = sessionLifetimeMs;
+    file.passwordCost = passwordCost;
+    storage = std::make_unique<RankingStore>(std::move(file));
+  }
+  RankingStorage& store = *storage;
 
   if (options.top) {
-    for (const RankingStore::TopEntry& entry : store.Top(*options.top)) {
+    for (const RankingStorage::TopEntry& entry : store.Top(*options.top)) {
       std::cout << nlohmann::json{{"rank", entry.rank}, {"nickname", entry.nickname}, {"score", entry.score}}.dump()
                 << "\n";
     }

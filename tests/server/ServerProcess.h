@@ -29,14 +29,15 @@ namespace deepdrill::test {
 /// One running deepdrill-server; stopped (SIGTERM, then waited for) when the object goes.
 class ServerProcess {
  public:
-  /// Starts the server on dataDir with a free port and extra options; its log goes to
-  /// logFile. Port() is 0 when it did not start (the test has failed then).
+  /// Starts the server on dataDir (none: extra names its storage) with a free port and extra
+  /// options; its log goes to logFile. Port() is 0 when it did not start.
   ServerProcess(const std::filesystem::path& dataDir, const std::filesystem::path& logFile,
                 const std::vector<std::string>& extra = {}) {
     // Everything the child needs is made before the fork: between fork and exec a child of
     // a threaded program may not allocate.
-    std::vector<std::string> args = {DEEPDRILL_SERVER_PROGRAM, "--data-dir", dataDir.string(), "--port", "0",
-                                     "--password-cost", "minimum"};
+    std::vector<std::string> args = {DEEPDRILL_SERVER_PROGRAM, "--port", "0", "--password-cost", "minimum"};
+    // No data folder: the extra options name the scale-out storage instead.
+    if (!dataDir.empty()) args.insert(args.end(), {"--data-dir", dataDir.string()});
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -153,6 +154,18 @@ class HttpClient {
   boost::asio::io_context context_;
   std::optional<boost::beast::tcp_stream> stream_;
 };
+
+/// The ranking entries of an answer as "rank nickname score", best first.
+inline std::vector<std::string> RankEntries(const HttpAnswer& answer) {
+  std::vector<std::string> entries;
+  const auto rows = answer.json.is_object() ? answer.json.find("rows") : answer.json.end();
+  if (!answer.json.is_object() || rows == answer.json.end()) return entries;
+  for (const auto& row : *rows) {
+    entries.push_back(row["rank"]["N"].get<std::string>() + " " + row["nickname"]["S"].get<std::string>() + " " +
+                      row["score"]["N"].get<std::string>());
+  }
+  return entries;
+}
 
 /// The whole text of file (empty when it cannot be read).
 inline std::string FileText(const std::filesystem::path& file) {

@@ -72,15 +72,6 @@ class ServerRankingTest : public ::testing::Test {
   static std::string Uuid(HttpClient& client) {
     return client.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
   }
-  // The entries of an answer as "rank nickname score".
-  static std::vector<std::string> Entries(const HttpAnswer& answer) {
-    std::vector<std::string> entries;
-    for (const auto& row : answer.json["rows"]) {
-      entries.push_back(row["rank"]["N"].get<std::string>() + " " + row["nickname"]["S"].get<std::string>() + " " +
-                        row["score"]["N"].get<std::string>());
-    }
-    return entries;
-  }
 
   TempFolder folder_;
   std::unique_ptr<ServerProcess> server_;
@@ -97,14 +88,14 @@ TEST_F(ServerRankingTest, TwoPlayersSeeEachOthersRanksAndTheRunsBehindThem) {
   const std::string uuid = Uuid(ann);
   const HttpAnswer annAround = ann.Send("GET", "/v1/rankings/" + uuid + "/me?gap=1");
   ASSERT_EQ(annAround.status, 200) << annAround.body;
-  EXPECT_EQ(Entries(annAround), (std::vector<std::string>{"2 cid 900", "3 ann 300", "4 dan 100"}));
+  EXPECT_EQ(RankEntries(annAround), (std::vector<std::string>{"2 cid 900", "3 ann 300", "4 dan 100"}));
   EXPECT_EQ(annAround.json["totalCount"], 4);
   const HttpAnswer cidOnly = cid.Send("GET", "/v1/rankings/" + uuid + "/me?gap=0");
-  EXPECT_EQ(Entries(cidOnly), (std::vector<std::string>{"2 cid 900"}));
-  EXPECT_EQ(Entries(cid.Send("GET", "/v1/rankings/" + uuid + "?limit=2&offset=1")),
+  EXPECT_EQ(RankEntries(cidOnly), (std::vector<std::string>{"2 cid 900"}));
+  EXPECT_EQ(RankEntries(cid.Send("GET", "/v1/rankings/" + uuid + "?limit=2&offset=1")),
             (std::vector<std::string>{"2 cid 900", "3 ann 300"}));
   const HttpAnswer top = cid.Send("GET", "/v1/rankings/" + uuid + "?limit=1");
-  EXPECT_EQ(Entries(top), (std::vector<std::string>{"1 bob 900"}));
+  EXPECT_EQ(RankEntries(top), (std::vector<std::string>{"1 bob 900"}));
   // Anyone signed in can fetch the run behind a ranked score, by the digest its entry names.
   const std::string digest = top.json["rows"][0]["replay"]["S"].get<std::string>();
   EXPECT_EQ(digest, players["bob"].digest);
@@ -121,7 +112,7 @@ TEST_F(ServerRankingTest, TwoPlayersSeeEachOthersRanksAndTheRunsBehindThem) {
                      nlohmann::json{{"table", "Score"}, {"column", "val"}, {"value", 200}, {"inDate", inDate}})
                 .status,
             204);
-  EXPECT_EQ(Entries(ann.Send("GET", "/v1/rankings/" + uuid + "/me")), (std::vector<std::string>{"3 ann 300"}));
+  EXPECT_EQ(RankEntries(ann.Send("GET", "/v1/rankings/" + uuid + "/me")), (std::vector<std::string>{"3 ann 300"}));
 
   // The operator's listing, while the server runs on the same file.
   const ProgramRun listing = RunCommand(ShellWord(DEEPDRILL_SERVER_PROGRAM) + " --data-dir " +
@@ -138,7 +129,7 @@ TEST_F(ServerRankingTest, EveryStartRebuildsTheRanksFromTheFile) {
   Start();
   HttpClient ann(server_->Port());
   ann.token = first["ann"].token;
-  EXPECT_EQ(Entries(ann.Send("GET", "/v1/rankings/" + Uuid(ann) + "?limit=10")),
+  EXPECT_EQ(RankEntries(ann.Send("GET", "/v1/rankings/" + Uuid(ann) + "?limit=10")),
             (std::vector<std::string>{"1 ann 500", "2 bob 400"}));
   ASSERT_EQ(server_->Stop(SIGTERM), 0);
   // More bests reach the file while the server is down; the next start ranks them all.
@@ -146,7 +137,7 @@ TEST_F(ServerRankingTest, EveryStartRebuildsTheRanksFromTheFile) {
   Start();
   HttpClient client(server_->Port());
   client.token = players["cid"].token;
-  EXPECT_EQ(Entries(client.Send("GET", "/v1/rankings/" + Uuid(client) + "?limit=10")),
+  EXPECT_EQ(RankEntries(client.Send("GET", "/v1/rankings/" + Uuid(client) + "?limit=10")),
             (std::vector<std::string>{"1 bob 600", "2 ann 500", "3 cid 450"}));
 }
 

@@ -1,30 +1,47 @@
-// The real deepdrill-server on loopback, request by request: sign-up, login, sessions, the
-// player's own rows, nicknames, limits and bad input; each refusal with its status and one
-// log line that holds no secret.
+// The real deepdrill-server on loopback, request by request, in both storage modes: sign-up,
+// login, sessions, the player's own rows, nicknames, limits and bad input; each refusal with
+// its status and one log line that holds no secret.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempFolder.h"
+#include "server/ScaleOutServices.h"
 #include "server/ServerProcess.h"
 
 namespace deepdrill::test {
 namespace {
 
-class ServerRequestTest : public ::testing::Test {
+// Every request of the suite, against both storage modes: the SQLite file, and PostgreSQL
+// with Redis (started for the test and gone after it).
+class ServerRequestTest : public ::testing::TestWithParam<const char*> {
  protected:
   ServerRequestTest() : folder_("deepdrill-server-") { std::filesystem::create_directories(folder_.Path()); }
 
-  void Start(const std::vector<std::string>& extra = {}) {
+  bool ScaleOut() const { return std::string_view(GetParam()) == "scaleout"; }
+  void Start(std::vector<std::string> extra = {}) {
     server_.reset();
-    server_ = std::make_unique<ServerProcess>(folder_.Path() / "data", LogFile(), extra);
+    std::filesystem::path data = folder_.Path() / "data";
+    if (ScaleOut()) {
+      const std::vector<std::string> storage = services_->ServerOptions();
+      extra.insert(extra.end(), storage.begin(), storage.end());
+      data.clear();
+    }
+    server_ = std::make_unique<ServerProcess>(data, LogFile(), extra);
     ASSERT_NE(server_->Port(), 0) << FileText(LogFile());
   }
-  void SetUp() override { Start({"--rate-per-address", "0", "--rate-per-session", "0"}); }
+  void SetUp() override {
+    if (ScaleOut()) {
+      services_ = std::make_unique<ScaleOutServices>();
+      ASSERT_EQ(services_->Missing(), "");
+    }
+    Start({"--rate-per-address", "0", "--rate-per-session", "0"});
+  }
 
   std::filesystem::path LogFile() const { return folder_.Path() / "server.log"; }
 
@@ -49,10 +66,14 @@ class ServerRequestTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  std::unique_ptr<ScaleOutServices> services_;
   std::unique_ptr<ServerProcess> server_;
 };
 
-TEST_F(ServerRequestTest, SignUpLoginAndOneSessionPerAccount) {
+INSTANTIATE_TEST_SUITE_P(Storage, ServerRequestTest, ::testing::Values("sqlite", "scaleout"),
+                         [](const ::testing::TestParamInfo<const char*>& mode) { return std::string(mode.param); });
+
+TEST_P(ServerRequestTest, SignUpLoginAndOneSessionPerAccount) {
   HttpClient client(server_->Port());
   const nlohmann::json credentials = {{"customId", "device-1"}, {"password", "device-1"}, {"extra", "device-1"}};
   const HttpAnswer first = client.Send("POST", "/v1/signup", credentials);
@@ -83,7 +104,7 @@ TEST_F(ServerRequestTest, SignUpLoginAndOneSessionPerAccount) {
   EXPECT_FALSE(user.json["row"]["inDate"].get<std::string>().empty());
 }
 
-TEST_F(ServerRequestTest, EveryRequestOfAPlayerNeedsAValidToken) {
+TEST_P(ServerRequestTest, EveryRequestOfAPlayerNeedsAValidToken) {
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
   const std::string uuid = player.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
@@ -120,7 +141,7 @@ TEST_F(ServerRequestTest, EveryRequestOfAPlayerNeedsAValidToken) {
   EXPECT_EQ(time.json["utcTime"].get<std::string>().size(), 24u) << time.body;
 }
 
-TEST_F(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
+TEST_P(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
   HttpClient ann(server_->Port());
   HttpClient bob(server_->Port());
   SignUp(ann, "device-ann");
@@ -145,7 +166,7 @@ TEST_F(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
   EXPECT_EQ(ann.Send("POST", "/v1/tables/Score", nlohmann::json{{"inDate", "x"}}).status, 400);
 }
 
-TEST_F(ServerRequestTest, NicknameRules) {
+TEST_P(ServerRequestTest, NicknameRules) {
   HttpClient ann(server_->Port());
   HttpClient bob(server_->Port());
   SignUp(ann, "device-ann");
@@ -183,7 +204,7 @@ TEST_F(ServerRequestTest, NicknameRules) {
   EXPECT_EQ(bob.Send("GET", "/v1/user").json["row"]["nickname"], "ann");
 }
 
-TEST_F(ServerRequestTest, MalformedRequestsAreRefusedAndTheServerGoesOn) {
+TEST_P(ServerRequestTest, MalformedRequestsAreRefusedAndTheServerGoesOn) {
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
   struct Case {
@@ -219,7 +240,7 @@ TEST_F(ServerRequestTest, MalformedRequestsAreRefusedAndTheServerGoesOn) {
   EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"].size(), 0u) << "nothing half-written";
 }
 
-TEST_F(ServerRequestTest, LimitsOfBodyAndRateEachRefuseWithTheirStatusAndOneLogLine) {
+TEST_P(ServerRequestTest, LimitsOfBodyAndRateEachRefuseWithTheirStatusAndOneLogLine) {
   Start({"--max-body", "2048", "--rate-per-session", "5", "--rate-per-address", "0"});
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
@@ -247,7 +268,7 @@ TEST_F(ServerRequestTest, LimitsOfBodyAndRateEachRefuseWithTheirStatusAndOneLogL
   EXPECT_EQ(LogLines("429 GET /v1/time"), refusedHere);
 }
 
-TEST_F(ServerRequestTest, TheLogHoldsNoTokenPasswordOrDeviceId) {
+TEST_P(ServerRequestTest, TheLogHoldsNoTokenPasswordOrDeviceId) {
   HttpClient player(server_->Port());
   const std::string device = "device-5d1c0c2e-secret";
   SignUp(player, device);
@@ -265,7 +286,7 @@ TEST_F(ServerRequestTest, TheLogHoldsNoTokenPasswordOrDeviceId) {
   }
 }
 
-TEST_F(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
+TEST_P(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
   const std::string row = InsertScore(player, 0);
@@ -280,7 +301,7 @@ TEST_F(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"][0]["val"]["N"], "0") << "no half-written report";
 }
 
-TEST_F(ServerRequestTest, ARestartLosesNothing) {
+TEST_P(ServerRequestTest, ARestartLosesNothing) {
   HttpClient ann(server_->Port());
   SignUp(ann, "device-ann");
   ASSERT_EQ(ann.Send("PUT", "/v1/nickname", nlohmann::json{{"nickname", "ann"}}).status, 204);

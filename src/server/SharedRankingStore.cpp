@@ -1,0 +1,723 @@
+// SharedRankingStore on PostgreSQL and Redis.
+//
+// Index
+//   [SECTION] Connections
+//   [SECTION] Start-up
+//   [SECTION] Accounts and sessions
+//   [SECTION] Nickname and private tables
+//   [SECTION] Score reports
+//   [SECTION] Rankings and replays
+
+#include "server/SharedRankingStore.h"
+
+#include <hiredis/hiredis.h>
+#include <sodium.h>
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/services/BackendRules.h"
+#include "platform/services/SecureRandom.h"
+
+namespace deepdrill::server {
+
+using platform::BackendResult;
+using platform::BackendRules;
+
+// [SECTION] Connections
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  account BIGSERIAL PRIMARY KEY,
+  id_digest TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  extra_digest TEXT NOT NULL,
+  nickname TEXT UNIQUE,
+  in_date TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_digest TEXT PRIMARY KEY,
+  account BIGINT NOT NULL REFERENCES accounts(account),
+  expires BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_owner ON sessions (account);
+CREATE TABLE IF NOT EXISTS table_rows (
+  in_date TEXT PRIMARY KEY,
+  account BIGINT NOT NULL REFERENCES accounts(account),
+  table_name TEXT NOT NULL,
+  data TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS table_rows_owner ON table_rows (account, table_name, in_date);
+CREATE TABLE IF NOT EXISTS rankings (
+  uuid TEXT PRIMARY KEY,
+  title TEXT NOT NULL UNIQUE,
+  table_name TEXT NOT NULL,
+  column_name TEXT NOT NULL,
+  position INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS replays (
+  digest TEXT PRIMARY KEY,
+  account BIGINT NOT NULL REFERENCES accounts(account),
+  score BIGINT NOT NULL,
+  accepted BIGINT NOT NULL,
+  bytes TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS ranking_entries (
+  uuid TEXT NOT NULL REFERENCES rankings(uuid),
+  account BIGINT NOT NULL REFERENCES accounts(account),
+  score BIGINT NOT NULL,
+  reached BIGINT NOT NULL UNIQUE,
+  replay TEXT NOT NULL REFERENCES replays(digest),
+  PRIMARY KEY (uuid, account));
+CREATE SEQUENCE IF NOT EXISTS ranking_reached;
+)sql";
+
+// Redis orders equal scores by member; the reach sequence counted down from here puts the
+// one that reached a score first ahead of the rest.
+constexpr long long kReachedCeiling = 999999999999999999LL;
+
+std::string SetKey(const std::string& uuid) { return "deepdrill:rank:" + uuid; }
+std::string MemberKey(const std::string& uuid) { return "deepdrill:member:" + uuid; }
+
+std::string Member(std::int64_t reached, std::int64_t account) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%018lld:%lld", kReachedCeiling - static_cast<long long>(reached),
+                static_cast<long long>(account));
+  return text;
+}
+
+std::int64_t AccountOfMember(const std::string& member) {
+  const std::size_t colon = member.find(':');
+  return colon == std::string::npos ? 0 : std::stoll(member.substr(colon + 1));
+}
+
+std::string Base64(std::string_view bytes) {
+  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  text.resize(text.size() - 1);  // the terminating zero
+  return text;
+}
+
+std::optional<std::string> FromBase64(const std::string& text) {
+  std::string bytes(text.size() / 4 * 3 + 3, '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
+                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    return std::nullopt;
+  }
+  bytes.resize(length);
+  return bytes;
+}
+
+// One Redis reply, freed on every path.
+using Reply = std::unique_ptr<redisReply, void (*)(void*)>;
+
+// Runs a faulted request body into a 503 answer: a service that went away is the
+// operator's to bring back, not the player's fault.
+template <class Body>
+BackendResult Guarded(Body body) {
+  try {
+    return body();
+  } catch (const pqxx::broken_connection& e) {
+    return BackendResult(503, std::string("storage unreachable: ") + e.what());
+  } catch (const std::exception& e) {
+    return BackendResult(500, std::string("storage error: ") + e.what());
+  }
+}
+
+}  // namespace
+
+// A few connections to each service, each used by one request at a time.
+struct SharedRankingStore::Services {
+  std::string postgres;
+  std::string redisHost;
+  int redisPort = 0;
+
+  std::mutex mutex;
+  std::condition_variable returned;
+  std::vector<std::unique_ptr<pqxx::connection>> databases;
+  std::vector<redisContext*> redises;
+  int databasesOut = 0;
+  int redisesOut = 0;
+  int limit = 1;
+
+  ~Services() {
+    for (redisContext* redis : redises) redisFree(redis);
+  }
+
+  // A connection of the pool, back in it when the lease goes (dropped when broken).
+  struct Database {
+    Services* pool;
+    std::unique_ptr<pqxx::connection> connection;
+    ~Database() {
+      std::lock_guard lock(pool->mutex);
+      if (connection && connection->is_open()) pool->databases.push_back(std::move(connection));
+      --pool->databasesOut;
+      pool->returned.notify_one();
+    }
+    pqxx::connection& operator*() { return *connection; }
+  };
+  Database TakeDatabase() {
+    std::unique_lock lock(mutex);
+    returned.wait(lock, [&] { return !databases.empty() || databasesOut < limit; });
+    ++databasesOut;
+    if (!databases.empty()) {
+      std::unique_ptr<pqxx::connection> connection = std::move(databases.back());
+      databases.pop_back();
+      return {this, std::move(connection)};
+    }
+    lock.unlock();
+    try {
+      return {this, std::make_unique<pqxx::connection>(postgres)};
+    } catch (...) {
+      std::lock_guard relock(mutex);
+      --databasesOut;
+      returned.notify_one();
+      throw;
+    }
+  }
+
+  struct Redis {
+    Services* pool;
+    redisContext* context;
+    ~Redis() {
+      std::lock_guard lock(pool->mutex);
+      if (context != nullptr && context->err == 0) {
+        pool->redises.push_back(context);
+      } else if (context != nullptr) {
+        redisFree(context);
+      }
+      --pool->redisesOut;
+      pool->returned.notify_one();
+    }
+    // Runs one command given as its words; throws when Redis cannot answer.
+    Reply Command(const std::vector<std::string>& words) {
+      std::vector<const char*> argv;
+      std::vector<std::size_t> lengths;
+      for (const std::string& word : words) {
+        argv.push_back(word.data());
+        lengths.push_back(word.size());
+      }
+      auto* raw = static_cast<redisReply*>(
+          redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+      if (raw == nullptr) throw pqxx::broken_connection(std::string("redis: ") + context->errstr);
+      Reply reply(raw, freeReplyObject);
+      if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + reply->str);
+      return reply;
+    }
+  };
+  Redis TakeRedis() {
+    std::unique_lock lock(mutex);
+    returned.wait(lock, [&] { return !redises.empty() || redisesOut < limit; });
+    ++redisesOut;
+    if (!redises.empty()) {
+      redisContext* context = redises.back();
+      redises.pop_back();
+      return {this, context};
+    }
+    lock.unlock();
+    redisContext* context = redisConnectWithTimeout(redisHost.c_str(), redisPort, timeval{2, 0});
+    if (context == nullptr || context->err != 0) {
+      const std::string reason = context ? context->errstr : "out of memory";
+      if (context != nullptr) redisFree(context);
+      std::lock_guard relock(mutex);
+      --redisesOut;
+      returned.notify_one();
+      throw pqxx::broken_connection("redis at " + redisHost + ":" + std::to_string(redisPort) + ": " + reason);
+    }
+    return {this, context};
+  }
+};
+
+// [SECTION] Start-up
+
+SharedRankingStore::SharedRankingStore(Options options)
+    : options_(std::move(options)), services_(std::make_unique<Services>()) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+  services_->postgres = options_.postgres;
+  services_->redisHost = options_.redisHost;
+  services_->redisPort = options_.redisPort;
+  services_->limit = std::max(options_.connections, 1);
+  try {
+    auto database = services_->TakeDatabase();
+    {
+      pqxx::work work(*database);
+      // One server at a time makes the schema and the rankings.
+      work.exec("SELECT pg_advisory_xact_lock(20270102)");
+      work.exec(kSchema);
+      for (std::size_t position = 0; position < options_.rankings.size(); ++position) {
+        const platform::BackendRankingDefinition& definition = options_.rankings[position];
+        work.exec_params(
+            "INSERT INTO rankings (uuid, title, table_name, column_name, position) VALUES ($1, $2, $3, $4, $5) "
+            "ON CONFLICT (title) DO UPDATE SET table_name = excluded.table_name, column_name = excluded.column_name, "
+            "position = excluded.position",
+            platform::SecureRandom::Hex(kRankingIdBytes), definition.title, definition.table, definition.column,
+            static_cast<int>(position));
+        const pqxx::result uuid = work.exec_params("SELECT uuid FROM rankings WHERE title = $1", definition.title);
+        rankings_.push_back({definition, uuid[0][0].as<std::string>()});
+      }
+      work.exec_params("DELETE FROM sessions WHERE expires <= $1", NowMs());
+      work.commit();
+    }
+    // A ranking Redis does not hold yet is rebuilt from the entries.
+    auto redis = services_->TakeRedis();
+    for (const Ranking& ranking : rankings_) {
+      if (redis.Command({"EXISTS", SetKey(ranking.uuid)})->integer != 0) continue;
+      pqxx::work work(*database);
+      const pqxx::result entries =
+          work.exec_params("SELECT account, score, reached FROM ranking_entries WHERE uuid = $1", ranking.uuid);
+      redis.Command({"DEL", MemberKey(ranking.uuid)});
+      for (const auto& row : entries) {
+        const std::string member = Member(row[2].as<std::int64_t>(), row[0].as<std::int64_t>());
+        redis.Command({"ZADD", SetKey(ranking.uuid), std::to_string(row[1].as<std::int64_t>()), member});
+        redis.Command({"HSET", MemberKey(ranking.uuid), std::to_string(row[0].as<std::int64_t>()), member});
+      }
+    }
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("scale-out storage: ") + e.what());
+  }
+}
+
+SharedRankingStore::~SharedRankingStore() = default;
+
+std::int64_t SharedRankingStore::NowMs() const { return options_.nowMs ? options_.nowMs() : SystemNowMs(); }
+
+// [SECTION] Accounts and sessions
+
+namespace {
+
+// A row identifier that is the server time of creation, taken by an insert that gives way
+// to one another server made in the same millisecond.
+template <class Insert>
+std::string InsertWithInDate(std::int64_t nowMs, Insert insert, std::string (*text)(std::int64_t)) {
+  for (std::int64_t moment = nowMs;; ++moment) {
+    const std::string inDate = text(moment);
+    if (insert(inDate)) return inDate;
+  }
+}
+
+// The data of the account's own row inDate of table, locked until work ends; nullopt when it
+// has no such row. The owner is part of the key: another player's inDate is no row of his.
+std::optional<nlohmann::json> OwnRowForUpdate(pqxx::work& work, std::int64_t account, std::string_view table,
+                                              std::string_view inDate) {
+  const pqxx::result row = work.exec_params(
+      "SELECT data FROM table_rows WHERE in_date = $1 AND account = $2 AND table_name = $3 FOR UPDATE",
+      std::string(inDate), account, std::string(table));
+  if (row.empty()) return std::nullopt;
+  return RankingStorage::ParsedRow(row[0][0].as<std::string>());
+}
+
+void WriteRow(pqxx::work& work, std::int64_t account, std::string_view inDate, const nlohmann::json& data) {
+  work.exec_params("UPDATE table_rows SET data = $1 WHERE in_date = $2 AND account = $3", data.dump(),
+                   std::string(inDate), account);
+}
+
+}  // namespace
+
+BackendResult SharedRankingStore::SignUp(const std::string& id, const std::string& password,
+                                         const std::string& extra) {
+  if (const auto refused = RefusedCredentials(id, password)) return *refused;
+  const std::string idDigest = Digest(id);
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    {
+      pqxx::nontransaction look(*database);
+      if (!look.exec_params("SELECT 1 FROM accounts WHERE id_digest = $1", idDigest).empty()) {
+        return BackendResult(409, "duplicated customId, already exists");
+      }
+    }
+    const std::optional<std::string> hash = platform::PasswordHash::Hash(password, options_.passwordCost);
+    if (!hash) return BackendResult(503, "no memory to hash the password; try again");
+    pqxx::work work(*database);
+    const std::int64_t now = NowMs();
+    std::int64_t account = 0;
+    bool taken = false;
+    InsertWithInDate(
+        now,
+        [&](const std::string& inDate) {
+          const pqxx::result made = work.exec_params(
+              "INSERT INTO accounts (id_digest, password_hash, extra_digest, in_date) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT DO NOTHING RETURNING account",
+              idDigest, *hash, Digest(extra), inDate);
+          if (!made.empty()) {
+            account = made[0][0].as<std::int64_t>();
+            return true;
+          }
+          // The id itself may be what collided: another server signed it up meanwhile.
+          taken = !work.exec_params("SELECT 1 FROM accounts WHERE id_digest = $1", idDigest).empty();
+          return taken;
+        },
+        &TimeText);
+    if (taken) return BackendResult(409, "duplicated customId, already exists");
+    const std::string token = platform::SecureRandom::Hex(kTokenBytes);
+    const std::int64_t expires = now + options_.sessionLifetimeMs;
+    work.exec_params("INSERT INTO sessions (token_digest, account, expires) VALUES ($1, $2, $3)", Digest(token),
+                     account, expires);
+    work.commit();
+    BackendResult answer(201, "signup success", {{"expiresAt", TimeText(expires)}});
+    answer.SetSessionToken(token);
+    return answer;
+  });
+}
+
+BackendResult SharedRankingStore::Login(const std::string& id, const std::string& password) {
+  if (id.size() > kMaxCredentialBytes || password.size() > kMaxCredentialBytes) {
+    return BackendResult(401, "bad customId or password");
+  }
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    std::int64_t account = 0;
+    std::string stored;
+    {
+      pqxx::nontransaction look(*database);
+      const pqxx::result row =
+          look.exec_params("SELECT account, password_hash FROM accounts WHERE id_digest = $1", Digest(id));
+      if (row.empty()) return BackendResult(401, "bad customId, no such account");
+      account = row[0][0].as<std::int64_t>();
+      stored = row[0][1].as<std::string>();
+    }
+    if (!platform::PasswordHash::Verify(stored, password)) return BackendResult(401, "bad customId or password");
+    pqxx::work work(*database);
+    if (platform::PasswordHash::NeedsRehash(stored, options_.passwordCost)) {
+      if (const auto rehash = platform::PasswordHash::Hash(password, options_.passwordCost)) {
+        work.exec_params("UPDATE accounts SET password_hash = $1 WHERE account = $2", *rehash, account);
+      }
+    }
+    // One device, one session: a new sign-in ends the account's earlier ones.
+    work.exec_params("DELETE FROM sessions WHERE account = $1", account);
+    const std::string token = platform::SecureRandom::Hex(kTokenBytes);
+    const std::int64_t expires = NowMs() + options_.sessionLifetimeMs;
+    work.exec_params("INSERT INTO sessions (token_digest, account, expires) VALUES ($1, $2, $3)", Digest(token),
+                     account, expires);
+    work.commit();
+    BackendResult answer(200, "login success", {{"expiresAt", TimeText(expires)}});
+    answer.SetSessionToken(token);
+    return answer;
+  });
+}
+
+std::optional<std::int64_t> SharedRankingStore::SessionAccount(std::string_view token) const {
+  if (token.empty()) return std::nullopt;
+  try {
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result session = look.exec_params("SELECT account FROM sessions WHERE token_digest = $1 AND expires > $2",
+                                                  Digest(token), NowMs());
+    if (session.empty()) return std::nullopt;
+    return session[0][0].as<std::int64_t>();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+BackendResult SharedRankingStore::UserInfo(std::int64_t account) const {
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result user = look.exec_params("SELECT in_date, nickname FROM accounts WHERE account = $1", account);
+    if (user.empty()) return BackendResult(401, "bad token: sign in first");
+    nlohmann::json row = {{"inDate", user[0][0].as<std::string>()}};
+    if (!user[0][1].is_null()) row["nickname"] = user[0][1].as<std::string>();
+    return BackendResult(200, "Success", {{"row", row}});
+  });
+}
+
+// [SECTION] Nickname and private tables
+
+BackendResult SharedRankingStore::CheckNickname(std::int64_t account, std::string_view nickname) const {
+  if (const auto refused = RefusedNickname(nickname)) return *refused;
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result holder = look.exec_params("SELECT account FROM accounts WHERE nickname = $1", std::string(nickname));
+    if (!holder.empty() && holder[0][0].as<std::int64_t>() != account) {
+      return BackendResult(409, "duplicated nickname, already exists");
+    }
+    return BackendResult(204, "nickname available");
+  });
+}
+
+BackendResult SharedRankingStore::CreateNickname(std::int64_t account, std::string_view nickname) {
+  if (const auto refused = RefusedNickname(nickname)) return *refused;
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    try {
+      pqxx::work work(*database);
+      work.exec_params("UPDATE accounts SET nickname = $1 WHERE account = $2", std::string(nickname), account);
+      work.commit();
+    } catch (const pqxx::unique_violation&) {
+      return BackendResult(409, "duplicated nickname, already exists");
+    }
+    return BackendResult(204, "nickname set");
+  });
+}
+
+BackendResult SharedRankingStore::Insert(std::int64_t account, std::string_view table, const nlohmann::json& values) {
+  if (!BackendRules::IsName(table) || !BackendRules::AreRowValues(values)) {
+    return BackendResult(400, "bad parameters: numbers and texts only");
+  }
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    pqxx::work work(*database);
+    const std::string inDate = InsertWithInDate(
+        NowMs(),
+        [&](const std::string& candidate) {
+          return work
+                     .exec_params("INSERT INTO table_rows (in_date, account, table_name, data) VALUES ($1, $2, $3, $4) "
+                                  "ON CONFLICT DO NOTHING",
+                                  candidate, account, std::string(table), values.dump())
+                     .affected_rows() == 1;
+        },
+        &TimeText);
+    work.commit();
+    return BackendResult(200, "Success", {{"inDate", inDate}});
+  });
+}
+
+BackendResult SharedRankingStore::Update(std::int64_t account, std::string_view table, std::string_view inDate,
+                                         const nlohmann::json& values) {
+  if (!BackendRules::AreRowValues(values)) return BackendResult(400, "bad parameters: numbers and texts only");
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    pqxx::work work(*database);
+    std::optional<nlohmann::json> data = OwnRowForUpdate(work, account, table, inDate);
+    if (!data) return BackendResult(404, "not found: no such row");
+    data->update(values);
+    WriteRow(work, account, inDate, *data);
+    work.commit();
+    return BackendResult(204, "Success");
+  });
+}
+
+BackendResult SharedRankingStore::MyRows(std::int64_t account, std::string_view table) {
+  return Guarded([&] {
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result owner = look.exec_params("SELECT in_date FROM accounts WHERE account = $1", account);
+    const std::string ownerInDate = owner.empty() ? std::string() : owner[0][0].as<std::string>();
+    const pqxx::result rows = look.exec_params(
+        "SELECT in_date, data FROM table_rows WHERE account = $1 AND table_name = $2 ORDER BY in_date", account,
+        std::string(table));
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& stored : rows) {
+      nlohmann::json row = {{"inDate", {{"S", stored[0].as<std::string>()}}}, {"owner_inDate", {{"S", ownerInDate}}}};
+      const nlohmann::json data = ParsedRow(stored[1].as<std::string>());
+      for (const auto& [column, value] : data.items()) row[column] = BackendRules::Wrap(value);
+      list.push_back(std::move(row));
+    }
+    return BackendResult(200, "Success", {{"rows", list}});
+  });
+}
+
+// [SECTION] Score reports
+
+BackendResult SharedRankingStore::ReportScore(std::int64_t account, std::string_view table, std::string_view column,
+                                              std::int64_t value, std::string_view inDate, std::string_view replay) {
+  std::vector<const Ranking*> fed;
+  for (const Ranking& ranking : rankings_) {
+    if (ranking.definition.table == table && ranking.definition.column == column) fed.push_back(&ranking);
+  }
+  if (fed.empty()) return BackendResult(404, "not found: no ranking is fed from that column");
+  const std::string digest = Digest(replay);
+  // The rankings in which value raises the account's best, as work sees them.
+  const auto raised = [&](pqxx::transaction_base& work, bool lock) {
+    std::vector<const Ranking*> raising;
+    for (const Ranking* ranking : fed) {
+      const pqxx::result entry = work.exec_params(
+          std::string("SELECT score FROM ranking_entries WHERE uuid = $1 AND account = $2") + (lock ? " FOR UPDATE" : ""),
+          ranking->uuid, account);
+      if (entry.empty() || value > entry[0][0].as<std::int64_t>()) raising.push_back(ranking);
+    }
+    return raising;
+  };
+  return Guarded([&]() -> BackendResult {
+    auto database = services_->TakeDatabase();
+    bool needsRun = false;
+    {
+      // First look, without the slow part.
+      pqxx::nontransaction look(*database);
+      if (look.exec_params("SELECT 1 FROM table_rows WHERE in_date = $1 AND account = $2 AND table_name = $3",
+                           std::string(inDate), account, std::string(table))
+              .empty()) {
+        return BackendResult(404, "not found: no such row");
+      }
+      needsRun = !raised(look, false).empty();
+      if (needsRun && replay.empty()) return BackendResult(422, "a score that raises the best needs the replay of its run");
+      if (needsRun && !look.exec_params("SELECT 1 FROM replays WHERE digest = $1", digest).empty()) {
+        return BackendResult(409, "duplicated replay, already accepted");
+      }
+    }
+    if (needsRun) {
+      if (const auto refused = RefusedRun(options_.verifier, replay, value)) return *refused;
+    }
+    pqxx::work work(*database);
+    std::optional<nlohmann::json> data = OwnRowForUpdate(work, account, table, inDate);
+    if (!data) return BackendResult(404, "not found: no such row");
+    (*data)[std::string(column)] = value;
+    WriteRow(work, account, inDate, *data);
+    // Another report of the same player may have come in meanwhile: only what still raises
+    // a best is taken, and a best only with its verified run.
+    const std::vector<const Ranking*> raising = raised(work, true);
+    if (!raising.empty() && !needsRun) return BackendResult(409, "conflict: the best changed meanwhile; report again");
+    std::vector<std::pair<const Ranking*, std::int64_t>> moved;
+    if (!raising.empty()) {
+      if (work.exec_params("INSERT INTO replays (digest, account, score, accepted, bytes) VALUES ($1, $2, $3, $4, $5) "
+                           "ON CONFLICT DO NOTHING",
+                           digest, account, value, NowMs(), Base64(replay))
+              .affected_rows() != 1) {
+        return BackendResult(409, "duplicated replay, already accepted");
+      }
+      for (const Ranking* ranking : raising) {
+        const std::int64_t reached = work.exec("SELECT nextval('ranking_reached')")[0][0].as<std::int64_t>();
+        work.exec_params(
+            "INSERT INTO ranking_entries (uuid, account, score, reached, replay) VALUES ($1, $2, $3, $4, $5) "
+            "ON CONFLICT (uuid, account) DO UPDATE SET score = excluded.score, reached = excluded.reached, "
+            "replay = excluded.replay",
+            ranking->uuid, account, value, reached, digest);
+        moved.emplace_back(ranking, reached);
+      }
+    }
+    work.commit();
+    if (!moved.empty()) {
+      auto redis = services_->TakeRedis();
+      for (const auto& [ranking, reached] : moved) {
+        const std::string member = Member(reached, account);
+        const std::string accountText = std::to_string(account);
+        const Reply earlier = redis.Command({"HGET", MemberKey(ranking->uuid), accountText});
+        if (earlier->type == REDIS_REPLY_STRING) {
+          redis.Command({"ZREM", SetKey(ranking->uuid), std::string(earlier->str, earlier->len)});
+        }
+        redis.Command({"ZADD", SetKey(ranking->uuid), std::to_string(value), member});
+        redis.Command({"HSET", MemberKey(ranking->uuid), accountText, member});
+      }
+    }
+    return BackendResult(204, "Success");
+  });
+}
+
+// [SECTION] Rankings and replays
+
+BackendResult SharedRankingStore::RankTables() const {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const Ranking& ranking : rankings_) {
+    rows.push_back(
+        RankTableJson(ranking.uuid, ranking.definition.title, ranking.definition.table, ranking.definition.column));
+  }
+  return BackendResult(200, "Success", {{"rows", rows}});
+}
+
+const SharedRankingStore::Ranking* SharedRankingStore::FindRanking(std::string_view uuid) const {
+  for (const Ranking& ranking : rankings_) {
+    if (ranking.uuid == uuid) return &ranking;
+  }
+  return nullptr;
+}
+
+BackendResult SharedRankingStore::Entries(const Ranking& ranking, std::int64_t fromRank, std::int64_t toRank) const {
+  auto redis = services_->TakeRedis();
+  const std::int64_t total = redis.Command({"ZCARD", SetKey(ranking.uuid)})->integer;
+  fromRank = std::max<std::int64_t>(fromRank, 1);
+  toRank = std::min(toRank, total);
+  nlohmann::json rows = nlohmann::json::array();
+  if (fromRank <= toRank) {
+    const Reply range = redis.Command({"ZREVRANGE", SetKey(ranking.uuid), std::to_string(fromRank - 1),
+                                       std::to_string(toRank - 1), "WITHSCORES"});
+    std::vector<std::pair<std::int64_t, std::int64_t>> placed;  // account, score
+    std::string accounts = "{";
+    for (std::size_t i = 0; i + 1 < range->elements; i += 2) {
+      const std::int64_t account = AccountOfMember(std::string(range->element[i]->str, range->element[i]->len));
+      placed.emplace_back(account, std::stoll(std::string(range->element[i + 1]->str, range->element[i + 1]->len)));
+      if (i != 0) accounts += ',';
+      accounts += std::to_string(account);
+    }
+    accounts += "}";
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result names = look.exec_params(
+        "SELECT a.account, COALESCE(a.nickname, ''), a.in_date, COALESCE(e.replay, '') FROM accounts a "
+        "LEFT JOIN ranking_entries e ON e.account = a.account AND e.uuid = $2 WHERE a.account = ANY($1::bigint[])",
+        accounts, ranking.uuid);
+    std::map<std::int64_t, std::array<std::string, 3>> known;
+    for (const auto& name : names) {
+      known[name[0].as<std::int64_t>()] = {name[1].as<std::string>(), name[2].as<std::string>(), name[3].as<std::string>()};
+    }
+    std::int64_t rank = fromRank;
+    for (const auto& [account, score] : placed) {
+      const std::array<std::string, 3>& about = known[account];
+      rows.push_back(EntryJson(rank++, score, about[0], about[1], about[2]));
+    }
+  }
+  return BackendResult(200, "Success", {{"rows", rows}, {"totalCount", total}});
+}
+
+BackendResult SharedRankingStore::MyRank(std::int64_t account, std::string_view uuid, std::int64_t gap) const {
+  if (gap < 0 || gap > BackendRules::kMaxRankListLimit) return BackendResult(400, "bad gap");
+  const Ranking* ranking = FindRanking(uuid);
+  if (ranking == nullptr) return BackendResult(404, "not found: no such ranking");
+  return Guarded([&] {
+    std::int64_t rank = 0;
+    {
+      auto redis = services_->TakeRedis();
+      const Reply member = redis.Command({"HGET", MemberKey(ranking->uuid), std::to_string(account)});
+      if (member->type != REDIS_REPLY_STRING) return BackendResult(404, "not found: no ranking entry of this player");
+      const Reply place =
+          redis.Command({"ZREVRANK", SetKey(ranking->uuid), std::string(member->str, member->len)});
+      if (place->type != REDIS_REPLY_INTEGER) return BackendResult(404, "not found: no ranking entry of this player");
+      rank = place->integer + 1;
+    }
+    return Entries(*ranking, rank - gap, rank + gap);
+  });
+}
+
+BackendResult SharedRankingStore::RankList(std::string_view uuid, std::int64_t limit, std::int64_t offset) const {
+  if (limit < 1 || limit > BackendRules::kMaxRankListLimit || offset < 0) {
+    return BackendResult(400, "bad limit or offset");
+  }
+  const Ranking* ranking = FindRanking(uuid);
+  if (ranking == nullptr) return BackendResult(404, "not found: no such ranking");
+  return Guarded([&] { return Entries(*ranking, offset + 1, offset + limit); });
+}
+
+std::optional<std::string> SharedRankingStore::Replay(std::string_view digest) {
+  try {
+    auto database = services_->TakeDatabase();
+    pqxx::nontransaction look(*database);
+    const pqxx::result replay = look.exec_params("SELECT bytes FROM replays WHERE digest = $1", std::string(digest));
+    if (replay.empty()) return std::nullopt;
+    return FromBase64(replay[0][0].as<std::string>());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<RankingStorage::TopEntry> SharedRankingStore::Top(std::int64_t count) const {
+  std::vector<TopEntry> top;
+  if (rankings_.empty() || count < 1) return top;
+  std::int64_t from = 0;
+  // Pages of the list requests' size, so a large listing takes as many lookups as it must.
+  while (from < count) {
+    const std::int64_t page = std::min<std::int64_t>(count - from, BackendRules::kMaxRankListLimit);
+    const BackendResult entries = Guarded([&] { return Entries(rankings_.front(), from + 1, from + page); });
+    if (!entries.IsSuccess()) throw std::runtime_error(entries.GetMessage());
+    const nlohmann::json& rows = entries.GetReturnValuetoJSON()["rows"];
+    for (const auto& row : rows) {
+      top.push_back({std::stoll(row["rank"]["N"].get<std::string>()), row["nickname"]["S"].get<std::string>(),
+                     std::stoll(row["score"]["N"].get<std::string>())});
+    }
+    if (static_cast<std::int64_t>(rows.size()) < page) break;
+    from += page;
+  }
+  return top;
+}
+
+BackendResult SharedRankingStore::ServerTime() const {
+  return BackendResult(200, "Success", {{"utcTime", TimeText(NowMs())}});
+}
+
+}  // namespace deepdrill::server

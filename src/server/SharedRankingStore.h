@@ -1,0 +1,85 @@
+#pragma once
+// The ranking server's storage for several server processes behind a load balancer:
+// accounts, sessions, private rows, rankings and replays in PostgreSQL (libpqxx), the ranks
+// in Redis sorted sets (hiredis), one per ranking. A write commits to PostgreSQL first and
+// then moves the player's member of the sorted set; a ranking whose set is missing (a fresh
+// Redis, a flushed one) is rebuilt from PostgreSQL when a server starts.
+//
+// Equal scores rank by who reached them first, as in the SQLite mode: a member is the
+// reach sequence counted down, then the account, so Redis's own order among equal scores
+// (by member) puts the earlier one first, and every entry has a rank of its own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/EmbeddedBackend.h"
+#include "platform/services/PasswordHash.h"
+#include "server/RankingStorage.h"
+
+namespace deepdrill::server {
+
+class SharedRankingStore final : public RankingStorage {
+ public:
+  struct Options {
+    /// libpq connection text, e.g. "host=127.0.0.1 port=5432 dbname=deepdrill user=deepdrill".
+    std::string postgres;
+    /// Redis's address.
+    std::string redisHost = "127.0.0.1";
+    int redisPort = 6379;
+    /// Connections kept to each, at most as many requests at once.
+    int connections = 8;
+    /// As RankingStore's.
+    std::vector<platform::BackendRankingDefinition> rankings = {{"Best score", "Score", "val"}};
+    std::int64_t sessionLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+    platform::PasswordHash::Cost passwordCost = platform::PasswordHash::Interactive();
+    std::function<std::int64_t()> nowMs;
+    ReplayVerifier verifier;
+  };
+
+  /// Connects, makes the schema and the rankings as needed and rebuilds a missing sorted
+  /// set; std::runtime_error with the reason when either service cannot be reached.
+  explicit SharedRankingStore(Options options);
+  ~SharedRankingStore() override;
+  SharedRankingStore(const SharedRankingStore&) = delete;
+  SharedRankingStore& operator=(const SharedRankingStore&) = delete;
+
+  platform::BackendResult SignUp(const std::string& id, const std::string& password,
+                                 const std::string& extra) override;
+  platform::BackendResult Login(const std::string& id, const std::string& password) override;
+  std::optional<std::int64_t> SessionAccount(std::string_view token) const override;
+  platform::BackendResult UserInfo(std::int64_t account) const override;
+  platform::BackendResult CheckNickname(std::int64_t account, std::string_view nickname) const override;
+  platform::BackendResult CreateNickname(std::int64_t account, std::string_view nickname) override;
+  platform::BackendResult Insert(std::int64_t account, std::string_view table, const nlohmann::json& values) override;
+  platform::BackendResult Update(std::int64_t account, std::string_view table, std::string_view inDate,
+                                 const nlohmann::json& values) override;
+  platform::BackendResult MyRows(std::int64_t account, std::string_view table) override;
+  platform::BackendResult ReportScore(std::int64_t account, std::string_view table, std::string_view column,
+                                      std::int64_t value, std::string_view inDate, std::string_view replay) override;
+  platform::BackendResult RankTables() const override;
+  platform::BackendResult MyRank(std::int64_t account, std::string_view uuid, std::int64_t gap) const override;
+  platform::BackendResult RankList(std::string_view uuid, std::int64_t limit, std::int64_t offset) const override;
+  std::optional<std::string> Replay(std::string_view digest) override;
+  std::vector<TopEntry> Top(std::int64_t count) const override;
+  platform::BackendResult ServerTime() const override;
+
+ private:
+  struct Ranking {
+    platform::BackendRankingDefinition definition;
+    std::string uuid;
+  };
+  struct Services;
+
+  std::int64_t NowMs() const;
+  const Ranking* FindRanking(std::string_view uuid) const;
+  platform::BackendResult Entries(const Ranking& ranking, std::int64_t fromRank, std::int64_t toRank) const;
+
+  Options options_;
+  std::vector<Ranking> rankings_;  // fixed after start-up
+  std::unique_ptr<Services> services_;
+};
+
+}  // namespace deepdrill::server

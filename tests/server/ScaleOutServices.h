@@ -1,0 +1,154 @@
+#pragma once
+// A throwaway PostgreSQL and Redis on loopback for one test, in a folder of the test's own:
+// a fresh cluster (initdb, as the postgres user when the test runs as root, which
+// PostgreSQL refuses to run as) and a Redis that keeps nothing on disk. Both stop and the
+// folder goes when the object does.
+
+#include <glob.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "TempFolder.h"
+
+namespace deepdrill::test {
+
+/// A loopback port that was free a moment ago.
+inline unsigned short FreeLoopbackPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+class ScaleOutServices {
+ public:
+  ScaleOutServices() : folder_("deepdrill-scaleout-") {
+    std::filesystem::create_directories(folder_.Path());
+    const std::string bin = PostgresBin();
+    if (bin.empty() || RunCommand("command -v redis-server").status != 0) {
+      missing_ = "PostgreSQL or Redis is not installed";
+      return;
+    }
+    StartPostgres(bin);
+    if (missing_.empty()) StartRedis();
+  }
+  ~ScaleOutServices() {
+    if (redis_ > 0) {
+      kill(redis_, SIGKILL);
+      waitpid(redis_, nullptr, 0);
+    }
+    if (redisOut_ >= 0) close(redisOut_);
+    if (postgresStarted_) RunCommand(AsPostgres(PostgresBin() + "/pg_ctl -D " + ShellWord(Cluster()) + " -m immediate stop"));
+  }
+  ScaleOutServices(const ScaleOutServices&) = delete;
+  ScaleOutServices& operator=(const ScaleOutServices&) = delete;
+
+  /// Why the services are not there (empty when they are).
+  const std::string& Missing() const { return missing_; }
+  /// The server's options for them.
+  std::vector<std::string> ServerOptions() const {
+    return {"--postgres", Postgres(), "--redis", "127.0.0.1:" + std::to_string(redisPort_)};
+  }
+  std::string Postgres() const {
+    return "host=127.0.0.1 port=" + std::to_string(postgresPort_) + " user=deepdrill dbname=postgres";
+  }
+  const std::string& RedisHost() const { return redisHost_; }
+  int RedisPort() const { return redisPort_; }
+
+ private:
+  static std::string PostgresBin() {
+    glob_t found{};
+    std::string bin;
+    if (glob("/usr/lib/postgresql/*/bin/initdb", 0, nullptr, &found) == 0 && found.gl_pathc > 0) {
+      bin = std::filesystem::path(found.gl_pathv[found.gl_pathc - 1]).parent_path().string();
+    }
+    globfree(&found);
+    return bin;
+  }
+  static std::string AsPostgres(const std::string& command) {
+    return geteuid() == 0 ? "runuser -u postgres -- " + command : command;
+  }
+  std::filesystem::path Cluster() const { return folder_.Path() / "postgres"; }
+
+  void StartPostgres(const std::string& bin) {
+    std::filesystem::create_directories(Cluster());
+    if (geteuid() == 0) RunCommand("chown postgres:postgres " + ShellWord(Cluster().string()));
+    const ProgramRun made = RunCommand(AsPostgres(bin + "/initdb --no-sync -A trust -U deepdrill -D " +
+                                                  ShellWord(Cluster().string())));
+    if (made.status != 0) {
+      missing_ = "initdb: " + made.output;
+      return;
+    }
+    postgresPort_ = FreeLoopbackPort();
+    // Loopback TCP only: a socket file's path under the test's folder can be longer than
+    // the system allows.
+    const std::string settings = "-p " + std::to_string(postgresPort_) +
+                                 " -k '' -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=16MB";
+    const ProgramRun started =
+        RunCommand(AsPostgres(bin + "/pg_ctl -w -D " + ShellWord(Cluster().string()) + " -l " +
+                              ShellWord((Cluster() / "log").string()) + " -o " + ShellWord(settings) + " start"));
+    postgresStarted_ = started.status == 0;
+    if (!postgresStarted_) missing_ = "pg_ctl: " + started.output;
+  }
+
+  void StartRedis() {
+    redisPort_ = FreeLoopbackPort();
+    std::vector<std::string> args = {"redis-server", "--port", std::to_string(redisPort_), "--bind", "127.0.0.1",
+                                     "--save", "", "--appendonly", "no", "--dir", folder_.Path().string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return;
+    redis_ = fork();
+    if (redis_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    // Redis says when it takes connections.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (said.find("Ready to accept connections") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{out[0], POLLIN, 0};
+      if (poll(&ready, 1, 200) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      said.append(buffer, static_cast<std::size_t>(n));
+    }
+    // Kept open: Redis goes on writing its log there.
+    redisOut_ = out[0];
+    if (said.find("Ready to accept connections") == std::string::npos) missing_ = "redis-server: " + said;
+  }
+
+  TempFolder folder_;
+  std::string missing_;
+  bool postgresStarted_ = false;
+  unsigned short postgresPort_ = 0;
+  pid_t redis_ = -1;
+  int redisOut_ = -1;
+  std::string redisHost_ = "127.0.0.1";
+  unsigned short redisPort_ = 0;
+};
+
+}  // namespace deepdrill::test
