@@ -59,7 +59,7 @@ Engine::Engine(EngineConfig config)
   current_ = this;
   targetFrameRate_ = config_.targetFrameRate;
   drawEveryFrame_ = !config_.headless;
-  Screen::Reset(config_.screenWidthPx, config_.screenHeightPx, config_.dpi);
+  Screen::SetSize(config_.screenWidthPx, config_.screenHeightPx);
   lastScreenWidthPx_ = Screen::Width();
   lastScreenHeightPx_ = Screen::Height();
   Input::Reset();

@@ -5,7 +5,9 @@
 
 namespace deepdrill::platform {
 
-/// Static screen facts; the engine sets them at start, the window back end on resize.
+/// Static front of the current engine's screen: the engine sets it at start from its
+/// configuration, the window back end on resize. With no engine running it reads as the
+/// configuration's defaults and takes no change.
 class Screen {
  public:
   /// Width in pixels.
@@ -21,16 +23,6 @@ class Screen {
   /// New size in pixels; a safe area that was the whole screen follows it.
   static void SetSize(int widthPx, int heightPx);
   static void SetSafeArea(Rect area);
-
- private:
-  friend class Engine;
-  static void Reset(int widthPx, int heightPx, float dpi);
-
-  static inline int width_ = 720;
-  static inline int height_ = 1280;
-  static inline float dpi_ = 320.0f;
-  static inline Rect safeArea_{0, 0, 720, 1280};
-  static inline bool safeAreaIsWhole_ = true;
 };
 
 }  // namespace deepdrill::platform

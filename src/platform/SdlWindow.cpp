@@ -197,7 +197,8 @@ void SdlWindow::RefreshPixelSize() {
   pixelWidth_ = width;
   pixelHeight_ = height;
   viewport_ = LetterboxViewport(width, height);
-  Screen::SetSize(viewport_.width, viewport_.height);
+  // A window opened before its engine hands the engine its size through the configuration.
+  if (Engine::CurrentOrNull() != nullptr) Screen::SetSize(viewport_.width, viewport_.height);
 }
 
 Vector2 SdlWindow::FromWindowPoint(float xPt, float yPt) const {

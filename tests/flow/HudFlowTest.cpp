@@ -104,10 +104,6 @@ class HudFlowTest : public test::FlowFixture, public ::testing::WithParamInterfa
     record.BestScore = 2345678;
     StoreRecord(record);
   }
-  void TearDown() override {
-    FlowFixture::TearDown();
-    platform::Screen::SetSize(720, 1280);
-  }
 };
 
 TEST_P(HudFlowTest, TheDrillsHitPointsStayClearOfTheScore) {

@@ -426,10 +426,10 @@ TEST(SdlWindowPlacementTest, AStoredPlacementOpensThereFullscreenOrNotAndOffEver
     auto window = SdlWindow::Open(full, "test", &error);
     ASSERT_NE(window, nullptr) << error;
     EXPECT_TRUE(window->IsFullscreen());
-    EXPECT_GT(Screen::Height(), 600) << "the game's screen fills the display";
+    EXPECT_GT(window->Viewport().height, 600) << "the game's screen fills the display";
     window->SetFullscreen(false);
-    EXPECT_EQ(Screen::Width(), 400) << "and the way back is the window it was to be";
-    EXPECT_EQ(Screen::Height(), 600);
+    EXPECT_EQ(window->Viewport().width, 400) << "and the way back is the window it was to be";
+    EXPECT_EQ(window->Viewport().height, 600);
   }
 }
 

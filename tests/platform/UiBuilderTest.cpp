@@ -22,10 +22,6 @@ using Layout = UiBuilder::Layout;
 
 class UiBuilderTest : public test::UiFixture {
  protected:
-  void TearDown() override {
-    Screen::SetSize(720, 1280);
-    test::UiFixture::TearDown();
-  }
   static void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 0.01f) << what;
     EXPECT_NEAR(got.y, want.y, 0.01f) << what;

@@ -59,7 +59,6 @@ class WorldSceneTest : public RecordFixture {
   }
   void TearDown() override {
     RecordFixture::TearDown();
-    platform::Screen::SetSize(720, 1280);
     // The game scene's resolution manager silences the log for the rest of a run.
     platform::Log::SetEnabled(true);
   }

@@ -29,11 +29,6 @@ constexpr float kItemZ = 3.0f;
 
 class SkUIContainerTest : public test::EngineFixture {
  protected:
-  void TearDown() override {
-    EngineFixture::TearDown();
-    platform::Screen::SetSize(720, 1280);
-  }
-
   platform::GameObject* MakeRect(std::string name, platform::GameObject* parent, float x = 0.0f,
                                  platform::Vector2 size = {720.0f, 600.0f}) {
     platform::GameObject* go = Make(std::move(name), parent);
