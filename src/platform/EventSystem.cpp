@@ -30,19 +30,17 @@ struct PressState {
   Ref<Button> button;
   Ref<ScrollRect> scrollRect;
   Ref<ScrollSnap> scrollSnap;
-  const Engine* engine = nullptr;
   std::int64_t lastFrame = -1;
 };
 
-PressState& State() {
-  static PressState state;
-  return state;
+// The running engine's press; none without an engine.
+PressState* State() {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine != nullptr ? &engine->FacadeState<PressState>() : nullptr;
 }
 
-// The state describes the running engine's current frame (not one left by an earlier engine).
-bool Current(const PressState& s) {
-  return s.engine != nullptr && s.engine == Engine::CurrentOrNull() && s.lastFrame == Time::FrameCount();
-}
+// The state describes the current frame.
+bool Current(const PressState* s) { return s != nullptr && s->lastFrame == Time::FrameCount(); }
 
 bool TakesRaycasts(const GameObject& object, Vector2 screenPx) {
   // By index: a graphic without a rectangle gets one added on first use.
@@ -74,10 +72,8 @@ void NearestDragTarget(GameObject& object, Ref<ScrollRect>& scrollRect, Ref<Scro
 }
 
 void BeginPress(PressState& s, Vector2 px) {
-  const Engine* engine = s.engine;
   const std::int64_t lastFrame = s.lastFrame;
   s = PressState{};
-  s.engine = engine;
   s.lastFrame = lastFrame;
   s.active = true;
   s.startPx = px;
@@ -161,13 +157,12 @@ GameObject* EventSystem::TopmostAt(Vector2 screenPx, const std::vector<UiRenderP
 }
 
 void EventSystem::Process() {
-  PressState& s = State();
-  // The engine calls this every frame, so a frame that does not follow the last one seen
-  // belongs to a new engine: the old press went with the old objects.
-  const Engine* engine = Engine::CurrentOrNull();
+  PressState* state = State();
+  if (state == nullptr) return;
+  PressState& s = *state;
+  // The engine calls this every frame; a press seen frames ago is no press of this one.
   const std::int64_t frame = Time::FrameCount();
-  if (engine != s.engine || frame != s.lastFrame + 1) s = PressState{};
-  s.engine = engine;
+  if (frame != s.lastFrame + 1) s = PressState{};
   s.lastFrame = frame;
   if (s.releasedThisFrame) {
     s.releasedThisFrame = false;
@@ -196,15 +191,13 @@ void EventSystem::Process() {
 }
 
 bool EventSystem::IsPointerOverUI() {
-  const PressState& s = State();
-  return Current(s) && s.overUi;
+  const PressState* s = State();
+  return Current(s) && s->overUi;
 }
 
 GameObject* EventSystem::PressedObject() {
-  const PressState& s = State();
-  return Current(s) && s.active ? s.target.Get() : nullptr;
+  const PressState* s = State();
+  return Current(s) && s->active ? s->target.Get() : nullptr;
 }
-
-void EventSystem::Reset() { State() = PressState{}; }
 
 }  // namespace deepdrill::platform

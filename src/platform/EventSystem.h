@@ -15,7 +15,7 @@ namespace deepdrill::platform {
 class Button;
 class GameObject;
 
-/// Engine-wide pointer routing for the UI. Main thread only.
+/// Pointer routing for the UI of the current engine, whose press it keeps. Main thread only.
 class EventSystem {
  public:
   /// Pointer travel in canvas units after which a press becomes a drag.
@@ -23,7 +23,7 @@ class EventSystem {
 
   /// Reads this frame's Input (down, up, held, position) and delivers presses, releases,
   /// clicks and drags. Called by the engine exactly once a frame after Input::BeginFrame
-  /// (a frame that does not follow the last one seen starts afresh, as in a new engine).
+  /// (a frame that does not follow the last one seen starts afresh).
   static void Process();
   /// The object that would take a press at screenPx: the last in draw order with an active,
   /// enabled Graphic with raycastTarget whose rectangle holds the point, inside the masks
@@ -39,8 +39,6 @@ class EventSystem {
   static bool IsPointerOverUI();
   /// The object the current press landed on, or nullptr (none, destroyed, or released).
   static GameObject* PressedObject();
-  /// Forgets the current press without clicking or dragging (a new engine, a scene reset).
-  static void Reset();
 };
 
 }  // namespace deepdrill::platform
