@@ -1,14 +1,24 @@
 #include "platform/Random.h"
 
+#include "platform/Engine.h"
+#include "platform/EngineInternal.h"
 #include "platform/SeededRandom.h"
 
 namespace deepdrill::platform {
 
 namespace {
 
+struct SharedGenerator {
+  SeededRandom generator = SeededRandom::FromSeed64(0);
+};
+
+// The running engine's generator. Without one there is no run to replay: the draws come
+// from a generator of their own, after one line about the mistake.
 SeededRandom& Shared() {
-  static SeededRandom generator = SeededRandom::FromSeed64(0);
-  return generator;
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->FacadeState<SharedGenerator>().generator;
+  DEEPDRILL_PROGRAMMING_ERROR("a random draw with no engine running");
+  static SeededRandom stray = SeededRandom::FromSeed64(0);
+  return stray;
 }
 
 }  // namespace
@@ -27,8 +37,9 @@ bool Random::SetState(const SeededRandom::State& state) { return Shared().SetSta
 
 Vector3 Random::InsideUnitSphere() {
   // Rejection from the cube keeps the points uniform over the ball.
+  SeededRandom& generator = Shared();
   for (;;) {
-    const Vector3 p{Shared().Value() * 2.0f - 1.0f, Shared().Value() * 2.0f - 1.0f, Shared().Value() * 2.0f - 1.0f};
+    const Vector3 p{generator.Value() * 2.0f - 1.0f, generator.Value() * 2.0f - 1.0f, generator.Value() * 2.0f - 1.0f};
     if (p.SqrMagnitude() <= 1.0f) return p;
   }
 }

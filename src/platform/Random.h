@@ -1,6 +1,6 @@
 #pragma once
-// The one game-wide random generator. Seeded once at start-up (the --seed option), so a
-// headless run replays exactly; unseeded it starts from seed 0. Main thread only.
+// The one game-wide random generator, the running engine's: each engine seeds it from its
+// configuration (the --seed option), so a headless run replays exactly. Main thread only.
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 
 namespace deepdrill::platform {
 
-/// Static front of the shared generator; the draws of SeededRandom on one shared state.
+/// Static front of the current engine's generator; the draws of SeededRandom on its state.
 class Random {
  public:
   /// Restarts the shared sequence from seed.

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "platform/Engine.h"
 #include "platform/SeededRandom.h"
 
 namespace deepdrill::platform {
@@ -14,7 +16,10 @@ namespace {
 
 constexpr int kDraws = 20000;
 
-TEST(RandomTest, IntRangeCoversHalfOpenIntervalEvenly) {
+// The generator is the running engine's.
+class RandomTest : public test::EngineFixture {};
+
+TEST_F(RandomTest, IntRangeCoversHalfOpenIntervalEvenly) {
   struct Case {
     int min;
     int maxExclusive;
@@ -35,7 +40,7 @@ TEST(RandomTest, IntRangeCoversHalfOpenIntervalEvenly) {
   }
 }
 
-TEST(RandomTest, IntRangeOverWholeIntSpanStaysInside) {
+TEST_F(RandomTest, IntRangeOverWholeIntSpanStaysInside) {
   Random::Seed(11);
   bool sawNegative = false;
   bool sawPositive = false;
@@ -48,14 +53,14 @@ TEST(RandomTest, IntRangeOverWholeIntSpanStaysInside) {
   EXPECT_TRUE(sawNegative && sawPositive);
 }
 
-TEST(RandomTest, EmptyOrReversedIntRangeYieldsMin) {
+TEST_F(RandomTest, EmptyOrReversedIntRangeYieldsMin) {
   Random::Seed(1);
   EXPECT_EQ(Random::Range(5, 5), 5);
   EXPECT_EQ(Random::Range(2, 1), 2);
   EXPECT_EQ(Random::Range(-1, -9), -1);
 }
 
-TEST(RandomTest, FloatDrawsStayInsideAndSpreadToBothEnds) {
+TEST_F(RandomTest, FloatDrawsStayInsideAndSpreadToBothEnds) {
   struct Case {
     float min;
     float max;
@@ -79,7 +84,7 @@ TEST(RandomTest, FloatDrawsStayInsideAndSpreadToBothEnds) {
   EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
 }
 
-TEST(RandomTest, ValueIsUniformOverUnitInterval) {
+TEST_F(RandomTest, ValueIsUniformOverUnitInterval) {
   Random::Seed(5);
   int buckets[10] = {};
   for (int i = 0; i < kDraws; ++i) {
@@ -91,7 +96,7 @@ TEST(RandomTest, ValueIsUniformOverUnitInterval) {
   for (int b = 0; b < 10; ++b) EXPECT_NEAR(buckets[b], kDraws / 10, kDraws / 100) << "bucket " << b;
 }
 
-TEST(RandomTest, InsideUnitSphereIsInsideAndCentred) {
+TEST_F(RandomTest, InsideUnitSphereIsInsideAndCentred) {
   Random::Seed(9);
   Vector3 sum;
   float longest = 0.0f;
@@ -118,7 +123,7 @@ std::vector<float> MixedDraws() {
   return draws;
 }
 
-TEST(RandomTest, SameSeedReplaysTheSameSequence) {
+TEST_F(RandomTest, SameSeedReplaysTheSameSequence) {
   Random::Seed(42);
   const std::vector<float> first = MixedDraws();
   Random::Seed(42);
@@ -127,13 +132,26 @@ TEST(RandomTest, SameSeedReplaysTheSameSequence) {
   EXPECT_NE(MixedDraws(), first);
 }
 
+// Each engine seeds its generator from its configuration: a new engine draws as the last
+// one did from its start, whatever that one drew since.
+TEST_F(RandomTest, EveryEngineStartsItsGeneratorFromItsSeed) {
+  const std::vector<float> first = MixedDraws();
+  MixedDraws();
+  RestartEngine();
+  EXPECT_EQ(MixedDraws(), first);
+
+  RestartEngine();
+  Random::Seed(test::kFixtureSeed);
+  EXPECT_EQ(MixedDraws(), first) << "the engine's seed is the fixture's";
+}
+
 std::vector<int> SeededDraws(SeededRandom& r) {
   std::vector<int> draws;
   for (int i = 0; i < 100; ++i) draws.push_back(r.Range(0, 1 << 20));
   return draws;
 }
 
-TEST(SeededRandomTest, SameSeedSameSequenceWhateverTheSharedGeneratorDoes) {
+TEST_F(RandomTest, SeededRandomKeepsItsSequenceWhateverTheSharedGeneratorDoes) {
   SeededRandom a(1234);
   const std::vector<int> first = SeededDraws(a);
   Random::Seed(1);

@@ -30,6 +30,9 @@ using deepdrill::platform::Application;
 using deepdrill::platform::Localization;
 using deepdrill::platform::Random;
 
+// The game-wide generator is the running engine's.
+class UtilitiesDrawTest : public deepdrill::test::EngineFixture {};
+
 TEST(UtilitiesTest, ConvertToTimeShowsClockBelowADayAndHoursFromADayOn) {
   struct Case {
     int seconds;
@@ -115,7 +118,7 @@ TEST(UtilitiesTest, ShuffleListSendsEveryEntryToEveryPlaceOnceAcrossConsecutiveS
   }
 }
 
-TEST(UtilitiesTest, ShuffleListDoesNotDependOnTheGameWideGenerator) {
+TEST_F(UtilitiesDrawTest, ShuffleListDoesNotDependOnTheGameWideGenerator) {
   std::vector<int> first = {1, 2, 3, 4, 5, 6};
   std::vector<int> second = first;
   Random::Seed(1);
@@ -160,7 +163,7 @@ TEST(UtilitiesTest, ClampLimitsToTheRange) {
   }
 }
 
-TEST(UtilitiesTest, DrawsStayInsideTheirBounds) {
+TEST_F(UtilitiesDrawTest, DrawsStayInsideTheirBounds) {
   Random::Seed(20240611);
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) {
