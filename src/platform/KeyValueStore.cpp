@@ -83,6 +83,18 @@ sqlite3* OpenConnection(const std::string& name, int flags, const std::string& w
 
 std::string StoreLabel(const std::filesystem::path& file) { return "store \"" + file.string() + "\""; }
 
+// True when file holds a database, or its log does: an empty file is what a store whose
+// first write never happened leaves, but a store in its first minutes may still keep all it
+// holds in the log beside an empty file.
+bool HoldsDatabase(const std::filesystem::path& file) {
+  for (const std::filesystem::path& part : {file, std::filesystem::path(file.string() + "-wal")}) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(part, ec);
+    if (!ec && size > 0) return true;
+  }
+  return false;
+}
+
 void CreateParentFolders(const std::filesystem::path& file) {
   if (!file.has_parent_path()) return;
   std::error_code ec;
@@ -136,6 +148,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& name, cons
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::filesystem::path& file) {
   if (file.empty()) throw std::runtime_error("KeyValueStore: cannot open a store without a file name");
   CreateParentFolders(file);
+  if (!HoldsDatabase(file)) {
+    // A first store: its empty table is made in memory and written whole in one sync, not
+    // journalled into the file step by step.
+    const std::unique_ptr<KeyValueStore> fresh = OpenInMemory();
+    std::string error;
+    if (!SqliteFile::WriteNewFile(fresh->db_, file, &error)) {
+      throw std::runtime_error("KeyValueStore: cannot create " + StoreLabel(file) + ": " + error);
+    }
+  }
   CreateOwnerOnlyFile(file);
   return Open(file.string(), file);
 }
@@ -175,6 +196,14 @@ bool KeyValueStore::CommitToFile(std::string* error) {
   sqlite3* destination = nullptr;
   try {
     CreateParentFolders(file_);
+    if (!HoldsDatabase(file_)) {
+      // A first store: made whole beside its name and moved there, one sync instead of a
+      // journal's and a log's.
+      std::lock_guard lock(mutex_);
+      if (SqliteFile::WriteNewFile(db_, file_, &reason)) return true;
+      if (error) *error = "KeyValueStore: cannot write " + StoreLabel(file_) + ": " + reason;
+      return false;
+    }
     CreateOwnerOnlyFile(file_);
     destination = OpenConnection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  StoreLabel(file_));

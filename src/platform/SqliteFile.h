@@ -21,6 +21,12 @@ class SqliteFile {
   /// Replaces every page of to's main database with from's, as one write transaction of to;
   /// false with *error set when it cannot.
   static bool CopyDatabase(sqlite3* from, sqlite3* to, std::string* error);
+  /// Writes from's main database as file, a new database in write-ahead-log mode readable
+  /// only by its owner: made beside it under a temporary name in one transaction without a
+  /// journal, synced once, then renamed over file (which may be absent or empty) and the
+  /// folder synced, so a crash leaves file as it was or whole. False with *error set (and
+  /// nothing left beside file) when it cannot.
+  static bool WriteNewFile(sqlite3* from, const std::filesystem::path& file, std::string* error);
 };
 
 }  // namespace deepdrill::platform

@@ -450,6 +450,66 @@ TEST_F(KeyValueStoreFileTest, FilesAreTheOwnersAlone) {
   }
 }
 
+// A first store, from a staged run or a window's, is written whole beside its name and moved
+// there: afterwards the folder holds the store alone, in the log mode every opening uses,
+// the owner's alone, and it reads back what was saved; an empty file left where a store
+// never got its first write is taken as none.
+TEST_F(KeyValueStoreFileTest, AFirstStoreIsWrittenWholeAndLeavesNothingBesideIt) {
+  const struct {
+    const char* name;
+    bool emptyFileThere;
+    bool staged;
+  } cases[] = {
+      {"a staged run's commit", false, true},
+      {"a staged run's commit over an empty file", true, true},
+      {"a window's first opening", false, false},
+      {"a window's opening of an empty file", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    const std::filesystem::path file = folder_ / "store.db";
+    if (c.emptyFileThere) std::ofstream{file};
+    if (c.staged) {
+      auto staged = KeyValueStore::OpenFileStaged(file);
+      staged->SetInt("Coin", 42);
+      std::string error;
+      ASSERT_TRUE(staged->CommitToFile(&error)) << error;
+    } else {
+      KeyValueStore::OpenFile(file)->SetInt("Coin", 42);
+    }
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<std::filesystem::path>{file});
+    const std::string bytes = FileBytes(file);
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ(bytes[18], 2) << "written for the write-ahead log";
+    EXPECT_EQ(bytes[19], 2);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(KeyValueStore::OpenFileStaged(file)->GetInt("Coin"), 42);
+  }
+}
+
+TEST_F(KeyValueStoreFileTest, AFirstStoreThatCannotTakeItsNameLeavesNothingBehind) {
+  // While the run plays, a folder with something in it comes to stand where the store goes:
+  // the new file cannot be moved there.
+  const std::filesystem::path file = folder_ / "store.db";
+  auto staged = KeyValueStore::OpenFileStaged(file);
+  staged->SetInt("Coin", 1);
+  std::filesystem::create_directories(file);
+  std::ofstream(file / "note.txt") << "kept";
+  std::string error;
+  EXPECT_FALSE(staged->CommitToFile(&error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{file}) << "nothing made beside it is left";
+  EXPECT_TRUE(std::filesystem::exists(file / "note.txt"));
+}
+
 // Reading a file for a staged run leaves no journal files behind it.
 TEST_F(KeyValueStoreFileTest, StagedStoreLeavesTheFolderAsItWas) {
   const std::filesystem::path file = folder_ / "store.db";
