@@ -37,7 +37,9 @@ inline std::int64_t NowNs() {
 struct ChildResult {
   /// Exit status, or -1 when the child could not start or did not exit normally.
   int status = -1;
-  /// Peak resident memory of the child, kilobytes (Linux ru_maxrss).
+  /// Peak resident memory of the child, kilobytes (Linux ru_maxrss). A spawned child's
+  /// count also holds the parent's memory from before the program started: the program's
+  /// own count (--timings, Timings::peakKb) is the one to trust.
   long maxRssKb = 0;
   /// Just before the child was started and once it was seen to end, NowNs.
   std::int64_t startNs = 0;
@@ -146,12 +148,13 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
 }
 
 /// The program's --timings line read from its output: main, first-present and exit, each
-/// nanoseconds on the monotonic clock (first-present -1 when no frame was presented);
-/// false when the line is not there.
+/// nanoseconds on the monotonic clock (first-present -1 when no frame was presented), and
+/// the most memory it held in kilobytes; false when the line is not there.
 struct Timings {
   std::int64_t mainNs = 0;
   std::int64_t firstPresentNs = -1;
   std::int64_t exitNs = 0;
+  std::int64_t peakKb = 0;
 };
 inline bool ReadTimings(const std::string& output, Timings& timings) {
   const std::size_t at = output.rfind("timings: main=");
@@ -167,12 +170,13 @@ inline bool ReadTimings(const std::string& output, Timings& timings) {
     std::int64_t* slot = key == "main" ? &timings.mainNs
                          : key == "first-present" ? &timings.firstPresentNs
                          : key == "exit" ? &timings.exitNs
+                         : key == "peak-kb" ? &timings.peakKb
                                          : nullptr;
     if (slot == nullptr) continue;
     *slot = value;
     ++found;
   }
-  return found == 3;
+  return found == 4;
 }
 
 /// A fresh folder under the system's temporary directory, removed with the object.

@@ -165,7 +165,8 @@ std::string CommandLineHelp() {
          "                         (reads only; says so when there is no store)\n"
          "  --icon FILE            draw the program's icon (a 256x256 PNG) into FILE, then exit\n"
          "  --timings              at the end, print on standard error when main began, the first\n"
-         "                         frame was presented and the program ended (monotonic clock, ns)\n"
+         "                         frame was presented and the program ended (monotonic clock, ns),\n"
+         "                         and the most memory it held (KB)\n"
          "  --version              print the version, then exit\n"
          "  --help                 print this list, then exit\n";
 }

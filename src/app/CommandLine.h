@@ -30,7 +30,7 @@ struct CommandLine {
   bool help = false;                    // print the option list and exit
   bool version = false;                 // print the program's version and exit
   std::string iconFile;                 // non-empty: draw the program's icon into it and exit
-  bool timings = false;                 // at exit, print when main began, the first frame showed, the end
+  bool timings = false;                 // at exit, print when main began, the first frame showed, the end, the peak memory
 };
 
 struct CommandLineResult {

@@ -41,6 +41,7 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/EmbeddedBackend.h"
+#include "platform/services/PasswordHash.h"
 #include "platform/services/HttpBackend.h"
 #include "scenes/AppIcon.h"
 #include "replay/Replay.h"
@@ -112,6 +113,10 @@ struct BackendRun {
     backendOptions.file = dataDir / EmbeddedBackend::kFileName;
     backendOptions.staged = staged;
     backendOptions.serverOffsetSec = serverOffsetSec;
+    // The one password this backend ever sees is the device's own identifier, 128 random
+    // bits: no hashing cost adds to what guessing it takes, and the interactive cost's
+    // 64 MiB would be twice the memory the whole game runs in.
+    backendOptions.passwordCost = PasswordHash::Minimum();
     backend = std::make_shared<EmbeddedBackend>(backendOptions);
     BackendClient::SetDefault(backend);
   }

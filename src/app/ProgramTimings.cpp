@@ -1,6 +1,8 @@
 #include "app/ProgramTimings.h"
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 namespace deepdrill {
 namespace {
@@ -22,9 +24,20 @@ void ProgramTimings::MarkFramePresented() {
   if (firstPresentNs < 0) firstPresentNs = NowNs();
 }
 
+long ProgramTimings::PeakResidentKb() {
+  // Read from the process itself: a parent's count of its child (wait4's ru_maxrss) also
+  // holds the parent's own memory from before the child's program started.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 std::string ProgramTimings::Report() {
   return "timings: main=" + std::to_string(mainNs) + " first-present=" + std::to_string(firstPresentNs) +
-         " exit=" + std::to_string(NowNs());
+         " exit=" + std::to_string(NowNs()) + " peak-kb=" + std::to_string(PeakResidentKb());
 }
 
 }  // namespace deepdrill

@@ -1,7 +1,8 @@
 #pragma once
 // ProgramTimings: when the program reached main, presented its first frame and ended, on
-// the monotonic clock, printed with --timings so a benchmark that started the program can
-// tell how long a player waits for the first picture.
+// the monotonic clock, and the most memory it held, printed with --timings so a benchmark
+// that started the program can tell how long a player waits for the first picture and how
+// much memory the game took.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +19,13 @@ class ProgramTimings {
   static void MarkMain();
   /// Notes a frame presented; only the first counts.
   static void MarkFramePresented();
-  /// One line: "timings: main=N first-present=N exit=N" in nanoseconds of NowNs, exit being
-  /// now; first-present is -1 when no frame was presented.
+  /// One line: "timings: main=N first-present=N exit=N peak-kb=N", times in nanoseconds of
+  /// NowNs, exit being now; first-present is -1 when no frame was presented; peak-kb the
+  /// most resident memory so far in kilobytes (the system's count; 0 where there is none).
   static std::string Report();
+  /// The most resident memory the process has held, kilobytes; 0 when the system does not
+  /// tell.
+  static long PeakResidentKb();
 };
 
 }  // namespace deepdrill

@@ -43,7 +43,7 @@ TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   EXPECT_LT(std::stoi(inRun[1]), 200) << played.output;
 }
 
-TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgramEnded) {
+TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgramEndedAndItsPeakMemory) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("deepdrill-timings-" + std::to_string(rd()));
   fs::create_directories(dir);
@@ -63,10 +63,13 @@ TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgra
   for (const auto& c : cases) {
     const ProgramRun run = RunProgram(c.args + " --timings --seed 1 --data-dir '" + (dir / "data").string() + "'");
     std::smatch times;
-    ASSERT_TRUE(std::regex_search(run.output, times, std::regex(R"(timings: main=(\d+) first-present=(-?\d+) exit=(\d+)\n)")))
+    ASSERT_TRUE(std::regex_search(run.output, times, std::regex(R"(timings: main=(\d+) first-present=(-?\d+) exit=(\d+) peak-kb=(\d+)\n)")))
         << c.name << ": " << run.output;
     const long long mainNs = std::stoll(times[1]), presentNs = std::stoll(times[2]), exitNs = std::stoll(times[3]);
     EXPECT_GT(mainNs, 0) << c.name;
+    // At least the program's own code and data, within what one run may take.
+    EXPECT_GT(std::stoll(times[4]), 1024) << c.name;
+    EXPECT_LT(std::stoll(times[4]), 512 * 1024) << c.name;
     EXPECT_GT(exitNs, mainNs) << c.name;
     if (c.presents) {
       EXPECT_GT(presentNs, mainNs) << c.name;
