@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ double Mb(long kb) { return static_cast<double>(kb) / 1024.0; }
 // the first minuteSec.
 void Measure(benchmark::State& state, const std::vector<std::string>& args, double minuteSec) {
   long firstMinuteKb = 0, laterKb = 0;
-  bench::ChildOptions options;
-  options.pollEvery = std::chrono::milliseconds(250);
+  deepdrill::test::RunOptions options;
+  options.watchEvery = std::chrono::milliseconds(250);
   // Minutes of play, by the clock the run follows: real time in the window, frames headless.
   const std::int64_t started = bench::NowNs();
   options.whileRunning = [&](pid_t pid) {
@@ -40,11 +41,10 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, doub
     long& slot = seconds <= minuteSec ? firstMinuteKb : laterKb;
     slot = std::max(slot, kb);
   };
-  options.captureOutput = true;
   std::vector<std::string> timed = args;
   timed.push_back("--timings");
   for (auto _ : state) {
-    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, timed, options);
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProgram(timed, options);
     bench::Timings timings;
     if (run.status != 0 || !bench::ReadTimings(run.output, timings)) {
       state.SkipWithError("the run did not play to its end");

@@ -207,10 +207,8 @@ void BM_TenGameMinutes(benchmark::State& state) {
   const std::vector<std::string> args = {"--headless", "--autoplay", "--frames", std::to_string(kTenMinutesFrames),
                                          "--seed", "1", "--clock", "2026-12-22T09:30:00", "--data-dir",
                                          folder.Path().string()};
-  bench::ChildOptions capture;
-  capture.captureOutput = true;
   for (auto _ : state) {
-    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, args, capture);
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProgram(args);
     if (run.status != 0) {
       state.SkipWithError("the program did not play to its last frame");
       break;

@@ -34,9 +34,7 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& options
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--timings", "--seed", "1", "--data-dir", dir.string()});
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", dir.string()});
-    bench::ChildOptions capture;
-    capture.captureOutput = true;
-    const bench::ChildResult run = bench::RunChild(DEEPDRILL_PROGRAM, args, capture);
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProgram(args);
     bench::Timings timings;
     if (run.status != 0 || !bench::ReadTimings(run.output, timings) || timings.firstPresentNs < 0 ||
         (!shot.empty() && !std::filesystem::exists(dir / shot))) {

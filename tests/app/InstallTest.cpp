@@ -29,10 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using deepdrill::test::ProgramRun;
-using deepdrill::test::RunCommand;
+using deepdrill::test::RunProcess;
 using deepdrill::test::RunHeadless;
-using deepdrill::test::ShellWord;
+using deepdrill::test::RunOptions;
 using deepdrill::test::TempFolder;
+using deepdrill::test::Words;
 
 std::optional<std::string> ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -111,8 +112,8 @@ class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_.Path());
-    const ProgramRun install = RunCommand(ShellWord(DEEPDRILL_CMAKE) + " --install " + ShellWord(DEEPDRILL_BUILD_DIR) +
-                                          " --prefix " + ShellWord(Prefix().string()));
+    const ProgramRun install =
+        RunProcess(DEEPDRILL_CMAKE, {"--install", DEEPDRILL_BUILD_DIR, "--prefix", Prefix().string()});
     ASSERT_EQ(install.status, 0) << install.output;
   }
 
@@ -124,9 +125,11 @@ class InstallTest : public ::testing::Test {
   ProgramRun RunInstalled(const fs::path& prefix) const {
     const fs::path elsewhere = root_.Path() / "elsewhere";
     fs::create_directories(elsewhere);
-    return RunCommand("cd " + ShellWord(elsewhere.string()) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                      ShellWord(Program(prefix).string()) +
-                      " --headless --frames 30 --seed 1 --offline --clock 2026-12-22T09:30:00 --data-dir store");
+    RunOptions options;
+    options.folder = elsewhere;
+    return RunHeadless(Program(prefix).string(),
+                       Words("--headless --frames 30 --seed 1 --offline --clock 2026-12-22T09:30:00 --data-dir store"),
+                       options);
   }
 
   KeptFile manifest_{fs::path(DEEPDRILL_BUILD_DIR) / "install_manifest.txt"};

@@ -28,9 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using deepdrill::test::Args;
 using deepdrill::test::OtherConnection;
 using deepdrill::test::ProgramRun;
 using deepdrill::test::RunProgram;
+using deepdrill::test::Words;
 
 class ProgramStoreTest : public ::testing::Test {
  protected:
@@ -40,16 +42,16 @@ class ProgramStoreTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
     fs::remove(ScriptFile(), ec);
   }
-  std::string DataDir() const { return "--data-dir '" + dir_.string() + "'"; }
+  Args DataDir() const { return {"--data-dir", dir_.string()}; }
   fs::path ScriptFile() const { return dir_.string() + "-script.txt"; }
   // A script file beside the data folder (so writing it leaves the data folder alone).
-  std::string Script(const std::string& text) const {
+  Args Script(const std::string& text) const {
     std::ofstream(ScriptFile()) << text;
-    return "--script '" + ScriptFile().string() + "'";
+    return {"--script", ScriptFile().string()};
   }
   // A run that reaches the game scene, whose first load saves the record.
   ProgramRun Play(const std::string& clock, const std::string& more = "--frames 300") const {
-    return RunProgram("--headless --seed 3 --clock " + clock + " " + DataDir() + " " + more);
+    return RunProgram(Words("--headless --seed 3 --clock") + Args{clock} + DataDir() + Words(more));
   }
   // Every file of the folder with its bytes.
   std::map<std::string, std::string> Files() const {
@@ -147,7 +149,7 @@ TEST_F(ProgramStoreTest, ASecondGameOnTheFolderSaysSoAndWritesNothing) {
   // is what remains. Without the display, no message window waits for a click.
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
-  const ProgramRun windowed = RunProgram("--seed 3 --frames 300 --clock 2026-12-23T10:00:00 " + DataDir());
+  const ProgramRun windowed = RunProgram(Words("--seed 3 --frames 300 --clock 2026-12-23T10:00:00") + DataDir());
   EXPECT_EQ(windowed.status, 1);
   EXPECT_EQ(windowed.output, line);
   EXPECT_TRUE(Files() == before) << "the folder changed";
@@ -163,14 +165,14 @@ TEST_F(ProgramStoreTest, AFailedScriptedRunChangesNoFile) {
   const std::string played = "frames 300\ntap GameStart\nframes 120\n";
   const std::string failing = played + "tap Nowhere\n";
   const char* const made[] = {"store.db", "backend.db", "device_id", "analytics.jsonl"};
-  EXPECT_EQ(RunProgram("--headless --clock 2026-12-22T09:30:00 " + DataDir() + " " + Script(failing)).status, 2);
+  EXPECT_EQ(RunProgram(Words("--headless --clock 2026-12-22T09:30:00") + DataDir() + Script(failing)).status, 2);
   EXPECT_FALSE(fs::exists(dir_));
 
   ASSERT_EQ(Play("2026-12-22T09:30:00", "--autoplay --frames 900").status, 0);
   const std::map<std::string, std::string> before = Files();
   for (const char* file : made) EXPECT_EQ(before.count(file), 1u) << file << " is made by a run";
   // A day later the run would unlock a mission, sign in and log events, were it to finish.
-  const ProgramRun run = RunProgram("--headless --clock 2026-12-23T10:00:00 " + DataDir() + " " + Script(failing));
+  const ProgramRun run = RunProgram(Words("--headless --clock 2026-12-23T10:00:00") + DataDir() + Script(failing));
   EXPECT_EQ(run.status, 2) << run.output;
   const std::map<std::string, std::string> after = Files();
   for (const auto& [name, bytes] : after) {
@@ -179,7 +181,7 @@ TEST_F(ProgramStoreTest, AFailedScriptedRunChangesNoFile) {
   EXPECT_EQ(after.size(), before.size());
 
   fs::remove_all(dir_);
-  ASSERT_EQ(RunProgram("--headless --clock 2026-12-22T09:30:00 " + DataDir() + " " + Script(played)).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless --clock 2026-12-22T09:30:00") + DataDir() + Script(played)).status, 0);
   const std::map<std::string, std::string> kept = Files();
   for (const char* file : made) EXPECT_EQ(kept.count(file), 1u) << file << " is kept by a run that ends as asked";
   EXPECT_EQ(kept.size(), std::size(made)) << "no journal files are left behind";

@@ -29,8 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using deepdrill::test::Args;
 using deepdrill::test::ProgramRun;
 using deepdrill::test::RunProgram;
+using deepdrill::test::Words;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -43,14 +45,14 @@ class ProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
     fs::remove(dir_.string() + "-script.txt", ec);
   }
-  std::string DataDir() const { return "--data-dir '" + dir_.string() + "'"; }
+  Args DataDir() const { return {"--data-dir", dir_.string()}; }
   // A script file beside the data folder (so writing it leaves the data folder alone).
-  std::string Script(const std::string& text) const {
+  Args Script(const std::string& text) const {
     const fs::path file = fs::path(dir_.string() + "-script.txt");
     std::ofstream(file) << text;
-    return "--script '" + file.string() + "'";
+    return {"--script", file.string()};
   }
-  std::string Shots() const { return "--screenshot '" + (dir_ / "shots").string() + "'"; }
+  Args Shots() const { return {"--screenshot", (dir_ / "shots").string()}; }
   static std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -59,10 +61,10 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, HeadlessRunSavesAFreshRecord) {
-  const ProgramRun run = RunProgram("--headless --frames 300 --seed 1 --clock 2026-12-22T09:30:00 " + DataDir());
+  const ProgramRun run = RunProgram(Words("--headless --frames 300 --seed 1 --clock 2026-12-22T09:30:00") + DataDir());
   ASSERT_EQ(run.status, 0) << run.output;
 
-  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
   ASSERT_EQ(dump.status, 0) << dump.output;
   const auto store = nlohmann::json::parse(dump.output);
   ASSERT_TRUE(store.contains("data")) << dump.output;
@@ -78,7 +80,7 @@ TEST_F(ProgramTest, ARunSignsInOnlineWithoutLoggingItsIdentifierOrTokens) {
   // Two runs: the first signs up, the second signs in again with the kept identifier.
   std::string output;
   for (int run = 0; run < 2; ++run) {
-    const ProgramRun played = RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir());
+    const ProgramRun played = RunProgram(Words("--headless --frames 300 --clock 2026-12-22T09:30:00") + DataDir());
     ASSERT_EQ(played.status, 0) << played.output;
     output += played.output;
   }
@@ -109,10 +111,10 @@ TEST_F(ProgramTest, ServerOffsetMovesTheGamesCalendar) {
   const Case cases[] = {{"-86400", "20261221093"}, {"3600.5", "20261222103"}};
   for (const Case& c : cases) {
     fs::remove_all(dir_);
-    const ProgramRun run = RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 --server-offset " +
-                                      std::string(c.offset) + " " + DataDir());
+    const ProgramRun run = RunProgram(Words("--headless --frames 300 --clock 2026-12-22T09:30:00") +
+                                      Args{"--server-offset", c.offset} + DataDir());
     ASSERT_EQ(run.status, 0) << c.offset << ": " << run.output;
-    const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+    const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
     const auto record = nlohmann::json::parse(nlohmann::json::parse(dump.output).value("data", "{}"));
     EXPECT_EQ(record.value("LastAddedMission", "").substr(0, 11), c.datePrefix) << c.offset << ": " << dump.output;
   }
@@ -120,11 +122,12 @@ TEST_F(ProgramTest, ServerOffsetMovesTheGamesCalendar) {
 
 TEST_F(ProgramTest, OfflineTheRunStaysLoggedOutOnTheDevicesCalendar) {
   const ProgramRun run =
-      RunProgram("--headless --offline --frames 300 --clock 2026-12-22T09:30:00 --server-offset -86400 " + DataDir());
+      RunProgram(Words("--headless --offline --frames 300 --clock 2026-12-22T09:30:00 --server-offset -86400") +
+                 DataDir());
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find("(BackendManager) Signup"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("(BackendManager) Login"), std::string::npos) << run.output;
-  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
   ASSERT_EQ(dump.status, 0) << dump.output;
   const auto store = nlohmann::json::parse(dump.output);
   EXPECT_FALSE(store.contains("backend_id")) << dump.output;
@@ -135,7 +138,7 @@ TEST_F(ProgramTest, OfflineTheRunStaysLoggedOutOnTheDevicesCalendar) {
 }
 
 TEST_F(ProgramTest, BadOptionFailsWithOneLineAndWritesNothing) {
-  const ProgramRun run = RunProgram("--headless --frames x " + DataDir());
+  const ProgramRun run = RunProgram(Words("--headless --frames x") + DataDir());
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
   EXPECT_NE(run.output.find("--frames"), std::string::npos) << run.output;
@@ -143,23 +146,24 @@ TEST_F(ProgramTest, BadOptionFailsWithOneLineAndWritesNothing) {
 }
 
 TEST_F(ProgramTest, BadScriptLineStopsTheRunBeforeAnythingIsWritten) {
-  const ProgramRun run = RunProgram("--headless " + DataDir() + " " + Script("frames 2\n\nwait a while\n"));
+  const ProgramRun run = RunProgram(Words("--headless") + DataDir() + Script("frames 2\n\nwait a while\n"));
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output, "deepdrill: script line 3: wait takes 1 argument, not 2 (wait SECONDS)\n");
   EXPECT_FALSE(fs::exists(dir_));
 
-  const ProgramRun missing = RunProgram("--headless " + DataDir() + " --script '" + (dir_ / "none.txt").string() + "'");
+  const ProgramRun missing =
+      RunProgram(Words("--headless") + DataDir() + Args{"--script", (dir_ / "none.txt").string()});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos) << missing.output;
 }
 
 TEST_F(ProgramTest, TapOnAnUnknownNameFailsAndLeavesTheStoreAsItWas) {
-  ASSERT_EQ(RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir()).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless --frames 300 --clock 2026-12-22T09:30:00") + DataDir()).status, 0);
   const std::string before = Bytes(dir_ / "store.db");
   ASSERT_FALSE(before.empty());
 
   // A day later the record would be saved with a new mission date, were the run to finish.
-  const ProgramRun run = RunProgram("--headless --clock 2026-12-23T10:00:00 " + DataDir() + " " +
+  const ProgramRun run = RunProgram(Words("--headless --clock 2026-12-23T10:00:00") + DataDir() +
                                     Script("# reach the game\nframes 300\ntap Nowhere\n"));
   EXPECT_EQ(run.status, 2);
   const std::string line = "deepdrill: script line 3: tap: no visible object named \"Nowhere\"\n";
@@ -171,21 +175,22 @@ TEST_F(ProgramTest, TapOnAnUnknownNameFailsAndLeavesTheStoreAsItWas) {
 
 TEST_F(ProgramTest, ScriptedRunThatEndsAsAskedSavesTheStore) {
   const ProgramRun run =
-      RunProgram("--headless --frames 1000 --clock 2026-12-22T09:30:00 " + DataDir() + " " + Script("frames 300\nquit\nframes 5000\n"));
+      RunProgram(Words("--headless --frames 1000 --clock 2026-12-22T09:30:00") + DataDir() +
+                 Script("frames 300\nquit\nframes 5000\n"));
   ASSERT_EQ(run.status, 0) << run.output;
-  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
   ASSERT_EQ(dump.status, 0) << dump.output;
   EXPECT_TRUE(nlohmann::json::parse(dump.output).contains("data")) << dump.output;
 }
 
 TEST_F(ProgramTest, DumpStoreOfAFolderWithoutAStoreSaysSoAndMakesNothing) {
-  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
   EXPECT_EQ(dump.status, 1);
   EXPECT_EQ(dump.output, "deepdrill: there is no store at " + (dir_ / "store.db").string() + "\n");
   EXPECT_FALSE(fs::exists(dir_));
 
   // A store that exists is read without a byte of the folder changing.
-  ASSERT_EQ(RunProgram("--headless --frames 300 --clock 2026-12-22T09:30:00 " + DataDir()).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless --frames 300 --clock 2026-12-22T09:30:00") + DataDir()).status, 0);
   const auto snapshot = [this] {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
@@ -197,7 +202,7 @@ TEST_F(ProgramTest, DumpStoreOfAFolderWithoutAStoreSaysSoAndMakesNothing) {
     return files;
   };
   const auto before = snapshot();
-  const ProgramRun existing = RunProgram("--dump-store " + DataDir());
+  const ProgramRun existing = RunProgram(Words("--dump-store") + DataDir());
   ASSERT_EQ(existing.status, 0) << existing.output;
   EXPECT_TRUE(nlohmann::json::parse(existing.output).contains("data")) << existing.output;
   EXPECT_EQ(snapshot(), before);
@@ -206,10 +211,10 @@ TEST_F(ProgramTest, DumpStoreOfAFolderWithoutAStoreSaysSoAndMakesNothing) {
 // The last second of the calendar: the mission date written must be one the next start reads.
 TEST_F(ProgramTest, AtTheCalendarsEndTheRecordStillReadsBack) {
   for (int run = 0; run < 2; ++run) {
-    const ProgramRun played = RunProgram("--headless --frames 300 --clock 9999-12-31T23:59:59 " + DataDir());
+    const ProgramRun played = RunProgram(Words("--headless --frames 300 --clock 9999-12-31T23:59:59") + DataDir());
     ASSERT_EQ(played.status, 0) << played.output;
   }
-  const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+  const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
   ASSERT_EQ(dump.status, 0) << dump.output;
   const auto store = nlohmann::json::parse(dump.output);
   for (const auto& [key, value] : store.items()) {
@@ -222,7 +227,7 @@ TEST_F(ProgramTest, AtTheCalendarsEndTheRecordStillReadsBack) {
 
 // The player's language is kept with the options; --lang is for its own run only.
 TEST_F(ProgramTest, TheChosenLanguageIsTheNextStartsLanguage) {
-  const std::string toggle = Script("frames 300\ntap OpenOptions\ntap SetLanguageLeft\nquit\n");
+  const Args toggle = Script("frames 300\ntap OpenOptions\ntap SetLanguageLeft\nquit\n");
   const auto lastLanguageEvent = [this] {
     std::ifstream events(dir_ / "analytics.jsonl");
     std::string last;
@@ -232,16 +237,16 @@ TEST_F(ProgramTest, TheChosenLanguageIsTheNextStartsLanguage) {
     }
     return last;
   };
-  ASSERT_EQ(RunProgram("--headless --lang English " + DataDir() + " " + toggle).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless --lang English") + DataDir() + toggle).status, 0);
   ASSERT_EQ(lastLanguageEvent(), "Option_Language_Korean");
   // Started in the stored Korean, the toggle goes back to English.
-  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + toggle).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless") + DataDir() + toggle).status, 0);
   EXPECT_EQ(lastLanguageEvent(), "Option_Language_English");
   // A run in Korean by the command line leaves the choice (English) as it was.
-  ASSERT_EQ(RunProgram("--headless --frames 300 --lang Korean " + DataDir()).status, 0);
-  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + toggle).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless --frames 300 --lang Korean") + DataDir()).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless") + DataDir() + toggle).status, 0);
   EXPECT_EQ(lastLanguageEvent(), "Option_Language_Korean");
-  const auto store = nlohmann::json::parse(RunProgram("--dump-store " + DataDir()).output);
+  const auto store = nlohmann::json::parse(RunProgram(Words("--dump-store") + DataDir()).output);
   EXPECT_EQ(store.value("Language", ""), "Korean");
 }
 
@@ -252,8 +257,8 @@ TEST_F(ProgramTest, ShotWritesAPngOfTheScreenSize) {
   };
   const Case cases[] = {{"", 720, 1280}, {"1536x2048", 1536, 2048}, {"360x640", 360, 640}};
   for (const Case& c : cases) {
-    const std::string size = *c.size ? std::string("--size ") + c.size + " " : "";
-    const ProgramRun run = RunProgram("--headless " + size + DataDir() + " " + Shots() + " " +
+    const Args size = *c.size ? Args{"--size", c.size} : Args{};
+    const ProgramRun run = RunProgram(Words("--headless") + size + DataDir() + Shots() +
                                       Script("frames 3\nshot title\nshot title.again\n"));
     ASSERT_EQ(run.status, 0) << c.size << ": " << run.output;
     for (const char* name : {"title.png", "title.again.png"}) {
@@ -267,7 +272,7 @@ TEST_F(ProgramTest, ShotWritesAPngOfTheScreenSize) {
   }
 
   // Without a folder the same script draws and writes nothing.
-  ASSERT_EQ(RunProgram("--headless " + DataDir() + " " + Script("shot title\n")).status, 0);
+  ASSERT_EQ(RunProgram(Words("--headless") + DataDir() + Script("shot title\n")).status, 0);
   EXPECT_FALSE(fs::exists(dir_ / "shots"));
   EXPECT_FALSE(fs::exists(dir_ / "title.png"));
 }
@@ -283,12 +288,12 @@ TEST_F(ProgramTest, FullscreenIsKeptInTheStoreAndTheNextStartOpensThatWayAndGoes
     return size;
   };
   const auto storedWindow = [this] {
-    const ProgramRun dump = RunProgram("--dump-store " + DataDir());
+    const ProgramRun dump = RunProgram(Words("--dump-store") + DataDir());
     const nlohmann::json store = nlohmann::json::parse(dump.output, nullptr, false);
     return std::pair{store.value("WindowFullscreen", -1), store.value("WindowWidth", -1)};
   };
   // The first start: a window of 450 x 800; F11 and it fills the display.
-  ProgramRun run = RunProgram(DataDir() + " " + Shots() + " " + Script("frames 3\nshot window\nkey f11\nframes 3\nshot full\n"));
+  ProgramRun run = RunProgram(DataDir() + Shots() + Script("frames 3\nshot window\nkey f11\nframes 3\nshot full\n"));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pictureSize("window.png"), (std::pair{450, 800}));
   const std::pair full = pictureSize("full.png");
@@ -298,7 +303,7 @@ TEST_F(ProgramTest, FullscreenIsKeptInTheStoreAndTheNextStartOpensThatWayAndGoes
   fs::remove_all(dir_ / "shots");
 
   // The next start opens fullscreen; F11 goes back to the window it was.
-  run = RunProgram(DataDir() + " " + Shots() + " " + Script("frames 3\nshot again\nkey f11\nframes 3\nshot back\n"));
+  run = RunProgram(DataDir() + Shots() + Script("frames 3\nshot again\nkey f11\nframes 3\nshot back\n"));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pictureSize("again.png"), full);
   EXPECT_EQ(pictureSize("back.png"), (std::pair{450, 800}));

@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +23,6 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
-#include "../bench/ChildProcess.h"
 #include "ProgramRun.h"
 #include "TempFolder.h"
 #include "game/GameData.h"
@@ -105,35 +101,25 @@ struct RunEnd {
 RunEnd PlayOnce(const std::vector<std::string>& args, int killAt) {
   // Longer than any run takes on a loaded machine; a run that hangs fails the test rather
   // than the suite's time limit.
-  constexpr int kLongestRunMs = 60'000;
+  constexpr std::chrono::milliseconds kLongestRun{60'000};
   std::string sanitizer = "verify_asan_link_order=0";  // a sanitized program takes the preload too
   if (const char* own = std::getenv("ASAN_OPTIONS")) sanitizer = std::string(own) + ":" + sanitizer;
-  const std::vector<std::string> env = {std::string("LD_PRELOAD=") + DEEPDRILL_KILL_PRELOAD,
-                                        std::string("DEEPDRILL_KILL_FILE=") + kStoreFile,
-                                        "DEEPDRILL_KILL_AT=" + std::to_string(killAt), "ASAN_OPTIONS=" + sanitizer};
-  int spawned = 0;
-  const pid_t pid = bench::SpawnChild(DEEPDRILL_PROGRAM, args, env, &spawned);
+  test::RunOptions options;
+  options.env = {std::string("LD_PRELOAD=") + DEEPDRILL_KILL_PRELOAD, std::string("DEEPDRILL_KILL_FILE=") + kStoreFile,
+                 "DEEPDRILL_KILL_AT=" + std::to_string(killAt), "ASAN_OPTIONS=" + sanitizer};
+  options.keepOutput = false;
+  options.limit = kLongestRun;
+  const test::ProgramRun run = test::RunProgram(args, options);
   RunEnd end;
-  if (pid < 0) {
-    end.problem = "the program did not start: " + std::error_code(spawned, std::generic_category()).message();
-    return end;
+  if (!run.problem.empty()) {
+    end.problem = run.problem;
+  } else if (run.timedOut) {
+    end.problem = "the run did not end within a minute";
+  } else {
+    end.killed = run.signal == SIGKILL;
+    end.status = run.status;
+    if (!end.killed && run.signal != 0) end.problem = "the run died of signal " + std::to_string(run.signal);
   }
-  // The process's descriptor becomes readable when it ends.
-  const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (exited >= 0) {
-    pollfd done{exited, POLLIN, 0};
-    if (::poll(&done, 1, kLongestRunMs) == 0) {
-      ::kill(pid, SIGKILL);
-      end.problem = "the run did not end within a minute";
-    }
-    ::close(exited);
-  }
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  if (!end.problem.empty()) return end;
-  end.killed = WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL;
-  if (WIFEXITED(raw)) end.status = WEXITSTATUS(raw);
-  if (!end.killed && !WIFEXITED(raw)) end.problem = "the run died of signal " + std::to_string(WTERMSIG(raw));
   return end;
 }
 
@@ -246,7 +232,7 @@ TEST_F(SaveKillTest, AStoreKilledInTheMiddleOfItsSavesStaysWholeAndNeverGoesBack
     EXPECT_EQ(lane.kills, kKillsPerLane) << name << ": runs must end by the kill, not on their own";
     if (!lane.last) continue;
     // The game reads the store the last kill left as the test did.
-    const test::ProgramRun dump = test::RunProgram("--dump-store --data-dir '" + lane.folder.string() + "'");
+    const test::ProgramRun dump = test::RunProgram({"--dump-store", "--data-dir", lane.folder.string()});
     EXPECT_EQ(dump.status, 0) << dump.output;
     const nlohmann::json stored = nlohmann::json::parse(dump.output, nullptr, false);
     ASSERT_TRUE(stored.is_object() && stored.contains("data") && stored["data"].is_string()) << dump.output;

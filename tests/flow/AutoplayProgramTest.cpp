@@ -23,15 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using deepdrill::test::Args;
 using deepdrill::test::ProgramRun;
 using deepdrill::test::RunProgram;
+using deepdrill::test::Words;
 
 TEST(AutoplayProgramTest, ThePlayerStartsARunAndReportsItsPlay) {
   std::random_device rd;
   const fs::path dir = fs::temp_directory_path() / ("deepdrill-autoplay-" + std::to_string(rd()));
   // The splash takes some 200 frames; the rest is play.
-  const ProgramRun played = RunProgram("--headless --autoplay --frames 400 --seed 3 --clock 2026-12-22T09:30:00 "
-                                       "--data-dir '" + dir.string() + "'");
+  const ProgramRun played = RunProgram(Words("--headless --autoplay --frames 400 --seed 3 --clock 2026-12-22T09:30:00") +
+                                       Args{"--data-dir", dir.string()});
   std::error_code ec;
   fs::remove_all(dir, ec);
   ASSERT_EQ(played.status, 0) << played.output;
@@ -49,19 +51,21 @@ TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgra
   fs::create_directories(dir);
   std::ofstream(dir / "shot.txt") << "frames 2\nshot a\n";
   std::ofstream(dir / "wait.txt") << "frames 2\n";
-  const std::string shot = "'" + (dir / "shot.txt").string() + "' --screenshot '" + (dir / "shots").string() + "'";
   const struct {
     const char* name;
-    std::string args;
+    Args args;
     bool presents;
   } cases[] = {
-      {"a window's frames", "--frames 3", true},
-      {"headless, a shot", "--headless --script " + shot, true},
-      {"headless, nothing shot", "--headless --script '" + (dir / "wait.txt").string() + "'", false},
-      {"the store dumped", "--dump-store", false},
+      {"a window's frames", {"--frames", "3"}, true},
+      {"headless, a shot",
+       {"--headless", "--script", (dir / "shot.txt").string(), "--screenshot", (dir / "shots").string()},
+       true},
+      {"headless, nothing shot", {"--headless", "--script", (dir / "wait.txt").string()}, false},
+      {"the store dumped", {"--dump-store"}, false},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = RunProgram(c.args + " --timings --seed 1 --data-dir '" + (dir / "data").string() + "'");
+    const ProgramRun run =
+        RunProgram(c.args + Words("--timings --seed 1") + Args{"--data-dir", (dir / "data").string()});
     std::smatch times;
     ASSERT_TRUE(std::regex_search(run.output, times, std::regex(R"(timings: main=(\d+) first-present=(-?\d+) exit=(\d+) peak-kb=(\d+)\n)")))
         << c.name << ": " << run.output;
@@ -78,7 +82,7 @@ TEST(ProgramTimingsTest, TimingsTellWhenMainBeganTheFirstFrameShowedAndTheProgra
       EXPECT_EQ(presentNs, -1) << c.name << ": no frame was presented";
     }
   }
-  EXPECT_EQ(RunProgram("--headless --frames 1 --data-dir '" + (dir / "data").string() + "'").output.find("timings:"),
+  EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--data-dir", (dir / "data").string()}).output.find("timings:"),
             std::string::npos)
       << "only on request";
   std::error_code ec;
@@ -89,9 +93,9 @@ TEST(AutoplayProgramTest, ThePlayerSteeringByKeysOrStickStartsItsRunWithoutThePo
   for (const char* how : {"keys", "stick"}) {
     std::random_device rd;
     const fs::path dir = fs::temp_directory_path() / ("deepdrill-autoplay-" + std::string(how) + std::to_string(rd()));
-    const ProgramRun played = RunProgram(std::string("--headless --autoplay-steer ") + how +
-                                         " --frames 400 --seed 3 --clock 2026-12-22T09:30:00 --data-dir '" +
-                                         dir.string() + "'");
+    const ProgramRun played = RunProgram(Args{"--headless", "--autoplay-steer", how} +
+                                         Words("--frames 400 --seed 3 --clock 2026-12-22T09:30:00") +
+                                         Args{"--data-dir", dir.string()});
     std::error_code ec;
     fs::remove_all(dir, ec);
     ASSERT_EQ(played.status, 0) << how << ": " << played.output;
@@ -114,7 +118,7 @@ TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
   }
   ASSERT_GE(options.size(), 10u) << "the README's option table was not found";
 
-  const ProgramRun help = RunProgram("--help");
+  const ProgramRun help = RunProgram({"--help"});
   ASSERT_EQ(help.status, 0) << help.output;
   for (const std::string& option : options) {
     EXPECT_NE(help.output.find("  " + option + " "), std::string::npos) << option << " missing from:\n" << help.output;
@@ -122,7 +126,7 @@ TEST(ProgramHelpTest, HelpListsEveryOptionOfTheReadmeAndExits) {
 }
 
 TEST(ProgramHelpTest, VersionPrintsTheBuildsVersionAndExits) {
-  const ProgramRun version = RunProgram("--version");
+  const ProgramRun version = RunProgram({"--version"});
   ASSERT_EQ(version.status, 0) << version.output;
   EXPECT_EQ(version.output, "deepdrill " DEEPDRILL_VERSION "\n");
 }

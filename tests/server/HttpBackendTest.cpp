@@ -172,13 +172,12 @@ TEST_F(HttpBackendTest, TwoGamesSignInToOneServerAndAGameWithoutItsServerRunsOn)
   const std::filesystem::path data = folder_.Path() / "data";
   // The built-in player plays: a run's end reports its best.
   const auto play = [&](const char* game, const std::string& url) {
-    return RunHeadless(DEEPDRILL_PROGRAM, "--headless --autoplay --frames 3000 --seed 3 --data-dir " +
-                                              ShellWord((folder_.Path() / game).string()) + " --server " + url);
+    return RunProgram(Words("--headless --autoplay --frames 3000 --seed 3") +
+                      Args{"--data-dir", (folder_.Path() / game).string(), "--server", url});
   };
   // The account the game's store says it made ("backend_id"), empty when none.
   const auto storedAccount = [&](const char* game) {
-    const ProgramRun dump =
-        RunHeadless(DEEPDRILL_PROGRAM, "--dump-store --data-dir " + ShellWord((folder_.Path() / game).string()));
+    const ProgramRun dump = RunProgram({"--dump-store", "--data-dir", (folder_.Path() / game).string()});
     const nlohmann::json store = nlohmann::json::parse(dump.output, nullptr, false);
     return store.is_object() && store.contains("backend_id") ? store["backend_id"].dump() : std::string();
   };

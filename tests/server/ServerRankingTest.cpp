@@ -115,8 +115,7 @@ TEST_F(ServerRankingTest, TwoPlayersSeeEachOthersRanksAndTheRunsBehindThem) {
   EXPECT_EQ(RankEntries(ann.Send("GET", "/v1/rankings/" + uuid + "/me")), (std::vector<std::string>{"3 ann 300"}));
 
   // The operator's listing, while the server runs on the same file.
-  const ProgramRun listing = RunCommand(ShellWord(DEEPDRILL_SERVER_PROGRAM) + " --data-dir " +
-                                        ShellWord(DataDir().string()) + " --top 3");
+  const ProgramRun listing = RunProcess(DEEPDRILL_SERVER_PROGRAM, {"--data-dir", DataDir().string(), "--top", "3"});
   EXPECT_EQ(listing.status, 0) << listing.output;
   EXPECT_EQ(listing.output,
             "{\"nickname\":\"bob\",\"rank\":1,\"score\":900}\n"
@@ -233,8 +232,8 @@ TEST_F(ServerRankingTest, AServerKilledAmidWritesLeavesNoHalfRowAndLosesNothingI
 TEST_F(ServerRankingTest, WithACertificateAndAKeyEveryConnectionIsTls) {
   const std::filesystem::path certificate = folder_.Path() / "cert.pem";
   const std::filesystem::path key = folder_.Path() / "key.pem";
-  const ProgramRun made = RunCommand("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                                     ShellWord(key.string()) + " -out " + ShellWord(certificate.string()));
+  const ProgramRun made = RunProcess("openssl", Words("req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1") +
+                                            Args{"-keyout", key.string(), "-out", certificate.string()});
   ASSERT_EQ(made.status, 0) << made.output;
   Start({"--cert", certificate.string(), "--key", key.string()});
 
