@@ -101,16 +101,16 @@ TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) 
   // Redis loses everything; the next server to start rebuilds the ranks from PostgreSQL.
   first.reset();
   second.reset();
-  const ProgramRun flushed = RunCommand("redis-cli -p " + std::to_string(services_.RedisPort()) + " FLUSHALL");
+  const ProgramRun flushed = RunProcess("redis-cli", {"-p", std::to_string(services_.RedisPort()), "FLUSHALL"});
   ASSERT_EQ(flushed.status, 0) << flushed.output;
   std::unique_ptr<ServerProcess> third = StartServer("third");
   HttpClient dan(third->Port());
   dan.token = tokens["dan"];
   EXPECT_EQ(RankEntries(dan.Send("GET", "/v1/rankings/" + uuid + "?limit=10")),
             (std::vector<std::string>{"1 ann 5000", "2 bob 900", "3 cid 900", "4 dan 100"}));
-  const ProgramRun listing = RunCommand(ShellWord(DEEPDRILL_SERVER_PROGRAM) + " --postgres " +
-                                        ShellWord(services_.Postgres()) + " --redis 127.0.0.1:" +
-                                        std::to_string(services_.RedisPort()) + " --top 2");
+  const ProgramRun listing =
+      RunProcess(DEEPDRILL_SERVER_PROGRAM, {"--postgres", services_.Postgres(), "--redis",
+                                            "127.0.0.1:" + std::to_string(services_.RedisPort()), "--top", "2"});
   EXPECT_EQ(listing.output,
             "{\"nickname\":\"ann\",\"rank\":1,\"score\":5000}\n"
             "{\"nickname\":\"bob\",\"rank\":2,\"score\":900}\n");

@@ -40,7 +40,7 @@ class ScaleOutServices {
   ScaleOutServices() : folder_("deepdrill-scaleout-") {
     std::filesystem::create_directories(folder_.Path());
     const std::string bin = PostgresBin();
-    if (bin.empty() || RunCommand("command -v redis-server").status != 0) {
+    if (bin.empty() || RunProcess("redis-server", {"--version"}).status != 0) {
       missing_ = "PostgreSQL or Redis is not installed";
       return;
     }
@@ -53,7 +53,7 @@ class ScaleOutServices {
       waitpid(redis_, nullptr, 0);
     }
     if (redisOut_ >= 0) close(redisOut_);
-    if (postgresStarted_) RunCommand(AsPostgres(PostgresBin() + "/pg_ctl -D " + ShellWord(Cluster()) + " -m immediate stop"));
+    if (postgresStarted_) RunAsPostgres(PostgresBin() + "/pg_ctl", {"-D", Cluster().string(), "-m", "immediate", "stop"});
   }
   ScaleOutServices(const ScaleOutServices&) = delete;
   ScaleOutServices& operator=(const ScaleOutServices&) = delete;
@@ -80,16 +80,17 @@ class ScaleOutServices {
     globfree(&found);
     return bin;
   }
-  static std::string AsPostgres(const std::string& command) {
-    return geteuid() == 0 ? "runuser -u postgres -- " + command : command;
+  static ProgramRun RunAsPostgres(const std::string& program, const Args& args) {
+    if (geteuid() != 0) return RunProcess(program, args);
+    return RunProcess("runuser", Args{"-u", "postgres", "--", program} + args);
   }
   std::filesystem::path Cluster() const { return folder_.Path() / "postgres"; }
 
   void StartPostgres(const std::string& bin) {
     std::filesystem::create_directories(Cluster());
-    if (geteuid() == 0) RunCommand("chown postgres:postgres " + ShellWord(Cluster().string()));
-    const ProgramRun made = RunCommand(AsPostgres(bin + "/initdb --no-sync -A trust -U deepdrill -D " +
-                                                  ShellWord(Cluster().string())));
+    if (geteuid() == 0) RunProcess("chown", {"postgres:postgres", Cluster().string()});
+    const ProgramRun made =
+        RunAsPostgres(bin + "/initdb", Words("--no-sync -A trust -U deepdrill") + Args{"-D", Cluster().string()});
     if (made.status != 0) {
       missing_ = "initdb: " + made.output;
       return;
@@ -99,9 +100,8 @@ class ScaleOutServices {
     // the system allows.
     const std::string settings = "-p " + std::to_string(postgresPort_) +
                                  " -k '' -c listen_addresses=127.0.0.1 -c fsync=off -c shared_buffers=16MB";
-    const ProgramRun started =
-        RunCommand(AsPostgres(bin + "/pg_ctl -w -D " + ShellWord(Cluster().string()) + " -l " +
-                              ShellWord((Cluster() / "log").string()) + " -o " + ShellWord(settings) + " start"));
+    const ProgramRun started = RunAsPostgres(
+        bin + "/pg_ctl", {"-w", "-D", Cluster().string(), "-l", (Cluster() / "log").string(), "-o", settings, "start"});
     postgresStarted_ = started.status == 0;
     if (!postgresStarted_) missing_ = "pg_ctl: " + started.output;
   }
