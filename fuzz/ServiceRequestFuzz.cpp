@@ -35,9 +35,7 @@ struct Service {
   Service() {
     folder = fs::current_path() / ("ServiceRequestFuzz-scratch-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    deepdrill::platform::Log::SetSink([](deepdrill::platform::LogLevel, std::string_view line) {
-      deepdrill::fuzz::Check(deepdrill::fuzz::IsOneSafeLine(line), "a log line holds a control byte");
-    });
+    deepdrill::platform::Log::SetEnabled(false);
     RankingStore::Options options;
     options.file = folder / "ranking.db";
     options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
@@ -48,12 +46,14 @@ struct Service {
     RankingService::Options serviceOptions;
     serviceOptions.ratePerAddress = 0;
     serviceOptions.ratePerSession = 0;
+    serviceOptions.log = [](std::string_view line) {
+      deepdrill::fuzz::Check(deepdrill::fuzz::IsOneSafeLine(line), "a log line holds a control byte");
+    };
     service = std::make_unique<RankingService>(*store, serviceOptions);
   }
   ~Service() {
     service.reset();
     store.reset();
-    deepdrill::platform::Log::SetSink(nullptr);
     std::error_code ec;
     fs::remove_all(folder, ec);
   }

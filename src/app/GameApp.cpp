@@ -105,6 +105,8 @@ struct BackendRun {
     if (!serverUrl.empty()) {
       HttpBackend::Options remoteOptions;
       remoteOptions.url = serverUrl;
+      // The ladder's best run goes with each score report: the server ranks no best without it.
+      remoteOptions.bestRunFile = dataDir / ReplayFolder::kFolderName / ReplayFolder::kBestName;
       remote = std::make_shared<HttpBackend>(remoteOptions);
       BackendClient::SetDefault(remote);
       return;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -26,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Log.h"
 
 namespace deepdrill::server {
 
@@ -238,7 +238,7 @@ struct HttpServer::Impl {
         loop.run();
         return;
       } catch (const std::exception& e) {
-        platform::Log::Error(std::string("request loop: ") + e.what());
+        std::fprintf(stderr, "request loop: %s\n", e.what());
       }
     }
   }

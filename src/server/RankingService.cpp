@@ -10,6 +10,8 @@
 #include <sodium.h>
 
 #include <charconv>
+#include <cstdio>
+#include <mutex>
 #include <chrono>
 #include <climits>
 #include <optional>
@@ -19,7 +21,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
 
 namespace deepdrill::server {
 
@@ -169,10 +170,20 @@ bool RankingService::IsSlow(const ServiceRequest& request) {
   return request.method == "POST" && (path == "/v1/signup" || path == "/v1/login" || path == "/v1/rankings/score");
 }
 
+void RankingService::LogLine(const std::string& line) {
+  if (options_.log) {
+    options_.log(line);
+    return;
+  }
+  static std::mutex oneLine;
+  std::lock_guard lock(oneLine);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 ServiceResponse RankingService::Refuse(int status, std::string_view message, const ServiceRequest& request) {
-  platform::Log::Warning(std::to_string(status) + " " + LoggedPath(request.method) + " " +
-                         LoggedPath(request.target) + " from " + LoggedAddress(request.address) + ": " +
-                         std::string(message));
+  LogLine(std::to_string(status) + " " + LoggedPath(request.method) + " " + LoggedPath(request.target) + " from " +
+          LoggedAddress(request.address) + ": " + std::string(message));
   return Message(status, message);
 }
 

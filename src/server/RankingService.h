@@ -57,6 +57,9 @@ class RankingService {
     double ratePerSession = 20;
     /// The clock of the rate limits, milliseconds; empty: a steady clock.
     std::function<std::int64_t()> nowMs;
+    /// Where the refusals' lines go; empty: the standard error, one line each. Not the
+    /// game's log, which a replayed run switches off while it plays.
+    std::function<void(std::string_view line)> log;
   };
 
   RankingService(RankingStorage& store, Options options);
@@ -73,6 +76,7 @@ class RankingService {
  private:
   ServiceResponse Route(const ServiceRequest& request, std::string_view path, std::string_view query);
   std::int64_t NowMs() const;
+  void LogLine(const std::string& line);
 
   RankingStorage& store_;
   Options options_;

@@ -19,7 +19,7 @@ struct ServerCommandLine {
   std::string certificate;              // PEM certificate chain: TLS with key
   std::string key;                      // PEM private key
   int threads = 4;                      // threads reading and writing connections
-  long long maxBodyBytes = 1 << 20;     // larger request bodies are refused (413)
+  long long maxBodyBytes = 12LL << 20;  // larger request bodies are refused (413)
   double ratePerAddress = 50;           // requests a second per address (0: no limit)
   double ratePerSession = 20;           // requests a second per session (0: no limit)
   double sessionHours = 720;            // how long a sign-in lasts

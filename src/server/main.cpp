@@ -14,6 +14,7 @@
 #include "server/HttpServer.h"
 #include "server/RankingService.h"
 #include "server/RankingStore.h"
+#include "server/RunVerifier.h"
 #include "server/SharedRankingStore.h"
 #include "server/ServerCommandLine.h"
 
@@ -36,12 +37,14 @@ int Serve(const deepdrill::server::ServerCommandLine& options) {
     shared.connections = options.threads * 2;
     shared.sessionLifetimeMs = sessionLifetimeMs;
     shared.passwordCost = passwordCost;
+    shared.verifier = &RunVerifier::Verify;
     storage = std::make_unique<SharedRankingStore>(std::move(shared));
   } else {
     RankingStore::Options file;
     file.file = std::filesystem::path(options.dataDir) / kFileName;
     file.sessionLifetimeMs = sessionLifetimeMs;
     file.passwordCost = passwordCost;
+    file.verifier = &RunVerifier::Verify;
     storage = std::make_unique<RankingStore>(std::move(file));
   }
   RankingStorage& store = *storage;

@@ -165,15 +165,16 @@ TEST(HttpBackendUrlTest, OnlyHttpAddressesWithAHostAreServers) {
   }
 }
 
-// Two games, each in its own data folder, against one server: each signs up, logs in, gets
-// a nickname of its own and reports its best; a game whose server is down still runs its
-// frames, stays logged out and exits as usual.
+// Games, each in its own data folder, against one server: each signs up, logs in, gets a
+// nickname of its own and reports its best with the run that set it, and both are ranked;
+// a game whose server is down still runs its frames, stays logged out and exits as usual.
 TEST_F(HttpBackendTest, TwoGamesSignInToOneServerAndAGameWithoutItsServerRunsOn) {
   const std::filesystem::path data = folder_.Path() / "data";
   // The built-in player plays: a run's end reports its best.
-  const auto play = [&](const char* game, const std::string& url) {
-    return RunProgram(Words("--headless --autoplay --frames 3000 --seed 3") +
-                      Args{"--data-dir", (folder_.Path() / game).string(), "--server", url});
+  const auto play = [&](const char* game, const std::string& url, int seed) {
+    return RunProgram(Words("--headless --autoplay --frames 3000") +
+                      Args{"--seed", std::to_string(seed), "--data-dir", (folder_.Path() / game).string(), "--server",
+                           url});
   };
   // The account the game's store says it made ("backend_id"), empty when none.
   const auto storedAccount = [&](const char* game) {
@@ -200,22 +201,37 @@ TEST_F(HttpBackendTest, TwoGamesSignInToOneServerAndAGameWithoutItsServerRunsOn)
     ServerProcess server(data, folder_.Path() / "server.log", {"--rate-per-address", "0"});
     ASSERT_NE(server.Port(), 0);
     url = "http://127.0.0.1:" + std::to_string(server.Port());
+    int seed = 3;
     for (const char* game : {"game-1", "game-2"}) {
-      const ProgramRun run = play(game, url);
+      const ProgramRun run = play(game, url, seed++);
       EXPECT_EQ(run.status, 0) << run.output;
       EXPECT_NE(storedAccount(game), "") << game;
     }
     EXPECT_NE(storedAccount("game-1"), storedAccount("game-2"));
     // A second start of the first game logs in to the account it made: no third account.
-    EXPECT_EQ(play("game-1", url).status, 0);
+    EXPECT_EQ(play("game-1", url, 5).status, 0);
+    // A third game that plays the first one's run to the bit sends the same run: the
+    // server has it already, for another player, and ranks it once.
+    EXPECT_EQ(play("game-4", url, 3).status, 0);
   }
-  EXPECT_EQ(accounts(), "2 accounts, 2 nicknames");
-  // Each best reached the server, which keeps it in the player's row but ranks none of them
-  // without the run that set it.
+  EXPECT_EQ(accounts(), "3 accounts, 3 nicknames");
+  // Each best reached the server with the run that set it; the server replayed the runs
+  // and ranks the two players, each once, and not the third's copy.
   const std::string log = FileText(folder_.Path() / "server.log");
-  EXPECT_NE(log.find("422 POST /v1/rankings/score"), std::string::npos) << log;
+  EXPECT_NE(log.find("409 POST /v1/rankings/score"), std::string::npos) << log;
+  EXPECT_EQ(log.find("422 "), std::string::npos) << log;
   EXPECT_EQ(log.find("500 "), std::string::npos) << log;
-  const ProgramRun alone = play("game-3", url);
+  const ProgramRun top = RunProcess(DEEPDRILL_SERVER_PROGRAM, {"--data-dir", data.string(), "--top", "10"});
+  std::vector<nlohmann::json> ranked;
+  for (std::size_t start = 0, end; (end = top.output.find('\n', start)) != std::string::npos; start = end + 1) {
+    ranked.push_back(nlohmann::json::parse(top.output.substr(start, end - start), nullptr, false));
+  }
+  ASSERT_EQ(ranked.size(), 2u) << top.output;
+  EXPECT_EQ(ranked[0]["rank"], 1);
+  EXPECT_EQ(ranked[1]["rank"], 2);
+  EXPECT_GE(ranked[0]["score"], ranked[1]["score"]);
+  EXPECT_GT(ranked[1]["score"], 0);
+  const ProgramRun alone = play("game-3", url, 6);
   EXPECT_EQ(alone.status, 0) << alone.output;
   EXPECT_EQ(storedAccount("game-3"), "");
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "TempFolder.h"
 #include "platform/SeededRandom.h"
 #include "platform/services/PasswordHash.h"
+#include "platform/services/HttpBackend.h"
+#include "replay/Replay.h"
 #include "server/NamedScoreRun.h"
 #include "server/RankingStore.h"
 #include "server/ServerProcess.h"
@@ -227,6 +230,50 @@ TEST_F(ServerRankingTest, AServerKilledAmidWritesLeavesNoHalfRowAndLosesNothingI
           << "writer " << w << " row " << inDate << " holds " << stored[inDate] << ", answered " << value;
     }
   }
+}
+
+// A run the game played (headless, by its built-in player) and kept as its best: the server
+// replays it before it ranks it, refuses it changed, refuses it for a second player, and
+// gives it back to anyone who asks.
+TEST_F(ServerRankingTest, ABestIsRankedOnlyWithTheRunThatSetItReplayedByTheServer) {
+  const std::filesystem::path game = folder_.Path() / "game";
+  const ProgramRun played =
+      RunProgram(Words("--headless --autoplay --frames 3000 --seed 3 --offline") + Args{"--data-dir", game.string()});
+  ASSERT_EQ(played.status, 0) << played.output;
+  const std::string run = FileText(game / "replays" / "best.ddreplay");
+  ReplayError error;
+  const std::optional<Replay> decoded = Replay::Decode(run, &error);
+  ASSERT_TRUE(decoded.has_value()) << error.message;
+  const int score = decoded->outcome.score;
+  ASSERT_GT(score, 0);
+
+  Start();
+  HttpClient ann(server_->Port());
+  HttpClient bob(server_->Port());
+  for (auto [client, device] : {std::pair{&ann, "device-ann"}, std::pair{&bob, "device-bob"}}) {
+    const HttpAnswer signedUp = client->Send(
+        "POST", "/v1/signup", nlohmann::json{{"customId", device}, {"password", device}, {"extra", device}});
+    ASSERT_EQ(signedUp.status, 201);
+    client->token = signedUp.json["token"].get<std::string>();
+  }
+  const auto report = [](HttpClient& client, int value, const std::string& replay) {
+    const std::string row = client.Send("POST", "/v1/tables/Score", nlohmann::json{{"val", 0}}).json["inDate"];
+    nlohmann::json body = {{"table", "Score"}, {"column", "val"}, {"value", value}, {"inDate", row}};
+    body["replay"] = platform::HttpBackend::Base64(replay);
+    return client.Send("POST", "/v1/rankings/score", body).status;
+  };
+  std::string tampered = run;
+  tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 0x20);
+  EXPECT_EQ(report(ann, score, tampered), 422) << "a run changed on its way";
+  EXPECT_EQ(report(ann, score + 1, run), 422) << "a score the run does not end on";
+  EXPECT_EQ(report(ann, score, run), 204);
+  EXPECT_EQ(report(bob, score, run), 409) << "the same run for another player";
+  const std::string uuid = Uuid(bob);
+  const HttpAnswer top = bob.Send("GET", "/v1/rankings/" + uuid + "?limit=10");
+  ASSERT_EQ(top.json["totalCount"], 1) << top.body;
+  EXPECT_EQ(top.json["rows"][0]["score"]["N"], std::to_string(score));
+  EXPECT_EQ(bob.Send("GET", "/v1/replays/" + top.json["rows"][0]["replay"]["S"].get<std::string>()).body, run);
+  EXPECT_EQ(ann.Send("GET", "/v1/rankings/" + uuid + "/me").json["rows"][0]["rank"]["N"], "1");
 }
 
 TEST_F(ServerRankingTest, WithACertificateAndAKeyEveryConnectionIsTls) {

@@ -10,6 +10,9 @@
 
 #include <curl/curl.h>
 
+#include <fstream>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 
@@ -70,6 +73,21 @@ std::string Dumped(const nlohmann::json& body) {
 }
 
 }  // namespace
+
+std::string HttpBackend::Base64(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const auto at = [&](std::size_t k) { return k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u; };
+    const unsigned group = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
+    text.push_back(kAlphabet[(group >> 18) & 63]);
+    text.push_back(kAlphabet[(group >> 12) & 63]);
+    text.push_back(i + 1 < bytes.size() ? kAlphabet[(group >> 6) & 63] : '=');
+    text.push_back(i + 2 < bytes.size() ? kAlphabet[group & 63] : '=');
+  }
+  return text;
+}
 
 bool HttpBackend::IsServerUrl(std::string_view url) {
   for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
@@ -215,8 +233,20 @@ BackendResult HttpBackend::GetMyData(std::string_view table) {
 
 BackendResult HttpBackend::UpdateRankingScore(std::string_view table, std::string_view column, int value,
                                               std::string_view inDate) {
-  const nlohmann::json report = {{"table", table}, {"column", column}, {"value", value}, {"inDate", inDate}};
+  nlohmann::json report = {{"table", table}, {"column", column}, {"value", value}, {"inDate", inDate}};
+  if (std::optional<std::string> run = BestRun()) report["replay"] = Base64(*run);
   return Request("POST", "/v1/rankings/score", Dumped(report), true);
+}
+
+std::optional<std::string> HttpBackend::BestRun() const {
+  if (options_.bestRunFile.empty()) return std::nullopt;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(options_.bestRunFile, error);
+  if (error || size == 0 || size > options_.maxRunFileBytes) return std::nullopt;
+  std::ifstream in(options_.bestRunFile, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+  return bytes;
 }
 
 BackendResult HttpBackend::GetRankTableList() { return Request("GET", "/v1/rankings", "", true); }

@@ -8,8 +8,11 @@
 // answers 503.
 
 #include <atomic>
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/services/BackendClient.h"
@@ -24,10 +27,17 @@ class HttpBackend final : public BackendClient {
     std::string url;
     /// Longest wait for one request, connecting included, milliseconds.
     long timeoutMs = 5000;
+    /// The file of the run that set the player's best; a score report carries it, as the
+    /// server ranks a best only with the run behind it. Empty: reports carry none.
+    std::filesystem::path bestRunFile;
+    /// Largest run file sent.
+    std::size_t maxRunFileBytes = std::size_t{8} << 20;
   };
 
   /// True when url is an http:// or https:// address with a host.
   static bool IsServerUrl(std::string_view url);
+  /// bytes in base64 (RFC 4648, padded), as a report carries its run.
+  static std::string Base64(std::string_view bytes);
 
   explicit HttpBackend(Options options);
   ~HttpBackend() override;
@@ -66,6 +76,8 @@ class HttpBackend final : public BackendClient {
 
  private:
   BackendResult Request(const char* method, const std::string& path, const std::string& body, bool session);
+  // The bytes of the best run's file, when there is one to send.
+  std::optional<std::string> BestRun() const;
   void Post(std::function<void()> task);
 
   Options options_;
