@@ -3,7 +3,8 @@
 // the same connections asking for the server's clock (no session, no ranking: the floor of
 // the HTTP library and the service's routing). Each reports requests a second and the p50
 // and p99 latency. Goal at a million players: rank lookups at least 60,000/s with p99 under
-// 1 ms.
+// 1 ms. Then verified score reports: runs the game's built-in player played, each replayed
+// by the server before it is ranked, beside the replaying alone (the bound).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,16 +18,21 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/services/PasswordHash.h"
+#include "replay/Replay.h"
 #include "server/HttpServer.h"
 #include "server/RankingService.h"
 #include "server/RankingStore.h"
+#include "server/RunVerifier.h"
 
 namespace {
 
@@ -245,7 +251,65 @@ void Load(benchmark::State& state, bool ranked) {
 void BM_RankLookupAtAMillionPlayers(benchmark::State& state) { Load(state, true); }
 void BM_ServerClockTheFloor(benchmark::State& state) { Load(state, false); }
 
+// Runs of the stage ladder the built-in player played, one per seed, each its own file.
+std::vector<std::string> PlayedRuns(int count, const fs::path& folder) {
+  std::vector<std::string> runs;
+  for (int seed = 1; seed <= count; ++seed) {
+    const fs::path dir = folder / ("game-" + std::to_string(seed));
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProgram(
+        {"--headless", "--autoplay", "--frames", "3000", "--offline", "--seed", std::to_string(seed), "--data-dir",
+         dir.string()});
+    std::ifstream in(dir / "replays" / "best.ddreplay", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (run.status == 0 && !bytes.empty()) runs.push_back(std::move(bytes));
+  }
+  return runs;
+}
+
+void BM_VerifiedScoreReports(benchmark::State& state) {
+  const bench::TempFolder folder("deepdrill-serverbench-runs-");
+  const std::vector<std::string> runs = PlayedRuns(16, folder.Path());
+  if (runs.empty()) {
+    state.SkipWithError("the game played no run");
+    return;
+  }
+  for (auto _ : state) {
+    RankingStore::Options options;
+    options.file = folder.Path() / ("reports-" + std::to_string(state.iterations()) + ".db");
+    options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
+    options.verifier = &deepdrill::server::RunVerifier::Verify;
+    RankingStore store(options);
+    std::vector<std::pair<std::int64_t, std::string>> players;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::string device = "runner-" + std::to_string(i);
+      const std::int64_t account = *store.SessionAccount(store.SignUp(device, device, device).SessionToken());
+      players.emplace_back(account, store.Insert(account, "Score", {{"val", 0}}).GetInDate());
+    }
+    // The score each run claims, read from its file (no replaying).
+    std::vector<int> claimed;
+    for (const std::string& run : runs) {
+      deepdrill::ReplayError error;
+      claimed.push_back(deepdrill::Replay::Decode(run, &error)->outcome.score);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& run : runs) benchmark::DoNotOptimize(deepdrill::server::RunVerifier::Verify(run));
+    const double replaySec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int accepted = 0;
+    const auto reportStart = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      accepted +=
+          store.ReportScore(players[i].first, "Score", "val", claimed[i], players[i].second, runs[i]).StatusCode() ==
+          204;
+    }
+    const double reportSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - reportStart).count();
+    state.counters["replays_per_sec"] = static_cast<double>(runs.size()) / replaySec;
+    state.counters["verified_reports_per_sec"] = static_cast<double>(runs.size()) / reportSec;
+    state.counters["accepted"] = accepted;
+  }
+}
+
 BENCHMARK(BM_RankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ServerClockTheFloor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_VerifiedScoreReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
