@@ -20,6 +20,7 @@
 #include "game/Setting.h"
 #include "online/BackendManager.h"
 #include "platform/Application.h"
+#include "platform/ChildProgram.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -48,6 +49,7 @@
 #include "replay/ReplayFolder.h"
 #include "replay/ReplaySession.h"
 #include "replay/ReplayVerifier.h"
+#include "replay/ReplayWatch.h"
 #include "replay/RunRecorder.h"
 #include "scenes/GameScenes.h"
 
@@ -534,6 +536,32 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     } else {
       keepReplay(replay, ladder);
     }
+  });
+  // "Watch the best run": another run of this program plays it, in a window of its own (a
+  // headless game's runs headless to its end, its verdict on the shared output), one at a
+  // time; the game waits for it before it ends.
+  std::optional<ChildProgram> viewer;
+  struct WatchOffered {
+    WatchOffered(const fs::path& folder, ReplayWatch::Player player) {
+      ReplayWatch::SetDataFolder(folder);
+      ReplayWatch::SetPlayer(std::move(player));
+    }
+    ~WatchOffered() {
+      ReplayWatch::SetPlayer(nullptr);
+      ReplayWatch::SetDataFolder({});
+    }
+  } watchOffered(dataDir, [&viewer, &options, &err](const fs::path& best) {
+    if (viewer && viewer->Running()) return false;
+    std::vector<std::string> args{"--replay", best.string()};
+    if (options.headless) args.push_back("--headless");
+    std::string error;
+    ChildProgram started = ChildProgram::Start(args, &error);
+    if (!started.Started()) {
+      err << "deepdrill: the best run cannot be played: " << error << "\n";
+      return false;
+    }
+    viewer = std::move(started);
+    return true;
   });
   const int status = PlayFrames(options, runner, backend, recorder, out, err);
   if (status != 0) return status;

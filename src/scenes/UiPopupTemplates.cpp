@@ -111,7 +111,7 @@ struct OptionRow {
 void BuildOptionPopup(GameObject& root) {
   PrepareRoot(root, "Popup_Option");
   auto* popup = root.AddComponent<Popup_Option>();
-  GameObject* panel = PopupPanel(root, {620.0f, 780.0f});
+  GameObject* panel = PopupPanel(root, {620.0f, 820.0f});
   Title(*panel, -44.0f, "UI_Label_Options");
   CloseButton(*panel, "Exit", ui::Calls(popup, &Popup_Option::Exit));
 
@@ -166,6 +166,12 @@ void BuildOptionPopup(GameObject& root) {
   };
   arrow("SetLanguageLeft", kLanguageX - kArrowGap, true);
   arrow("SetLanguageRight", kLanguageX + kArrowGap, false);
+
+  // Below the options: the best run of the ladder, played back (shown while there is one).
+  platform::Button* watch = ui::RaisedButton(*panel, "WatchBestRun", Layout::Centered({0.0f, -282.0f}, {420.0f, 76.0f}),
+                                             ui::kPrimary, ui::kPrimaryTop, "UI_Label_WatchBestRun", 32.0f,
+                                             ui::Calls(popup, &Popup_Option::WatchBestRun));
+  popup->Go_WatchBestRunBtn = &watch->GetGameObject();
 
   popup->Text_Version = UiBuilder::MakeLabel(*panel, "Text_Version", "", Layout::Pinned({0.5f, 0.0f}, {0.0f, 28.0f}, {520.0f, 44.0f}),
                                              ui::Type(28.0f, false, ui::kInkSoft));

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
+#include "replay/ReplayWatch.h"
 #include "services/ExternalFunctions.h"
 #include "services/Utilities.h"
 #include "ui/BackButtonManager.h"
@@ -23,7 +24,7 @@ using ui::PlaySound;
 using ui::SetShown;
 
 // Where the option buttons sit inside the popup, canvas units.
-constexpr platform::Vector3 kOtherBtnsLocalPosition{0.0f, -50.0f, 0.0f};
+constexpr platform::Vector3 kOtherBtnsLocalPosition{0.0f, -30.0f, 0.0f};
 
 constexpr std::string_view kEnglish = "English";
 constexpr std::string_view kKorean = "Korean";
@@ -37,6 +38,7 @@ void Popup_Option::Start() {
   ShowPair(Go_OnVibrateBtn, Go_OffVibrateBtn, Setting::IsVibrate());
   Zembra::ExternalFunctions::LogEventIfPresent("Option_Enter");
   if (Text_Version) Text_Version->SetText(platform::Format("v{0}", platform::Application::Version()));
+  SetShown(Go_WatchBestRunBtn, ReplayWatch::CanWatchBest());
 }
 
 void Popup_Option::OnEnable() {
@@ -79,6 +81,12 @@ void Popup_Option::SetLanguage(bool left) {
     Setting::SetLanguage(next);
     Zembra::ExternalFunctions::LogEventIfPresent(platform::Format("Option_Language_{0}", next));
   }
+}
+
+void Popup_Option::WatchBestRun() {
+  if (!ReplayWatch::WatchBest()) return;
+  Zembra::ExternalFunctions::LogEventIfPresent("Option_WatchBestRun");
+  Exit();
 }
 
 void Popup_Option::Exit() {

@@ -1,6 +1,6 @@
 #pragma once
-// The options popup: sound, vibration and low-HP warning switches, the language toggle
-// and the version label.
+// The options popup: sound, vibration and low-HP warning switches, the language toggle,
+// the entry that plays the best run back, and the version label.
 
 #include <span>
 
@@ -21,6 +21,7 @@ class Popup_Option : public platform::Component {
   platform::Ref<platform::GameObject> Go_OnAlertBtn;
   platform::Ref<platform::GameObject> Go_OffAlertBtn;
   platform::Ref<platform::Text> Text_Version;
+  platform::Ref<platform::GameObject> Go_WatchBestRunBtn;  // shown while there is a best run to watch
 
   // Shows the stored state of every option and the version.
   void Start() override;
@@ -32,6 +33,8 @@ class Popup_Option : public platform::Component {
   void SetLowHPAlert(bool on);
   // Both language buttons toggle between the two languages; left is not looked at.
   void SetLanguage(bool left);
+  // Plays the best run of the ladder back, then closes the popup.
+  void WatchBestRun();
   void Exit();
 
   std::span<const platform::NamedOperation> Operations() const override;

@@ -77,7 +77,12 @@ class ReplayProgramTest : public ::testing::Test {
   static fs::path Data() { return folder_->Path() / "data"; }
   static fs::path Replays() { return Data() / "replays"; }
   static Outcome Program(const std::string& args) { return RunWithStreams(args, folder_->Path() / "err.txt"); }
-  static std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+  static std::string Quoted(const fs::path& path) {
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+  }
 
   static deepdrill::test::TempFolder* folder_;
 };
@@ -139,6 +144,28 @@ TEST_F(ReplayProgramTest, AReplayPlaysBackHeadlessWithItsShotsAndTouchesNothingO
   EXPECT_EQ(whole.status, 0) << whole.err;
   EXPECT_EQ(nlohmann::json::parse(whole.out)["verified"], true) << whole.out;
   EXPECT_EQ(Contents(Data()), before);
+}
+
+TEST_F(ReplayProgramTest, AReplayPlaysInAWindowOfItsOwn) {
+  const std::map<std::string, std::string> before = Contents(Data());
+  const Outcome played = Program("--replay " + Quoted(Replays() / "best.ddreplay") + " --frames 10");
+  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  EXPECT_EQ(Contents(Data()), before);
+}
+
+TEST_F(ReplayProgramTest, WatchingTheBestRunFromTheOptionsPlaysItInAProgramOfItsOwn) {
+  const std::map<std::string, std::string> replaysBefore = Contents(Replays());
+  const fs::path script = folder_->Path() / "watch.txt";
+  std::ofstream(script) << "wait 6\ntap OpenOptions\nwait 1\ntap WatchBestRun\nwait 1\n";
+  const Outcome played = Program("--headless --seed 5 --clock 2026-12-23T10:00:00 --script " + Quoted(script) +
+                                 " --data-dir " + Quoted(Data()));
+  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  // A headless game's viewer is headless too: it plays the run to its end and says so.
+  const std::size_t verdict = played.out.find("{\"verified\":");
+  ASSERT_NE(verdict, std::string::npos) << played.out << played.err;
+  const nlohmann::json line = nlohmann::json::parse(played.out.substr(verdict, played.out.find('\n', verdict) - verdict));
+  EXPECT_EQ(line["verified"], true);
+  EXPECT_EQ(Contents(Replays()), replaysBefore) << "watching a run records none";
 }
 
 TEST_F(ReplayProgramTest, AReplaysScriptMayNotFeedInput) {

@@ -42,6 +42,7 @@
 #include "ui/MissionGameUI.h"
 #include "ui/Popup_GetSkin.h"
 #include "ui/Popup_Message.h"
+#include "replay/BestRunFolder.h"
 #include "ui/Popup_Option.h"
 #include "ui/Popup_StarRate.h"
 #include "ui/ResultUI.h"
@@ -314,11 +315,15 @@ TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
     if (MissionCV::Description(number).size() > MissionCV::Description(longestMission).size()) longestMission = number;
   }
   Setting::ResetRunValues();
+  // A best run to watch, so the options show their entry for it.
+  const test::BestRunFolder bestRun;
+  bestRun.SaveBestRun();
   const struct {
     const char* name;
     std::function<void()> open;
+    const char* shows = nullptr;  // a button the popup must show
   } popups[] = {
-      {"options", [&] { ui_->CreateOptionPopup(); }},
+      {"options", [&] { ui_->CreateOptionPopup(); }, "WatchBestRun"},
       {"device clock",
        [&] {
          ui_->CreateConfirmPopup(Localization::Term("CheckDeviceTimeTitle"), Localization::Term("CheckDeviceTime"),
@@ -356,6 +361,10 @@ TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
       underPopup = underPopup || &t->GetGameObject() == root;
     }
     EXPECT_TRUE(underPopup) << popup.name << ": " << hit->Name() << " lies on top";
+    if (popup.shows != nullptr) {
+      const platform::GameObject* shown = platform::Find(popup.shows);
+      EXPECT_TRUE(shown != nullptr && shown->GetTransform().IsChildOf(root->GetTransform())) << popup.name << ": no " << popup.shows;
+    }
     for (Text* label : root->GetComponentsInChildren<Text>()) {
       if (!label->text.empty()) {
         EXPECT_TRUE(DrawnGlyphs(*label).has_value()) << popup.name << ": " << label->GetGameObject().Name() << " \"" << label->text << "\"";

@@ -1,6 +1,8 @@
 // The options popup: it opens on the stored options, each switch stores and reports its
 // option, the language toggles between the two, and closing pops its own handler.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "platform/Localization.h"
 #include "platform/services/AnalyticsService.h"
 #include "services/Vibration.h"
+#include "platform/Engine.h"
+#include "replay/BestRunFolder.h"
+#include "replay/ReplayWatch.h"
 #include "ui/Popup_Option.h"
 
 namespace deepdrill {
@@ -37,6 +42,7 @@ class PopupOptionTest : public test::PopupFixture {
     popup->Go_OnAlertBtn = Make("OnAlert", group);
     popup->Go_OffAlertBtn = Make("OffAlert", group);
     popup->Text_Version = MakeLabel("Version", root);
+    popup->Go_WatchBestRunBtn = Make("WatchBestRun", root);
     return popup;
   }
 
@@ -104,7 +110,7 @@ TEST_F(PopupOptionTest, StartPlacesTheButtonsShowsTheVersionReportsAndPushesExit
   RunFrames(1);
   const platform::Vector3 pos = popup->Tf_OtherBtns->GetTransform().LocalPosition();
   EXPECT_FLOAT_EQ(pos.x, 0.0f);
-  EXPECT_FLOAT_EQ(pos.y, -50.0f);
+  EXPECT_FLOAT_EQ(pos.y, -30.0f);
   EXPECT_EQ(popup->Text_Version->GetText(), std::string("v").append(platform::Application::Version()));
   EXPECT_EQ(EventNames(), std::vector<std::string>{"Option_Enter"});
   EXPECT_EQ(StackMethods(*back), (std::vector<std::string>{"Close", "Exit"}));
@@ -178,6 +184,45 @@ TEST_F(PopupOptionTest, BothLanguageButtonsToggleAndTwoTogglesReturnWithTwoEvent
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"Option_Language_" + other, std::string("Option_Language_") + start}))
         << start;
   }
+}
+
+class PopupOptionWatchTest : public PopupOptionTest {
+ protected:
+  test::BestRunFolder folder_;
+};
+
+TEST_F(PopupOptionWatchTest, TheEntryShowsOnlyWhileThereIsABestRunAndPlaysItThenCloses) {
+  // No best run yet, then one that is no replay: no entry.
+  Popup_Option* none = MakeOptionPopup();
+  RunFrames(1);
+  EXPECT_FALSE(none->Go_WatchBestRunBtn->ActiveSelf());
+  none->Exit();
+  std::filesystem::create_directories(folder_.BestPath().parent_path());
+  { std::ofstream(folder_.BestPath()) << "no replay"; }
+  Popup_Option* damaged = MakeOptionPopup();
+  RunFrames(1);
+  EXPECT_FALSE(damaged->Go_WatchBestRunBtn->ActiveSelf());
+  damaged->Exit();
+  RunFrames(1);
+
+  folder_.SaveBestRun();
+  Popup_Option* popup = MakeOptionPopup();
+  RunFrames(1);
+  ASSERT_TRUE(popup->Go_WatchBestRunBtn->ActiveSelf());
+  platform::Ref<Popup_Option> open(popup);
+  popup->WatchBestRun();
+  EXPECT_EQ(folder_.Played(), std::vector<std::filesystem::path>{folder_.BestPath()});
+  RunFrames(1);
+  EXPECT_FALSE(open) << "the popup closes once the run plays";
+  EXPECT_EQ(EventNames().back(), "Option_WatchBestRun");
+}
+
+TEST_F(PopupOptionWatchTest, WithoutAPlayerTheEntryIsNotOffered) {
+  folder_.SaveBestRun();
+  ReplayWatch::SetPlayer(nullptr);
+  Popup_Option* popup = MakeOptionPopup();
+  RunFrames(1);
+  EXPECT_FALSE(popup->Go_WatchBestRunBtn->ActiveSelf());
 }
 
 }  // namespace
