@@ -122,11 +122,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (!o.verifyFile.empty()) {
-    // The verifier plays on its own: no window, no data folder, no input but the file's.
+    // The verifier plays on its own: no window, no data folder, no input but the file's
+    // (--timings only tells of the program's own run, on standard error).
     const bool alone = !o.headless && !o.frames && !o.seed && o.dataDir.empty() && o.clock.empty() &&
                        !o.offline && o.lang.empty() && o.widthPx == 0 && !o.dumpStore && !o.serverOffsetSec &&
                        o.scriptFile.empty() && o.screenshotDir.empty() && !o.autoplay && o.replayFile.empty() &&
-                       o.iconFile.empty();
+                       o.iconFile.empty() && o.serverUrl.empty();
     if (!alone) return fail("--verify checks a replay on its own: give it no other option");
   }
   if (!o.replayFile.empty()) {

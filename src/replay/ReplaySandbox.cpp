@@ -1,5 +1,7 @@
 #include "replay/ReplaySandbox.h"
 
+#include <utility>
+
 #include "game/DigGameManager.h"
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
@@ -11,6 +13,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/BackendClient.h"
 #include "platform/services/EmbeddedBackend.h"
+#include "platform/services/PasswordHash.h"
 
 namespace deepdrill {
 
@@ -50,7 +53,11 @@ ReplaySandbox::ReplaySandbox(const RunStartState& start) {
   store_->SetInt(StoredKeys::kLowHPAlert, start.lowHPAlert ? 1 : 0);
 
   previousBackend_ = platform::BackendClient::Default();
-  backend_ = std::make_shared<platform::EmbeddedBackend>(platform::EmbeddedBackend::Options{});
+  // The replay's account is thrown away with it: its password costs the least there is,
+  // not the memory and time a player's sign-in is worth.
+  platform::EmbeddedBackend::Options backendOptions;
+  backendOptions.passwordCost = platform::PasswordHash::Minimum();
+  backend_ = std::make_shared<platform::EmbeddedBackend>(std::move(backendOptions));
   platform::BackendClient::SetDefault(backend_);
   previousLanguage_ = platform::Localization::CurrentLanguage();
   platform::Localization::SetCurrentLanguage(start.language);

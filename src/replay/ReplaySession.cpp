@@ -9,6 +9,7 @@
 
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
+#include "game/GameRegistration.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -37,6 +38,7 @@ ReplaySession::~ReplaySession() {
 }
 
 void ReplaySession::Begin() {
+  RegisterGameWithEngine();
   RegisterGameScenes();
   platform::SceneManager::LoadScene(kBootSceneIndex);
 }

@@ -49,7 +49,7 @@ class ReplaySession final : public RunObserver {
   ReplaySession(const ReplaySession&) = delete;
   ReplaySession& operator=(const ReplaySession&) = delete;
 
-  /// Boots the game: loads the boot scene.
+  /// Boots the game as the program does: tells the engine of the game, loads the boot scene.
   void Begin();
   /// The frame's input step: starts the run once the start screen stands, feeds the step
   /// of the frame, checks the play.

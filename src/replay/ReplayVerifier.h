@@ -34,6 +34,8 @@ struct VerifyReport {
   int ExitStatus() const { return static_cast<int>(verdict); }
 };
 
+/// One verification at a time in a process: a replay plays in the process's one engine, so
+/// a server verifies its replays one after another (or in processes of their own).
 class ReplayVerifier {
  public:
   ReplayVerifier() = delete;

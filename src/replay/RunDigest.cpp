@@ -1,6 +1,7 @@
 #include "replay/RunDigest.h"
 
 #include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "game/DigGameManager.h"
@@ -19,13 +20,13 @@ namespace deepdrill {
 namespace {
 
 // Values go in as their exact bits, so a difference in the last bit of a position shows.
+// Sink is where the bits go: the bytes of the digest, or the running mix of a checkpoint.
+template <class Sink>
 class Fingerprint {
  public:
-  void Add(std::int64_t v) {
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFFu));
-  }
+  void Add(std::int64_t v) { sink_.Word(static_cast<std::uint64_t>(v)); }
   void Add(int v) { Add(static_cast<std::int64_t>(v)); }
-  void Add(bool v) { bytes_.push_back(v ? '\1' : '\0'); }
+  void Add(bool v) { Add(static_cast<std::int64_t>(v ? 1 : 0)); }
   void Add(float v) { Add(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(v))); }
   void Add(double v) { Add(std::bit_cast<std::int64_t>(v)); }
   void Add(const platform::Vector3& v) {
@@ -34,14 +35,51 @@ class Fingerprint {
     Add(v.z);
   }
   // Marks where a part begins, so values cannot slide from one part into the next.
-  void Part(std::string_view name) { bytes_.append(name).push_back('\0'); }
+  void Part(std::string_view name) {
+    std::uint64_t word = 0;
+    for (const char c : name) word = word * 131u + static_cast<unsigned char>(c);
+    sink_.Word(word);
+  }
+  Sink& Out() { return sink_; }
+
+ private:
+  Sink sink_;
+};
+
+// The digest: every word's bytes, hashed by SHA-256.
+class DigestSink {
+ public:
+  void Word(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((word >> (8 * i)) & 0xFFu));
+  }
   platform::Sha256::Digest Finish() const { return platform::Sha256::Hash(bytes_); }
 
  private:
   std::string bytes_;
 };
 
-void AddShaft(Fingerprint& f, const PatternSpawner& spawner) {
+// A checkpoint, taken twice a second while the game plays: a multiply-rotate mix of the
+// words, cheap beside a frame. It only has to tell two plays apart, never to resist forgery:
+// the verifier plays the run itself.
+class CheckpointSink {
+ public:
+  void Word(std::uint64_t word) {
+    state_ = std::rotl((state_ ^ word) * 0x9E3779B97F4A7C15ULL, 29) + 0xD6E8FEB86659FD93ULL;
+  }
+  std::uint32_t Finish() const {
+    std::uint64_t x = state_;
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDULL;
+    x ^= x >> 33;
+    return static_cast<std::uint32_t>(x ^ (x >> 32));
+  }
+
+ private:
+  std::uint64_t state_ = 0x243F6A8885A308D3ULL;
+};
+
+template <class Sink>
+void AddShaft(Fingerprint<Sink>& f, const PatternSpawner& spawner) {
   f.Part("shaft");
   f.Add(spawner.patternCounter);
   f.Add(spawner.createdCount);
@@ -84,7 +122,8 @@ void AddShaft(Fingerprint& f, const PatternSpawner& spawner) {
   }
 }
 
-void AddDrill(Fingerprint& f, const Character& drill) {
+template <class Sink>
+void AddDrill(Fingerprint<Sink>& f, const Character& drill) {
   f.Part("drill");
   f.Add(drill.GetTransform().Position());
   f.Add(drill.HP);
@@ -107,10 +146,8 @@ void AddDrill(Fingerprint& f, const Character& drill) {
   f.Add(drill.characterStartPosY);
 }
 
-}  // namespace
-
-platform::Sha256::Digest RunDigest::Compute(const DigGameManager& manager) {
-  Fingerprint f;
+template <class Sink>
+void AddRun(Fingerprint<Sink>& f, const DigGameManager& manager) {
   f.Part("random");
   for (const std::uint32_t word : platform::Random::GetState()) f.Add(static_cast<std::int64_t>(word));
   f.Add(platform::Time::TimeScale());
@@ -139,7 +176,14 @@ platform::Sha256::Digest RunDigest::Compute(const DigGameManager& manager) {
     f.Add(camera->GetTransform().Position());
     if (const platform::Camera* cam = camera->cam.Get()) f.Add(cam->orthographicSize);
   }
-  return f.Finish();
+}
+
+}  // namespace
+
+platform::Sha256::Digest RunDigest::Compute(const DigGameManager& manager) {
+  Fingerprint<DigestSink> f;
+  AddRun(f, manager);
+  return f.Out().Finish();
 }
 
 std::string RunDigest::ComputeHex(const DigGameManager& manager) {
@@ -150,9 +194,9 @@ std::string RunDigest::ComputeHex(const DigGameManager& manager) {
 std::uint32_t RunDigest::Checkpoint() {
   const DigGameManager* manager = DigGameManager::Instance();
   if (manager == nullptr) return 0;
-  const platform::Sha256::Digest digest = Compute(*manager);
-  return (static_cast<std::uint32_t>(digest[0]) << 24) | (static_cast<std::uint32_t>(digest[1]) << 16) |
-         (static_cast<std::uint32_t>(digest[2]) << 8) | static_cast<std::uint32_t>(digest[3]);
+  Fingerprint<CheckpointSink> f;
+  AddRun(f, *manager);
+  return f.Out().Finish();
 }
 
 }  // namespace deepdrill

@@ -22,7 +22,8 @@ class RunDigest {
   static platform::Sha256::Digest Compute(const DigGameManager& manager);
   /// Compute as lower-case hex.
   static std::string ComputeHex(const DigGameManager& manager);
-  /// The first four bytes of Compute for the scene's controller; a fixed value when none is.
+  /// A short mix of the same for the scene's controller, cheap enough for every half second
+  /// of play; a fixed value when there is no controller.
   static std::uint32_t Checkpoint();
 };
 

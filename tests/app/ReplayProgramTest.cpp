@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ProgramRun.h"
 #include "TempFolder.h"
 
 #ifdef DEEPDRILL_PROGRAM
@@ -24,27 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the program wrote on each stream, and how it ended.
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using deepdrill::test::Args;
+using deepdrill::test::ProgramRun;
+using deepdrill::test::RunProgram;
+using deepdrill::test::Words;
 
-Outcome RunWithStreams(const std::string& args, const fs::path& errFile) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(DEEPDRILL_PROGRAM) +
-                              "' " + args + " 2>'" + errFile.string() + "'";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return run;
+// The line of JSON the program printed (a replay's verdict), or an empty text.
+std::string VerdictLine(const std::string& output) {
+  for (std::size_t at = 0; at < output.size();) {
+    const std::size_t end = std::min(output.find('\n', at), output.size());
+    if (output.compare(at, 12, "{\"verified\":") == 0) return output.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
 }
 
 // Every file below folder with its bytes.
@@ -65,10 +54,9 @@ class ReplayProgramTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new deepdrill::test::TempFolder("deepdrill-replay-program-");
     fs::create_directories(folder_->Path());
-    const Outcome played = RunWithStreams("--headless --autoplay --frames 6000 --seed 3 --clock 2026-12-22T09:30:00 --data-dir '" +
-                                   Data().string() + "'",
-                               folder_->Path() / "err.txt");
-    ASSERT_EQ(played.status, 0) << played.err;
+    const ProgramRun played = RunProgram(Words("--headless --autoplay --frames 6000 --seed 3 --clock 2026-12-22T09:30:00") +
+                                         Args{"--data-dir", Data().string()});
+    ASSERT_EQ(played.status, 0) << played.output;
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -76,13 +64,6 @@ class ReplayProgramTest : public ::testing::Test {
   }
   static fs::path Data() { return folder_->Path() / "data"; }
   static fs::path Replays() { return Data() / "replays"; }
-  static Outcome Program(const std::string& args) { return RunWithStreams(args, folder_->Path() / "err.txt"); }
-  static std::string Quoted(const fs::path& path) {
-    std::string quoted(1, '\'');
-    quoted += path.string();
-    quoted += '\'';
-    return quoted;
-  }
 
   static deepdrill::test::TempFolder* folder_;
 };
@@ -93,10 +74,11 @@ TEST_F(ReplayProgramTest, EveryRunOfAPlayLeavesAReplayThatVerifies) {
   ASSERT_TRUE(fs::exists(Replays() / "best.ddreplay"));
   int runs = 0;
   for (const auto& entry : fs::directory_iterator(Replays())) {
-    const Outcome verified = Program("--verify " + Quoted(entry.path()));
-    EXPECT_EQ(verified.status, 0) << entry.path() << ": " << verified.out << verified.err;
-    ASSERT_EQ(verified.out.find('\n'), verified.out.size() - 1) << "one line: " << verified.out;
-    const nlohmann::json line = nlohmann::json::parse(verified.out);
+    const ProgramRun verified = RunProgram({"--verify", entry.path().string()});
+    EXPECT_EQ(verified.status, 0) << entry.path() << ": " << verified.output;
+    // Nothing but the one line: standard error stays quiet too.
+    ASSERT_EQ(verified.output.find('\n'), verified.output.size() - 1) << "one line: " << verified.output;
+    const nlohmann::json line = nlohmann::json::parse(verified.output);
     EXPECT_EQ(line["verified"], true);
     EXPECT_TRUE(line["score"].is_number_integer());
     runs += entry.path().filename().string().starts_with("run-") ? 1 : 0;
@@ -118,13 +100,13 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayGetsItsReasonAndExitTwo) {
   };
   for (const Case& c : {Case{"cut short", damaged, "damaged"}, Case{"no such file", folder_->Path() / "none", "damaged"},
                         Case{"a folder", folder_->Path(), "damaged"}}) {
-    const Outcome verified = Program("--verify " + Quoted(c.file));
-    EXPECT_EQ(verified.status, 2) << c.name << ": " << verified.out << verified.err;
-    const nlohmann::json line = nlohmann::json::parse(verified.out, nullptr, false);
-    ASSERT_TRUE(line.is_object()) << c.name << ": " << verified.out;
+    const ProgramRun verified = RunProgram({"--verify", c.file.string()});
+    EXPECT_EQ(verified.status, 2) << c.name << ": " << verified.output;
+    const nlohmann::json line = nlohmann::json::parse(VerdictLine(verified.output), nullptr, false);
+    ASSERT_TRUE(line.is_object()) << c.name << ": " << verified.output;
     EXPECT_EQ(line["verified"], false);
-    EXPECT_EQ(line["error"].get<std::string>().rfind(c.error, 0), 0u) << c.name << ": " << verified.out;
-    EXPECT_NE(verified.err.find("is no replay this game can play"), std::string::npos) << c.name << ": " << verified.err;
+    EXPECT_EQ(line["error"].get<std::string>().rfind(c.error, 0), 0u) << c.name << ": " << verified.output;
+    EXPECT_NE(verified.output.find("is no replay this game can play"), std::string::npos) << c.name;
   }
 }
 
@@ -133,23 +115,23 @@ TEST_F(ReplayProgramTest, AReplayPlaysBackHeadlessWithItsShotsAndTouchesNothingO
   const fs::path script = folder_->Path() / "shots.txt";
   std::ofstream(script) << "frames 400\nshot running\n";
   const fs::path shots = folder_->Path() / "shots";
-  const Outcome played = Program("--headless --replay " + Quoted(Replays() / "best.ddreplay") + " --script " +
-                                 Quoted(script) + " --screenshot " + Quoted(shots) + " --data-dir " + Quoted(Data()));
-  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  const ProgramRun played = RunProgram({"--headless", "--replay", (Replays() / "best.ddreplay").string(), "--script",
+                                        script.string(), "--screenshot", shots.string(), "--data-dir", Data().string()});
+  EXPECT_EQ(played.status, 0) << played.output;
   EXPECT_TRUE(fs::exists(shots / "running.png"));
   EXPECT_EQ(Contents(Data()), before) << "the data folder is as the play left it";
 
   // Played to its end, it says what it came to, as the verifier would.
-  const Outcome whole = Program("--headless --replay " + Quoted(Replays() / "best.ddreplay"));
-  EXPECT_EQ(whole.status, 0) << whole.err;
-  EXPECT_EQ(nlohmann::json::parse(whole.out)["verified"], true) << whole.out;
+  const ProgramRun whole = RunProgram({"--headless", "--replay", (Replays() / "best.ddreplay").string()});
+  EXPECT_EQ(whole.status, 0) << whole.output;
+  EXPECT_EQ(nlohmann::json::parse(VerdictLine(whole.output), nullptr, false)["verified"], true) << whole.output;
   EXPECT_EQ(Contents(Data()), before);
 }
 
 TEST_F(ReplayProgramTest, AReplayPlaysInAWindowOfItsOwn) {
   const std::map<std::string, std::string> before = Contents(Data());
-  const Outcome played = Program("--replay " + Quoted(Replays() / "best.ddreplay") + " --frames 10");
-  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  const ProgramRun played = RunProgram({"--replay", (Replays() / "best.ddreplay").string(), "--frames", "10"});
+  EXPECT_EQ(played.status, 0) << played.output;
   EXPECT_EQ(Contents(Data()), before);
 }
 
@@ -157,13 +139,12 @@ TEST_F(ReplayProgramTest, WatchingTheBestRunFromTheOptionsPlaysItInAProgramOfIts
   const std::map<std::string, std::string> replaysBefore = Contents(Replays());
   const fs::path script = folder_->Path() / "watch.txt";
   std::ofstream(script) << "wait 6\ntap OpenOptions\nwait 1\ntap WatchBestRun\nwait 1\n";
-  const Outcome played = Program("--headless --seed 5 --clock 2026-12-23T10:00:00 --script " + Quoted(script) +
-                                 " --data-dir " + Quoted(Data()));
-  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  const ProgramRun played = RunProgram(Words("--headless --seed 5 --clock 2026-12-23T10:00:00") +
+                                       Args{"--script", script.string(), "--data-dir", Data().string()});
+  EXPECT_EQ(played.status, 0) << played.output;
   // A headless game's viewer is headless too: it plays the run to its end and says so.
-  const std::size_t verdict = played.out.find("{\"verified\":");
-  ASSERT_NE(verdict, std::string::npos) << played.out << played.err;
-  const nlohmann::json line = nlohmann::json::parse(played.out.substr(verdict, played.out.find('\n', verdict) - verdict));
+  const nlohmann::json line = nlohmann::json::parse(VerdictLine(played.output), nullptr, false);
+  ASSERT_TRUE(line.is_object()) << played.output;
   EXPECT_EQ(line["verified"], true);
   EXPECT_EQ(Contents(Replays()), replaysBefore) << "watching a run records none";
 }
@@ -171,10 +152,10 @@ TEST_F(ReplayProgramTest, WatchingTheBestRunFromTheOptionsPlaysItInAProgramOfIts
 TEST_F(ReplayProgramTest, AReplaysScriptMayNotFeedInput) {
   const fs::path script = folder_->Path() / "taps.txt";
   std::ofstream(script) << "frames 10\ntap GameStart\n";
-  const Outcome played = Program("--headless --replay " + Quoted(Replays() / "best.ddreplay") + " --script " +
-                                 Quoted(script));
+  const ProgramRun played =
+      RunProgram({"--headless", "--replay", (Replays() / "best.ddreplay").string(), "--script", script.string()});
   EXPECT_EQ(played.status, 2);
-  EXPECT_NE(played.err.find("script line 2"), std::string::npos) << played.err;
+  EXPECT_NE(played.output.find("script line 2"), std::string::npos) << played.output;
 }
 
 TEST_F(ReplayProgramTest, AScriptedRunThatFailsKeepsNoReplay) {
@@ -182,9 +163,9 @@ TEST_F(ReplayProgramTest, AScriptedRunThatFailsKeepsNoReplay) {
   const fs::path script = folder_->Path() / "fails.txt";
   // Long enough for the player to clear the first stage, then a tap of nothing.
   std::ofstream(script) << "frames 3000\ntap NoSuchButton\n";
-  const Outcome played = Program("--headless --autoplay --seed 3 --script " + Quoted(script) + " --data-dir " +
-                                 Quoted(data));
-  EXPECT_EQ(played.status, 2) << played.err;
+  const ProgramRun played = RunProgram(Words("--headless --autoplay --seed 3") +
+                                       Args{"--script", script.string(), "--data-dir", data.string()});
+  EXPECT_EQ(played.status, 2) << played.output;
   EXPECT_FALSE(fs::exists(data / "replays"));
 }
 

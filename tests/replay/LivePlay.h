@@ -19,6 +19,7 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
+#include "game/GameRegistration.h"
 #include "game/Setting.h"
 #include "level/MapColorManager.h"
 #include "platform/Application.h"
@@ -148,6 +149,7 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
       }
       player.BeginFrame();
     });
+    RegisterGameWithEngine();
     RegisterGameScenes();
     platform::SceneManager::LoadScene(kBootSceneIndex);
     for (; frame < options.frames && static_cast<int>(result.replays.size()) < options.runs; ++frame) {

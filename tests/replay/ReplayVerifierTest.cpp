@@ -71,6 +71,17 @@ TEST_F(ReplayVerifierTest, TheUntouchedFileVerifiesWithOneJsonLine) {
   EXPECT_EQ(report.ToJsonLine().find('\n'), std::string::npos);
 }
 
+TEST_F(ReplayVerifierTest, VerificationsOneAfterAnotherInAProcessAgree) {
+  // A server verifies one replay after another: what one leaves behind never sways the next.
+  Replay claimedMore = *recorded_;
+  claimedMore.outcome.score += 1;
+  const std::string good = recorded_->Encode();
+  const std::string first = ReplayVerifier::Verify(good).ToJsonLine();
+  EXPECT_EQ(ReplayVerifier::Verify(claimedMore.Encode()).verdict, VerifyReport::Verdict::NotVerified);
+  EXPECT_EQ(ReplayVerifier::Verify(good).ToJsonLine(), first);
+  EXPECT_EQ(ReplayVerifier::Verify(good).ToJsonLine(), first);
+}
+
 TEST_F(ReplayVerifierTest, AChangedClaimIsNotVerifiedAndNamesTheClaim) {
   struct Case {
     const char* name;

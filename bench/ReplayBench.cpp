@@ -1,0 +1,263 @@
+// Replays: what recording costs the game, and how fast and small the verifier is.
+//   BM_RecordingABusyFrame   frames of a busy shaft while the built-in player steers and the
+//                            recorder takes every step: the share of the frame the recorder
+//                            takes (its step and its half-second checkpoint). Goal: at most
+//                            2 % of a busy frame. (The replay is written once, as the game
+//                            leaves the run: a few kilobytes, not part of a busy frame.)
+//   BM_VerifierPeakMemory    the program verifying the longest of the runs below (--verify):
+//                            the most memory it holds. Goal: under 40 MB resident.
+//   BM_VerifyTenMinutes      the verifier replaying the runs the program's built-in player
+//                            left in its replays folder, more than ten game minutes of them,
+//                            one after another, in this process: game time verified per
+//                            second of wall time. Goal: 600 times real time or better (ten
+//                            minutes in at most 1 s).
+//
+// The recorded frames come from the real scenes: the boot scene, then the game scene with a
+// record that carries plenty of hit points and a few wins in a row, so each run is long and
+// full of blocks. The runs verified are the program's own (--autoplay), one application run
+// as a player's.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "app/AutoPlayer.h"
+#include "game/DigGameManager.h"
+#include "game/GameData.h"
+#include "game/GameDataStore.h"
+#include "game/GameFiles.h"
+#include "game/GameRegistration.h"
+#include "game/Setting.h"
+#include "platform/AudioSystem.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Localization.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "replay/Replay.h"
+#include "replay/ReplayVerifier.h"
+#include "replay/RunRecorder.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using namespace deepdrill;
+using platform::Engine;
+
+// Game seconds into a run before its frames count as busy: the first rows are behind.
+constexpr double kBusyAfterSec = 6.0;
+constexpr std::int64_t kTenMinutesSteps = 10 * 60 * 60;
+// Frames the program plays for the runs to verify: the splash, the level-clear screens and
+// the reloads take their share, and the runs more than ten minutes.
+constexpr std::int64_t kPlayFrames = 15 * 60 * 60;
+constexpr double kStepsPerSecond = 60.0;
+
+// One application run in this process, recorded: store, terms, clock, audio, engine, the
+// scenes, the built-in player at the finger and the recorder taking each step first.
+class RecordedSession {
+ public:
+  // The game writes a finished run's replay as it leaves the run, outside any busy frame.
+  RecordedSession() : recorder_([](const Replay&, bool) {}) {
+    // A new application run: the counters it keeps across scenes start afresh.
+    Setting::ResetRunValues();
+    store_ = platform::KeyValueStore::OpenInMemory();
+    platform::KeyValueStore::SetActive(store_.get());
+    UseGameFonts();
+    LoadGameTerms();
+    platform::Localization::SetCurrentLanguage("English");
+    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
+                                  [] { return platform::Time::RealtimeSinceStartup(); });
+    GameData record;
+    record.Stage = 6;
+    record.SavedHP = 400;
+    record.WinCount = 6;
+    GameDataStore::Write(*store_, record);
+
+    platform::EngineConfig config;
+    config.headless = true;
+    config.seed = 1;
+    engine_ = std::make_unique<Engine>(config);
+    platform::AudioSystem::Start(/*headless=*/true);
+    engine_->SetInputHook([this] { player_.BeginFrame(); });
+    RegisterGameWithEngine();
+    RegisterGameScenes();
+    platform::SceneManager::LoadScene(kBootSceneIndex);
+  }
+  ~RecordedSession() {
+    engine_.reset();
+    platform::AudioSystem::Stop();
+    platform::Clock::UseSystemClock();
+    platform::KeyValueStore::SetActive(nullptr);
+  }
+  RecordedSession(const RecordedSession&) = delete;
+  RecordedSession& operator=(const RecordedSession&) = delete;
+
+  // One frame with the recorder first, as the program's frame loop has it; the recorder's
+  // share of it in *recordingNs.
+  void Frame(std::int64_t* recordingNs = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    recorder_.BeforeFrame();
+    const auto recorded = std::chrono::steady_clock::now();
+    engine_->RunFrame();
+    if (recordingNs != nullptr) *recordingNs += std::chrono::nanoseconds(recorded - start).count();
+  }
+
+  // A run in play for a while: the shaft below the drill is full.
+  bool Busy() {
+    const DigGameManager* manager = DigGameManager::Instance();
+    if (manager == nullptr || !manager->IsGame || !manager->character) {
+      runSinceSec_.reset();
+      return false;
+    }
+    if (!runSinceSec_) runSinceSec_ = platform::Time::TimeSec();
+    return platform::Time::TimeSec() - *runSinceSec_ >= kBusyAfterSec;
+  }
+  bool StepUntilBusy() {
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+      if (Busy()) return true;
+      Frame();
+    }
+    return Busy();
+  }
+
+ private:
+  std::unique_ptr<platform::KeyValueStore> store_;
+  std::unique_ptr<Engine> engine_;
+  AutoPlayer player_;
+  RunRecorder recorder_;
+  std::optional<double> runSinceSec_;
+};
+
+
+// The replays the program's built-in player left: more than ten game minutes of runs,
+// played once for the benchmarks that verify them (the folder keeps the last twenty).
+const std::vector<std::filesystem::path>& TenMinutesOfRuns() {
+  static const bench::TempFolder folder("deepdrill-replays-");
+  static const std::vector<std::filesystem::path> runs = [] {
+    const std::vector<std::string> args = {"--headless", "--autoplay", "--frames", std::to_string(kPlayFrames),
+                                           "--seed", "1", "--clock", "2026-12-22T09:30:00", "--data-dir",
+                                           folder.Path().string()};
+    std::vector<std::filesystem::path> files;
+    deepdrill::test::RunOptions quiet;
+    quiet.keepOutput = false;
+    if (deepdrill::test::RunProgram(args, quiet).status != 0) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "replays")) {
+      if (entry.path().filename().string().starts_with("run-")) files.push_back(entry.path());
+    }
+    return files;
+  }();
+  return runs;
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_VerifierPeakMemory(benchmark::State& state) {
+  std::filesystem::path longest;
+  std::int64_t longestSteps = 0;
+  for (const std::filesystem::path& file : TenMinutesOfRuns()) {
+    const std::optional<Replay> run = Replay::Load(file.string(), nullptr);
+    if (run && run->outcome.steps > longestSteps) {
+      longestSteps = run->outcome.steps;
+      longest = file;
+    }
+  }
+  if (longest.empty()) {
+    state.SkipWithError("the program left no replay");
+    return;
+  }
+  std::int64_t peakKb = 0;
+  for (auto _ : state) {
+    // The program's own count of the most it held (a spawned child's ru_maxrss would count
+    // this process's pages too).
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProgram({"--verify", longest.string(), "--timings"});
+    bench::Timings timings;
+    if (run.status != 0 || !bench::ReadTimings(run.output, timings)) {
+      state.SkipWithError("the program did not verify the run");
+      break;
+    }
+    peakKb = std::max(peakKb, timings.peakKb);
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["steps"] = static_cast<double>(longestSteps);
+  state.SetLabel("goal: peak_rss_MB < 40");
+}
+BENCHMARK(BM_VerifierPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_VerifyTenMinutes(benchmark::State& state) {
+  std::vector<std::string> files;
+  std::int64_t steps = 0;
+  for (const std::filesystem::path& file : TenMinutesOfRuns()) {
+    files.push_back(Bytes(file));
+    if (const std::optional<Replay> run = Replay::Decode(files.back(), nullptr)) steps += run->outcome.steps;
+  }
+  if (steps < kTenMinutesSteps) {
+    state.SkipWithError("the player did not play ten minutes of runs");
+    return;
+  }
+  double wallSec = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& file : files) {
+      if (ReplayVerifier::Verify(file).verdict != VerifyReport::Verdict::Verified) {
+        state.SkipWithError("a recorded run did not verify");
+        return;
+      }
+    }
+    wallSec += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double gameSec = static_cast<double>(steps) / kStepsPerSecond * static_cast<double>(state.iterations());
+  state.counters["runs"] = static_cast<double>(files.size());
+  state.counters["game_minutes"] = static_cast<double>(steps) / kStepsPerSecond / 60.0;
+  state.counters["times_real_time"] = wallSec > 0.0 ? gameSec / wallSec : 0.0;
+  state.counters["ten_minutes_sec"] = wallSec > 0.0 ? 600.0 / (gameSec / wallSec) : 0.0;
+  state.SetLabel("goal: times_real_time >= 600 (ten_minutes_sec <= 1)");
+}
+// Wall time: the verifier runs on this one core as fast as it goes.
+BENCHMARK(BM_VerifyTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_RecordingABusyFrame(benchmark::State& state) {
+  RecordedSession session;
+  if (!session.StepUntilBusy()) {
+    state.SkipWithError("the player never got a run going");
+    return;
+  }
+  std::int64_t recordingNs = 0;
+  std::int64_t frameNs = 0;
+  for (auto _ : state) {
+    if (!session.Busy()) {
+      state.PauseTiming();
+      const bool busy = session.StepUntilBusy();
+      state.ResumeTiming();
+      if (!busy) {
+        state.SkipWithError("the player never got the next run going");
+        break;
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    session.Frame(&recordingNs);
+    frameNs += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
+    benchmark::ClobberMemory();
+  }
+  const double playNs = static_cast<double>(frameNs - recordingNs);
+  state.counters["recording_percent"] = playNs > 0.0 ? 100.0 * static_cast<double>(recordingNs) / playNs : 0.0;
+  state.counters["recording_ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(recordingNs), benchmark::Counter::kAvgIterations);
+  state.SetLabel("goal: recording_percent <= 2");
+}
+BENCHMARK(BM_RecordingABusyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
