@@ -5,6 +5,7 @@
 //   [SECTION] Shape geometry     contours in a shape's frame: coverage, spans along a row
 //   [SECTION] Shape rows         a shape's rows as solid runs and edge pixels
 //   [SECTION] Renderer interface
+//   [SECTION] Triangles          a triangle planned once, then filled by its kind
 
 #include "platform/SoftwareRenderer.h"
 
@@ -979,219 +980,6 @@ bool SoftwareRenderer::BlitQuad(std::span<const std::uint32_t> six, const Textur
   return true;
 }
 
-void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture,
-                                    BlendMode mode) {
-  const Corner corners[3] = {c0, c1, c2};
-  const bool flatColour = corners[0].attr[0] == corners[1].attr[0] && corners[0].attr[0] == corners[2].attr[0] &&
-                          corners[0].attr[1] == corners[1].attr[1] && corners[0].attr[1] == corners[2].attr[1] &&
-                          corners[0].attr[2] == corners[1].attr[2] && corners[0].attr[2] == corners[2].attr[2] &&
-                          corners[0].attr[3] == corners[1].attr[3] && corners[0].attr[3] == corners[2].attr[3];
-  if (flatColour && corners[0].attr[3] == 0.0f) return;
-  const bool rgbFlat = corners[0].attr[0] == corners[1].attr[0] && corners[0].attr[0] == corners[2].attr[0] &&
-                       corners[0].attr[1] == corners[1].attr[1] && corners[0].attr[1] == corners[2].attr[1] &&
-                       corners[0].attr[2] == corners[1].attr[2] && corners[0].attr[2] == corners[2].attr[2];
-  // One colour fading in or out (a soft rim): only its alpha needs a plane.
-  const bool fading = texture == nullptr && rgbFlat && !flatColour;
-
-  const Corner* p0 = &corners[0];
-  const Corner* p1 = &corners[1];
-  const Corner* p2 = &corners[2];
-  if (p1->y < p0->y) std::swap(p0, p1);
-  if (p2->y < p1->y) std::swap(p1, p2);
-  if (p1->y < p0->y) std::swap(p0, p1);
-
-  const float dx1 = p1->x - p0->x, dy1 = p1->y - p0->y;
-  const float dx2 = p2->x - p0->x, dy2 = p2->y - p0->y;
-  const float det = dx1 * dy2 - dx2 * dy1;
-  if (det == 0.0f || !IsFinite(det)) return;
-
-  const int rowBegin = FirstCentreAtOrAfter(p0->y, clip_.y0, clip_.y1);
-  const int rowMiddle = FirstCentreAtOrAfter(p1->y, rowBegin, clip_.y1);
-  const int rowEnd = FirstCentreAtOrAfter(p2->y, rowMiddle, clip_.y1);
-  if (rowBegin >= rowEnd) return;
-
-  const Edge longEdge = MakeEdge(*p0, *p2);
-  const Edge upperEdge = MakeEdge(*p0, *p1);
-  const Edge lowerEdge = MakeEdge(*p1, *p2);
-  // With y down, a positive determinant puts the middle corner right of the long edge.
-  const bool longIsLeft = det > 0.0f;
-
-  // Flat colour needs no gradients; without a texture neither do u and v.
-  const int interpolated = texture != nullptr ? kAttributes : (flatColour ? 0 : 4);
-  float ddx[kAttributes] = {};
-  float ddy[kAttributes] = {};
-  const float invDet = 1.0f / det;
-  for (int k = fading ? 3 : 0; k < interpolated; ++k) {
-    const float d1 = p1->attr[k] - p0->attr[k];
-    const float d2 = p2->attr[k] - p0->attr[k];
-    ddx[k] = (d1 * dy2 - d2 * dy1) * invDet;
-    ddy[k] = (d2 * dx1 - d1 * dx2) * invDet;
-    // A sliver too thin for float gradients covers no pixel centre worth drawing.
-    if (!IsFinite(ddx[k]) || !IsFinite(ddy[k])) return;
-  }
-  // A colour change under half a step across the whole picture is rounding noise; as
-  // zero it lets the spans of an upright vertical gradient fill with one colour.
-  const float unnoticed = 0.5f / static_cast<float>(width_);
-  for (int k = 0; k < 4; ++k) {
-    if (std::fabs(ddx[k]) < unnoticed) ddx[k] = 0.0f;
-  }
-  const auto attributeAt = [&](int k, float x, float y) {
-    return p0->attr[k] + ddx[k] * (x - p0->x) + ddy[k] * (y - p0->y);
-  };
-  std::int64_t colourStep[4];
-  for (int k = 0; k < 4; ++k) colourStep[k] = ToFixed(ddx[k]);
-  const auto colourSteps = [&](float x, float y, int count) {
-    std::int64_t start[4];
-    for (int k = 0; k < 4; ++k) start[k] = ToFixed(attributeAt(k, x, y));
-    return LimitedSteps(start, colourStep, count);
-  };
-
-  // Calls span(row pixels, first column, column count, first pixel centre x, centre y)
-  // for every row of the triangle inside the clip.
-  const auto forEachSpan = [&](auto&& span) {
-    for (int row = rowBegin; row < rowEnd; ++row) {
-      const float y = static_cast<float>(row) + 0.5f;
-      const float xLong = EdgeX(longEdge, y);
-      const float xShort = EdgeX(row < rowMiddle ? upperEdge : lowerEdge, y);
-      const int first = FirstCentreAtOrAfter(longIsLeft ? xLong : xShort, clip_.x0, clip_.x1);
-      const int last = FirstCentreAtOrAfter(longIsLeft ? xShort : xLong, clip_.x0, clip_.x1);
-      if (first >= last) continue;
-      std::uint32_t* pixels = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + first;
-      span(pixels, first, last - first, static_cast<float>(first) + 0.5f, y);
-    }
-  };
-
-  const bool additive = mode == BlendMode::Additive;
-  if (texture != nullptr) {
-    const TextureView view{texture->texels.data(), texture->width, texture->height};
-    const std::uint32_t flatTint =
-        Premultiply(static_cast<std::uint32_t>(p0->attr[0]), static_cast<std::uint32_t>(p0->attr[1]),
-                    static_cast<std::uint32_t>(p0->attr[2]), static_cast<std::uint32_t>(p0->attr[3]));
-    // Texels one to one on pixels, one texel a pixel along the row.
-    const bool oneToOne = flatColour && std::fabs(ddx[4] - 1.0f) < 1e-4f && std::fabs(ddx[5]) < 1e-4f;
-    forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
-      const float u = attributeAt(4, x, y), v = attributeAt(5, x, y);
-      if (oneToOne) {
-        // Within a 256th of a texel centre at both ends, bilinear filtering reads the
-        // nearest texel alone (to its last bit); inside the texture, nothing clamps.
-        const float uLast = u + ddx[4] * static_cast<float>(n - 1), vLast = v + ddx[5] * static_cast<float>(n - 1);
-        // Nearest whole texel; the range test below rejects what lies off the texture.
-        const float ui = static_cast<float>(FloorToInt(std::clamp(u, -2.0f, 32768.0f) + 0.5f));
-        const float vi = static_cast<float>(FloorToInt(std::clamp(v, -2.0f, 32768.0f) + 0.5f));
-        constexpr float kExact = 1.0f / 256.0f;
-        if (std::fabs(u - ui) < kExact && std::fabs(v - vi) < kExact &&
-            std::fabs(uLast - (ui + static_cast<float>(n - 1))) < kExact && std::fabs(vLast - vi) < kExact &&
-            ui >= 0.0f && ui + static_cast<float>(n) <= static_cast<float>(view.width) && vi >= 0.0f &&
-            vi < static_cast<float>(view.height)) {
-          const int column = static_cast<int>(ui), texelRow = static_cast<int>(vi);
-          // Empty texels at either end of the texel row are skipped unread.
-          const int from = std::max(0, texture->rowInk[texelRow].first - column);
-          const int to = std::min(n, texture->rowInk[texelRow].second - column);
-          if (from >= to) return;
-          const std::uint32_t* texels = view.texels + static_cast<std::ptrdiff_t>(texelRow) * view.width + column;
-          if (texture->whiteInk) {
-            if (additive) {
-              SpanTexelsOneToOne<BlendMode::Additive, true>(px + from, texels + from, to - from, flatTint);
-            } else {
-              SpanTexelsOneToOne<BlendMode::Alpha, true>(px + from, texels + from, to - from, flatTint);
-            }
-          } else if (additive) {
-            SpanTexelsOneToOne<BlendMode::Additive, false>(px + from, texels + from, to - from, flatTint);
-          } else {
-            SpanTexelsOneToOne<BlendMode::Alpha, false>(px + from, texels + from, to - from, flatTint);
-          }
-          return;
-        }
-      }
-      const ColourSteps c = flatColour ? ColourSteps{} : colourSteps(x, y, n);
-      if (flatColour) {
-        if (additive) {
-          SpanTextured<BlendMode::Additive, true>(px, n, view, u, v, ddx[4], ddx[5], c, flatTint);
-        } else {
-          SpanTextured<BlendMode::Alpha, true>(px, n, view, u, v, ddx[4], ddx[5], c, flatTint);
-        }
-      } else if (additive) {
-        SpanTextured<BlendMode::Additive, false>(px, n, view, u, v, ddx[4], ddx[5], c, 0);
-      } else {
-        SpanTextured<BlendMode::Alpha, false>(px, n, view, u, v, ddx[4], ddx[5], c, 0);
-      }
-    });
-  } else if (flatColour) {
-    const std::uint32_t src =
-        Premultiply(static_cast<std::uint32_t>(p0->attr[0]), static_cast<std::uint32_t>(p0->attr[1]),
-                    static_cast<std::uint32_t>(p0->attr[2]), static_cast<std::uint32_t>(p0->attr[3]));
-    if (additive) {
-      forEachSpan([&](std::uint32_t* px, int, int n, float, float) { SpanConstant<BlendMode::Additive>(px, n, src); });
-    } else {
-      forEachSpan([&](std::uint32_t* px, int, int n, float, float) { SpanConstant<BlendMode::Alpha>(px, n, src); });
-    }
-  } else if (fading) {
-    const std::uint32_t opaque = Pack(static_cast<std::uint32_t>(p0->attr[0]), static_cast<std::uint32_t>(p0->attr[1]),
-                                      static_cast<std::uint32_t>(p0->attr[2]), 255);
-    const auto fade = [&](auto blend) {
-      forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
-        const float first = attributeAt(3, x, y);
-        // Rims are mostly spans of one pixel: those take their alpha straight from the plane.
-        if (n == 1) {
-          const auto a = static_cast<std::uint32_t>(first > 0.0f ? (first < 255.0f ? first : 255.0f) : 0.0f);
-          if (a != 0) *px = blend(*px, ScaleChannels(opaque, a));
-          return;
-        }
-        const std::int64_t start[4] = {0, 0, 0, ToFixed(first)};
-        const std::int64_t step[4] = {0, 0, 0, colourStep[3]};
-        const ColourSteps c = LimitedSteps(start, step, n);
-        std::uint32_t alpha = c.value[3];
-        for (int i = 0; i < n; ++i, alpha += c.step[3]) {
-          const std::uint32_t a = alpha >> 16;
-          if (a != 0) px[i] = blend(px[i], ScaleChannels(opaque, a));
-        }
-      });
-    };
-    if (additive) {
-      fade([](std::uint32_t dst, std::uint32_t src) { return AddOnto(dst, src); });
-    } else {
-      fade([](std::uint32_t dst, std::uint32_t src) { return Over(dst, src); });
-    }
-  } else {
-    // Soft rims are mostly spans of one pixel: those take their colour straight from the
-    // plane, without setting up a step.
-    const auto pixelColour = [&](float x, float y) {
-      std::uint32_t channel[4];
-      for (int k = 0; k < 4; ++k) {
-        const float v = attributeAt(k, x, y);
-        channel[k] = static_cast<std::uint32_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
-      }
-      return Premultiply(channel[0], channel[1], channel[2], channel[3]);
-    };
-    const bool opaque = p0->attr[3] == 255.0f && p1->attr[3] == 255.0f && p2->attr[3] == 255.0f;
-    if (additive) {
-      forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
-        if (n == 1) {
-          *px = AddOnto(*px, pixelColour(x, y));
-        } else {
-          SpanShaded<BlendMode::Additive>(px, n, colourSteps(x, y, n));
-        }
-      });
-    } else if (opaque) {
-      forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
-        if (n == 1) {
-          *px = pixelColour(x, y) | 0xFF000000u;
-        } else {
-          SpanShadedOpaque(px, n, colourSteps(x, y, n));
-        }
-      });
-    } else {
-      forEachSpan([&](std::uint32_t* px, int, int n, float x, float y) {
-        if (n == 1) {
-          *px = Over(*px, pixelColour(x, y));
-        } else {
-          SpanShaded<BlendMode::Alpha>(px, n, colourSteps(x, y, n));
-        }
-      });
-    }
-  }
-}
-
 void SoftwareRenderer::FillShape(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style,
                                  float alpha) {
   if (!FillShapeByCoverage(toScreen, localRect, style, alpha)) Renderer::FillShape(toScreen, localRect, style, alpha);
@@ -1320,6 +1108,261 @@ std::array<std::uint8_t, 4> SoftwareRenderer::PixelAt(int xPx, int yPx) const {
   const std::uint32_t p = pixels_[static_cast<std::size_t>(height_ - 1 - yPx) * width_ + xPx];
   return {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p >> 16),
           static_cast<std::uint8_t>(p >> 24)};
+}
+
+// [SECTION] Triangles
+//
+// A triangle is planned once (its corners top to bottom, its edges and rows inside the
+// clip, the planes its attributes follow), then filled by its kind: textured, one flat
+// colour, one colour fading in or out (a soft rim), or shaded corner to corner.
+
+struct SoftwareRenderer::TrianglePlan {
+  Corner p0, p1, p2;  // top to bottom
+  Edge longEdge{}, upperEdge{}, lowerEdge{};
+  bool longIsLeft = false;
+  int rowBegin = 0, rowMiddle = 0, rowEnd = 0;
+  float ddx[kAttributes] = {};
+  float ddy[kAttributes] = {};
+  std::int64_t colourStep[4] = {};
+  bool flatColour = false;
+  bool fading = false;
+
+  float AttributeAt(int k, float x, float y) const { return p0.attr[k] + ddx[k] * (x - p0.x) + ddy[k] * (y - p0.y); }
+  ColourSteps ColourStepsAt(float x, float y, int count) const {
+    std::int64_t start[4];
+    for (int k = 0; k < 4; ++k) start[k] = ToFixed(AttributeAt(k, x, y));
+    return LimitedSteps(start, colourStep, count);
+  }
+  // The colour of a triangle of one colour, premultiplied.
+  std::uint32_t FlatColour() const {
+    return Premultiply(static_cast<std::uint32_t>(p0.attr[0]), static_cast<std::uint32_t>(p0.attr[1]),
+                       static_cast<std::uint32_t>(p0.attr[2]), static_cast<std::uint32_t>(p0.attr[3]));
+  }
+};
+
+void SoftwareRenderer::DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture,
+                                    BlendMode mode) {
+  TrianglePlan plan;
+  if (!PlanTriangle(c0, c1, c2, texture != nullptr, plan)) return;
+  if (texture != nullptr) {
+    FillTextured(plan, *texture, mode);
+  } else if (plan.flatColour) {
+    FillFlat(plan, mode);
+  } else if (plan.fading) {
+    FillFading(plan, mode);
+  } else {
+    FillShaded(plan, mode);
+  }
+}
+
+bool SoftwareRenderer::PlanTriangle(const Corner& c0, const Corner& c1, const Corner& c2, bool textured,
+                                    TrianglePlan& plan) const {
+  const bool flatColour = c0.attr[0] == c1.attr[0] && c0.attr[0] == c2.attr[0] && c0.attr[1] == c1.attr[1] &&
+                          c0.attr[1] == c2.attr[1] && c0.attr[2] == c1.attr[2] && c0.attr[2] == c2.attr[2] &&
+                          c0.attr[3] == c1.attr[3] && c0.attr[3] == c2.attr[3];
+  if (flatColour && c0.attr[3] == 0.0f) return false;
+  const bool rgbFlat = c0.attr[0] == c1.attr[0] && c0.attr[0] == c2.attr[0] && c0.attr[1] == c1.attr[1] &&
+                       c0.attr[1] == c2.attr[1] && c0.attr[2] == c1.attr[2] && c0.attr[2] == c2.attr[2];
+  plan.flatColour = flatColour;
+  // One colour fading in or out (a soft rim): only its alpha needs a plane.
+  plan.fading = !textured && rgbFlat && !flatColour;
+
+  const Corner* p0 = &c0;
+  const Corner* p1 = &c1;
+  const Corner* p2 = &c2;
+  if (p1->y < p0->y) std::swap(p0, p1);
+  if (p2->y < p1->y) std::swap(p1, p2);
+  if (p1->y < p0->y) std::swap(p0, p1);
+  plan.p0 = *p0;
+  plan.p1 = *p1;
+  plan.p2 = *p2;
+
+  const float dx1 = p1->x - p0->x, dy1 = p1->y - p0->y;
+  const float dx2 = p2->x - p0->x, dy2 = p2->y - p0->y;
+  const float det = dx1 * dy2 - dx2 * dy1;
+  if (det == 0.0f || !IsFinite(det)) return false;
+
+  plan.rowBegin = FirstCentreAtOrAfter(p0->y, clip_.y0, clip_.y1);
+  plan.rowMiddle = FirstCentreAtOrAfter(p1->y, plan.rowBegin, clip_.y1);
+  plan.rowEnd = FirstCentreAtOrAfter(p2->y, plan.rowMiddle, clip_.y1);
+  if (plan.rowBegin >= plan.rowEnd) return false;
+
+  plan.longEdge = MakeEdge(*p0, *p2);
+  plan.upperEdge = MakeEdge(*p0, *p1);
+  plan.lowerEdge = MakeEdge(*p1, *p2);
+  // With y down, a positive determinant puts the middle corner right of the long edge.
+  plan.longIsLeft = det > 0.0f;
+
+  // Flat colour needs no gradients; without a texture neither do u and v.
+  const int interpolated = textured ? kAttributes : (flatColour ? 0 : 4);
+  const float invDet = 1.0f / det;
+  for (int k = plan.fading ? 3 : 0; k < interpolated; ++k) {
+    const float d1 = p1->attr[k] - p0->attr[k];
+    const float d2 = p2->attr[k] - p0->attr[k];
+    plan.ddx[k] = (d1 * dy2 - d2 * dy1) * invDet;
+    plan.ddy[k] = (d2 * dx1 - d1 * dx2) * invDet;
+    // A sliver too thin for float gradients covers no pixel centre worth drawing.
+    if (!IsFinite(plan.ddx[k]) || !IsFinite(plan.ddy[k])) return false;
+  }
+  // A colour change under half a step across the whole picture is rounding noise; as
+  // zero it lets the spans of an upright vertical gradient fill with one colour.
+  const float unnoticed = 0.5f / static_cast<float>(width_);
+  for (int k = 0; k < 4; ++k) {
+    if (std::fabs(plan.ddx[k]) < unnoticed) plan.ddx[k] = 0.0f;
+  }
+  for (int k = 0; k < 4; ++k) plan.colourStep[k] = ToFixed(plan.ddx[k]);
+  return true;
+}
+
+// Calls span(row pixels, column count, first pixel centre x, centre y) for every row of the
+// triangle inside the clip.
+template <class Span>
+void SoftwareRenderer::ForEachSpan(const TrianglePlan& plan, Span&& span) {
+  for (int row = plan.rowBegin; row < plan.rowEnd; ++row) {
+    const float y = static_cast<float>(row) + 0.5f;
+    const float xLong = EdgeX(plan.longEdge, y);
+    const float xShort = EdgeX(row < plan.rowMiddle ? plan.upperEdge : plan.lowerEdge, y);
+    const int first = FirstCentreAtOrAfter(plan.longIsLeft ? xLong : xShort, clip_.x0, clip_.x1);
+    const int last = FirstCentreAtOrAfter(plan.longIsLeft ? xShort : xLong, clip_.x0, clip_.x1);
+    if (first >= last) continue;
+    std::uint32_t* pixels = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + first;
+    span(pixels, last - first, static_cast<float>(first) + 0.5f, y);
+  }
+}
+
+void SoftwareRenderer::FillTextured(const TrianglePlan& plan, const Texture& texture, BlendMode mode) {
+  const bool additive = mode == BlendMode::Additive;
+  const bool flatColour = plan.flatColour;
+  const float* ddx = plan.ddx;
+  const TextureView view{texture.texels.data(), texture.width, texture.height};
+  const std::uint32_t flatTint = plan.FlatColour();
+  // Texels one to one on pixels, one texel a pixel along the row.
+  const bool oneToOne = flatColour && std::fabs(ddx[4] - 1.0f) < 1e-4f && std::fabs(ddx[5]) < 1e-4f;
+  ForEachSpan(plan, [&](std::uint32_t* px, int n, float x, float y) {
+    const float u = plan.AttributeAt(4, x, y), v = plan.AttributeAt(5, x, y);
+    if (oneToOne) {
+      // Within a 256th of a texel centre at both ends, bilinear filtering reads the
+      // nearest texel alone (to its last bit); inside the texture, nothing clamps.
+      const float uLast = u + ddx[4] * static_cast<float>(n - 1), vLast = v + ddx[5] * static_cast<float>(n - 1);
+      // Nearest whole texel; the range test below rejects what lies off the texture.
+      const float ui = static_cast<float>(FloorToInt(std::clamp(u, -2.0f, 32768.0f) + 0.5f));
+      const float vi = static_cast<float>(FloorToInt(std::clamp(v, -2.0f, 32768.0f) + 0.5f));
+      constexpr float kExact = 1.0f / 256.0f;
+      if (std::fabs(u - ui) < kExact && std::fabs(v - vi) < kExact &&
+          std::fabs(uLast - (ui + static_cast<float>(n - 1))) < kExact && std::fabs(vLast - vi) < kExact &&
+          ui >= 0.0f && ui + static_cast<float>(n) <= static_cast<float>(view.width) && vi >= 0.0f &&
+          vi < static_cast<float>(view.height)) {
+        const int column = static_cast<int>(ui), texelRow = static_cast<int>(vi);
+        // Empty texels at either end of the texel row are skipped unread.
+        const int from = std::max(0, texture.rowInk[texelRow].first - column);
+        const int to = std::min(n, texture.rowInk[texelRow].second - column);
+        if (from >= to) return;
+        const std::uint32_t* texels = view.texels + static_cast<std::ptrdiff_t>(texelRow) * view.width + column;
+        if (texture.whiteInk) {
+          if (additive) {
+            SpanTexelsOneToOne<BlendMode::Additive, true>(px + from, texels + from, to - from, flatTint);
+          } else {
+            SpanTexelsOneToOne<BlendMode::Alpha, true>(px + from, texels + from, to - from, flatTint);
+          }
+        } else if (additive) {
+          SpanTexelsOneToOne<BlendMode::Additive, false>(px + from, texels + from, to - from, flatTint);
+        } else {
+          SpanTexelsOneToOne<BlendMode::Alpha, false>(px + from, texels + from, to - from, flatTint);
+        }
+        return;
+      }
+    }
+    const ColourSteps c = flatColour ? ColourSteps{} : plan.ColourStepsAt(x, y, n);
+    if (flatColour) {
+      if (additive) {
+        SpanTextured<BlendMode::Additive, true>(px, n, view, u, v, ddx[4], ddx[5], c, flatTint);
+      } else {
+        SpanTextured<BlendMode::Alpha, true>(px, n, view, u, v, ddx[4], ddx[5], c, flatTint);
+      }
+    } else if (additive) {
+      SpanTextured<BlendMode::Additive, false>(px, n, view, u, v, ddx[4], ddx[5], c, 0);
+    } else {
+      SpanTextured<BlendMode::Alpha, false>(px, n, view, u, v, ddx[4], ddx[5], c, 0);
+    }
+  });
+}
+
+void SoftwareRenderer::FillFlat(const TrianglePlan& plan, BlendMode mode) {
+  const std::uint32_t src = plan.FlatColour();
+  if (mode == BlendMode::Additive) {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float, float) { SpanConstant<BlendMode::Additive>(px, n, src); });
+  } else {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float, float) { SpanConstant<BlendMode::Alpha>(px, n, src); });
+  }
+}
+
+void SoftwareRenderer::FillFading(const TrianglePlan& plan, BlendMode mode) {
+  const std::uint32_t opaque = Pack(static_cast<std::uint32_t>(plan.p0.attr[0]),
+                                    static_cast<std::uint32_t>(plan.p0.attr[1]),
+                                    static_cast<std::uint32_t>(plan.p0.attr[2]), 255);
+  const auto fade = [&](auto blend) {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float x, float y) {
+      const float first = plan.AttributeAt(3, x, y);
+      // Rims are mostly spans of one pixel: those take their alpha straight from the plane.
+      if (n == 1) {
+        const auto a = static_cast<std::uint32_t>(first > 0.0f ? (first < 255.0f ? first : 255.0f) : 0.0f);
+        if (a != 0) *px = blend(*px, ScaleChannels(opaque, a));
+        return;
+      }
+      const std::int64_t start[4] = {0, 0, 0, ToFixed(first)};
+      const std::int64_t step[4] = {0, 0, 0, plan.colourStep[3]};
+      const ColourSteps c = LimitedSteps(start, step, n);
+      std::uint32_t alpha = c.value[3];
+      for (int i = 0; i < n; ++i, alpha += c.step[3]) {
+        const std::uint32_t a = alpha >> 16;
+        if (a != 0) px[i] = blend(px[i], ScaleChannels(opaque, a));
+      }
+    });
+  };
+  if (mode == BlendMode::Additive) {
+    fade([](std::uint32_t dst, std::uint32_t src) { return AddOnto(dst, src); });
+  } else {
+    fade([](std::uint32_t dst, std::uint32_t src) { return Over(dst, src); });
+  }
+}
+
+void SoftwareRenderer::FillShaded(const TrianglePlan& plan, BlendMode mode) {
+  // Soft rims are mostly spans of one pixel: those take their colour straight from the
+  // plane, without setting up a step.
+  const auto pixelColour = [&](float x, float y) {
+    std::uint32_t channel[4];
+    for (int k = 0; k < 4; ++k) {
+      const float v = plan.AttributeAt(k, x, y);
+      channel[k] = static_cast<std::uint32_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
+    }
+    return Premultiply(channel[0], channel[1], channel[2], channel[3]);
+  };
+  const bool opaque = plan.p0.attr[3] == 255.0f && plan.p1.attr[3] == 255.0f && plan.p2.attr[3] == 255.0f;
+  if (mode == BlendMode::Additive) {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float x, float y) {
+      if (n == 1) {
+        *px = AddOnto(*px, pixelColour(x, y));
+      } else {
+        SpanShaded<BlendMode::Additive>(px, n, plan.ColourStepsAt(x, y, n));
+      }
+    });
+  } else if (opaque) {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float x, float y) {
+      if (n == 1) {
+        *px = pixelColour(x, y) | 0xFF000000u;
+      } else {
+        SpanShadedOpaque(px, n, plan.ColourStepsAt(x, y, n));
+      }
+    });
+  } else {
+    ForEachSpan(plan, [&](std::uint32_t* px, int n, float x, float y) {
+      if (n == 1) {
+        *px = Over(*px, pixelColour(x, y));
+      } else {
+        SpanShaded<BlendMode::Alpha>(px, n, plan.ColourStepsAt(x, y, n));
+      }
+    });
+  }
 }
 
 }  // namespace deepdrill::platform

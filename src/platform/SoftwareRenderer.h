@@ -96,6 +96,16 @@ class SoftwareRenderer final : public Renderer {
   // False when the shape needs triangles.
   bool FillShapeByCoverage(const Affine2D& toScreen, const Rect& localRect, const ShapeStyle& style, float alpha);
   void DrawTriangle(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture, BlendMode mode);
+  // DrawTriangle's phases: the plan (false: nothing of the triangle to draw), the rows it
+  // walks, and one fill for each kind of triangle.
+  struct TrianglePlan;
+  bool PlanTriangle(const Corner& c0, const Corner& c1, const Corner& c2, bool textured, TrianglePlan& plan) const;
+  template <class Span>
+  void ForEachSpan(const TrianglePlan& plan, Span&& span);
+  void FillTextured(const TrianglePlan& plan, const Texture& texture, BlendMode mode);
+  void FillFlat(const TrianglePlan& plan, BlendMode mode);
+  void FillFading(const TrianglePlan& plan, BlendMode mode);
+  void FillShaded(const TrianglePlan& plan, BlendMode mode);
 
   int width_;
   int height_;
