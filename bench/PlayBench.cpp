@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PlaySession.h"
 #include "app/AutoPlayer.h"
 #include "game/DigGameManager.h"
 #include "game/GameData.h"
@@ -54,10 +55,8 @@ namespace {
 using namespace deepdrill;
 using platform::Engine;
 
-constexpr int kWidthPx = 720;
-constexpr int kHeightPx = 1280;
-// Game seconds into a run before its frames count as busy: the first rows are behind.
-constexpr double kBusyAfterSec = 6.0;
+constexpr int kWidthPx = bench::PlaySession::kWidthPx;
+constexpr int kHeightPx = bench::PlaySession::kHeightPx;
 // Rows laid out between two returns of every pooled object.
 constexpr int kRowsPerRefill = 8;
 constexpr long long kTenMinutesFrames = 10 * 60 * 60;
@@ -65,72 +64,7 @@ constexpr long long kTenMinutesFrames = 10 * 60 * 60;
 // some 80 %).
 constexpr double kLeastShareInARun = 0.6;
 
-// One application run in this process: store, terms, clock, audio, engine, the scenes and
-// the player at the finger.
-class PlaySession {
- public:
-  PlaySession() {
-    store_ = platform::KeyValueStore::OpenInMemory();
-    platform::KeyValueStore::SetActive(store_.get());
-    UseGameFonts();
-    LoadGameTerms();
-    platform::Localization::SetCurrentLanguage("English");
-    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
-                                  [] { return platform::Time::RealtimeSinceStartup(); });
-    GameData record;
-    record.Stage = 6;
-    record.SavedHP = 400;
-    record.WinCount = 6;
-    GameDataStore::Write(*store_, record);
-
-    platform::EngineConfig config;
-    config.headless = true;
-    config.seed = 1;
-    config.screenWidthPx = kWidthPx;
-    config.screenHeightPx = kHeightPx;
-    engine_ = std::make_unique<Engine>(config);
-    platform::AudioSystem::Start(/*headless=*/true);
-    engine_->SetInputHook([this] { player_.BeginFrame(); });
-    RegisterGameWithEngine();
-    RegisterGameScenes();
-    platform::SceneManager::LoadScene(kBootSceneIndex);
-  }
-  ~PlaySession() {
-    engine_.reset();
-    platform::AudioSystem::Stop();
-    platform::Clock::UseSystemClock();
-    platform::KeyValueStore::SetActive(nullptr);
-  }
-  PlaySession(const PlaySession&) = delete;
-  PlaySession& operator=(const PlaySession&) = delete;
-
-  Engine& GetEngine() { return *engine_; }
-
-  // A run in play for a while: the shaft below the drill is full.
-  bool Busy() {
-    const DigGameManager* manager = DigGameManager::Instance();
-    if (manager == nullptr || !manager->IsGame || !manager->character) {
-      runSinceSec_.reset();
-      return false;
-    }
-    if (!runSinceSec_) runSinceSec_ = platform::Time::TimeSec();
-    return platform::Time::TimeSec() - *runSinceSec_ >= kBusyAfterSec;
-  }
-  // Steps frames untimed until the play is busy again; false when it never gets there.
-  bool StepUntilBusy() {
-    for (int frame = 0; frame < 60 * 120; ++frame) {
-      if (Busy()) return true;
-      engine_->RunFrame();
-    }
-    return Busy();
-  }
-
- private:
-  std::unique_ptr<platform::KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
-  AutoPlayer player_;
-  std::optional<double> runSinceSec_;
-};
+using bench::PlaySession;
 
 // Frames of play; renderer, when given, draws each one.
 void PlayFrames(benchmark::State& state, platform::SoftwareRenderer* renderer, const char* goal) {

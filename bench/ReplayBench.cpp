@@ -24,121 +24,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
-#include "app/AutoPlayer.h"
-#include "game/DigGameManager.h"
-#include "game/GameData.h"
-#include "game/GameDataStore.h"
-#include "game/GameFiles.h"
-#include "game/GameRegistration.h"
-#include "game/Setting.h"
-#include "platform/AudioSystem.h"
-#include "platform/Clock.h"
-#include "platform/DateTime.h"
-#include "platform/Engine.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Localization.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "PlaySession.h"
 #include "replay/Replay.h"
 #include "replay/ReplayVerifier.h"
 #include "replay/RunRecorder.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
 using namespace deepdrill;
-using platform::Engine;
 
-// Game seconds into a run before its frames count as busy: the first rows are behind.
-constexpr double kBusyAfterSec = 6.0;
 constexpr std::int64_t kTenMinutesSteps = 10 * 60 * 60;
 // Frames the program plays for the runs to verify: the splash, the level-clear screens and
 // the reloads take their share, and the runs more than ten minutes.
 constexpr std::int64_t kPlayFrames = 15 * 60 * 60;
 constexpr double kStepsPerSecond = 60.0;
-
-// One application run in this process, recorded: store, terms, clock, audio, engine, the
-// scenes, the built-in player at the finger and the recorder taking each step first.
-class RecordedSession {
- public:
-  // The game writes a finished run's replay as it leaves the run, outside any busy frame.
-  RecordedSession() : recorder_([](const Replay&, bool) {}) {
-    // A new application run: the counters it keeps across scenes start afresh.
-    Setting::ResetRunValues();
-    store_ = platform::KeyValueStore::OpenInMemory();
-    platform::KeyValueStore::SetActive(store_.get());
-    UseGameFonts();
-    LoadGameTerms();
-    platform::Localization::SetCurrentLanguage("English");
-    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
-                                  [] { return platform::Time::RealtimeSinceStartup(); });
-    GameData record;
-    record.Stage = 6;
-    record.SavedHP = 400;
-    record.WinCount = 6;
-    GameDataStore::Write(*store_, record);
-
-    platform::EngineConfig config;
-    config.headless = true;
-    config.seed = 1;
-    engine_ = std::make_unique<Engine>(config);
-    platform::AudioSystem::Start(/*headless=*/true);
-    engine_->SetInputHook([this] { player_.BeginFrame(); });
-    RegisterGameWithEngine();
-    RegisterGameScenes();
-    platform::SceneManager::LoadScene(kBootSceneIndex);
-  }
-  ~RecordedSession() {
-    engine_.reset();
-    platform::AudioSystem::Stop();
-    platform::Clock::UseSystemClock();
-    platform::KeyValueStore::SetActive(nullptr);
-  }
-  RecordedSession(const RecordedSession&) = delete;
-  RecordedSession& operator=(const RecordedSession&) = delete;
-
-  // One frame with the recorder first, as the program's frame loop has it; the recorder's
-  // share of it in *recordingNs.
-  void Frame(std::int64_t* recordingNs = nullptr) {
-    const auto start = std::chrono::steady_clock::now();
-    recorder_.BeforeFrame();
-    const auto recorded = std::chrono::steady_clock::now();
-    engine_->RunFrame();
-    if (recordingNs != nullptr) *recordingNs += std::chrono::nanoseconds(recorded - start).count();
-  }
-
-  // A run in play for a while: the shaft below the drill is full.
-  bool Busy() {
-    const DigGameManager* manager = DigGameManager::Instance();
-    if (manager == nullptr || !manager->IsGame || !manager->character) {
-      runSinceSec_.reset();
-      return false;
-    }
-    if (!runSinceSec_) runSinceSec_ = platform::Time::TimeSec();
-    return platform::Time::TimeSec() - *runSinceSec_ >= kBusyAfterSec;
-  }
-  bool StepUntilBusy() {
-    for (int frame = 0; frame < 60 * 120; ++frame) {
-      if (Busy()) return true;
-      Frame();
-    }
-    return Busy();
-  }
-
- private:
-  std::unique_ptr<platform::KeyValueStore> store_;
-  std::unique_ptr<Engine> engine_;
-  AutoPlayer player_;
-  RunRecorder recorder_;
-  std::optional<double> runSinceSec_;
-};
-
 
 // The replays the program's built-in player left: more than ten game minutes of runs,
 // played once for the benchmarks that verify them (the folder keeps the last twenty).
@@ -230,17 +134,28 @@ void BM_VerifyTenMinutes(benchmark::State& state) {
 BENCHMARK(BM_VerifyTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_RecordingABusyFrame(benchmark::State& state) {
-  RecordedSession session;
+  // The recorder takes each step first in the frame's input step, as the program has it;
+  // the time it takes is counted apart.
+  std::int64_t recordingNs = 0;
+  RunRecorder recorder([](const Replay&, bool) {});
+  bench::PlaySession session([&recorder, &recordingNs] {
+    const auto start = std::chrono::steady_clock::now();
+    recorder.BeforeFrame();
+    recordingNs += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
+  });
   if (!session.StepUntilBusy()) {
     state.SkipWithError("the player never got a run going");
     return;
   }
-  std::int64_t recordingNs = 0;
+  recordingNs = 0;
   std::int64_t frameNs = 0;
   for (auto _ : state) {
     if (!session.Busy()) {
       state.PauseTiming();
+      // The untimed frames' recording is no busy frame's.
+      const std::int64_t before = recordingNs;
       const bool busy = session.StepUntilBusy();
+      recordingNs = before;
       state.ResumeTiming();
       if (!busy) {
         state.SkipWithError("the player never got the next run going");
@@ -248,7 +163,7 @@ void BM_RecordingABusyFrame(benchmark::State& state) {
       }
     }
     const auto start = std::chrono::steady_clock::now();
-    session.Frame(&recordingNs);
+    session.GetEngine().RunFrame();
     frameNs += std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count();
     benchmark::ClobberMemory();
   }
