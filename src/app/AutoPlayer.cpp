@@ -6,6 +6,7 @@
 #include "app/AutoPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -361,51 +362,65 @@ void AutoPlayer::SteerByStick(Character& drill) {
 
 // [SECTION] Choosing
 
-float AutoPlayer::ChooseTargetX(const Character& drill) const {
-  const platform::Vector3 at = drill.GetTransform().Position();
-  const DigGameManager* manager = scene_.Get();
-  const PatternSpawner* spawner = manager != nullptr ? manager->spawner.Get() : nullptr;
-  const platform::Camera* camera = drill.InputCamera ? drill.InputCamera.Get() : platform::Camera::Main();
-  if (spawner == nullptr || camera == nullptr) return at.x;
+namespace {
 
-  // The shaft is the screen's width in five columns; rows are one block high.
-  const float rowHeight = spawner->decreaseYValue > 0.0f ? spawner->decreaseYValue : 1.0f;
-  const float leftX = camera->ScreenToWorldPoint({0.0f, 0.0f, 0.0f}).x;
-  const float rightX = camera->ScreenToWorldPoint({static_cast<float>(camera->PixelWidth()), 0.0f, 0.0f}).x;
-  const float cell = (rightX - leftX) / static_cast<float>(kColumns);
-  if (!(cell > 0.0f)) return at.x;
-  auto columnOf = [&](float x) {
+// The shaft as the drill sees it: the screen's width in five columns, rows one block high.
+struct Shaft {
+  float leftX = 0.0f;
+  float rightX = 0.0f;
+  float cell = 0.0f;
+  float rowHeight = 1.0f;
+
+  int ColumnOf(float x) const {
     return std::clamp(static_cast<int>(std::floor((x - leftX) / cell)), 0, kColumns - 1);
-  };
-  auto columnX = [&](int column) { return leftX + cell * (static_cast<float>(column) + 0.5f); };
+  }
+  float ColumnX(int column) const { return leftX + cell * (static_cast<float>(column) + 0.5f); }
+};
 
-  // The next two block rows below the drill's centre, highest first.
+// The block rows looked at below the drill, highest first: their heights (minus infinity
+// where there is none) and what digging through each cell costs.
+struct BlockRows {
+  float y[kLookaheadRows];
+  float cost[kLookaheadRows][kColumns] = {};
+};
+
+// A wall piece standing in the shaft, as a vertical span at its x.
+struct WallSpan {
+  float x, bottom, top;
+};
+
+using ColumnCosts = std::array<float, kColumns>;
+
+// Every block, heal and wall segment of the shaft comes from the spawner's pools; the
+// active ones are in play.
+std::vector<const Obstacle*> BlocksBelow(const PatternSpawner& spawner, float belowY) {
   std::vector<const Obstacle*> below;
-  float rowY[kLookaheadRows];
-  std::fill(std::begin(rowY), std::end(rowY), -std::numeric_limits<float>::infinity());
-  // Every block, heal and wall segment of the shaft comes from the spawner's pools; the
-  // active ones are in play.
-  for (const platform::Ref<Obstacle>& pooled : spawner->obstacles) {
+  for (const platform::Ref<Obstacle>& pooled : spawner.obstacles) {
     const Obstacle* block = pooled.Get();
     if (block == nullptr || !block->GetGameObject().ActiveInHierarchy()) continue;
-    if (block->curHP <= 0 || block->GetTransform().Position().y >= at.y) continue;
+    if (block->curHP <= 0 || block->GetTransform().Position().y >= belowY) continue;
     below.push_back(block);
   }
+  return below;
+}
+
+// The next block rows below the drill's centre, and their cells' costs.
+BlockRows RowsOf(const std::vector<const Obstacle*>& below, const Shaft& shaft, const Character& drill) {
+  BlockRows rows;
+  std::fill(std::begin(rows.y), std::end(rows.y), -std::numeric_limits<float>::infinity());
   for (int row = 0; row < kLookaheadRows; ++row) {
     for (const Obstacle* block : below) {
       const float y = block->GetTransform().Position().y;
-      if (row > 0 && y > rowY[row - 1] - rowHeight * kRowToleranceRows) continue;
-      rowY[row] = std::max(rowY[row], y);
+      if (row > 0 && y > rows.y[row - 1] - shaft.rowHeight * kRowToleranceRows) continue;
+      rows.y[row] = std::max(rows.y[row], y);
     }
   }
-  auto rowOf = [&](float y) {
+  const auto rowOf = [&](float y) {
     for (int row = 0; row < kLookaheadRows; ++row) {
-      if (std::abs(y - rowY[row]) < rowHeight * kRowToleranceRows) return row;
+      if (std::abs(y - rows.y[row]) < shaft.rowHeight * kRowToleranceRows) return row;
     }
     return -1;
   };
-
-  float rowCost[kLookaheadRows][kColumns] = {};
   for (const Obstacle* block : below) {
     const platform::Vector3 p = block->GetTransform().Position();
     const int row = rowOf(p.y);
@@ -413,14 +428,14 @@ float AutoPlayer::ChooseTargetX(const Character& drill) const {
     float blockCost = block->IsStarBlock ? kStarBlockCost : static_cast<float>(block->curHP);
     // A block that takes every hit point left ends the run: anything else first.
     if (!block->IsStarBlock && !drill.isFeverMode && block->curHP >= drill.HP) blockCost += kDeadlyCost;
-    rowCost[row][columnOf(p.x)] += blockCost;
+    rows.cost[row][shaft.ColumnOf(p.x)] += blockCost;
   }
-  // Wall pieces standing in the shaft, as vertical spans at their x.
-  struct WallSpan {
-    float x, bottom, top;
-  };
+  return rows;
+}
+
+std::vector<WallSpan> WallsOf(const PatternSpawner& spawner) {
   std::vector<WallSpan> walls;
-  for (const platform::Ref<LineObject>& pooled : spawner->lines) {
+  for (const platform::Ref<LineObject>& pooled : spawner.lines) {
     const LineObject* segment = pooled.Get();
     if (segment == nullptr || !segment->GetGameObject().ActiveInHierarchy()) continue;
     for (const platform::GameObject* shown : {segment->line.Get(), segment->line_short.Get()}) {
@@ -436,87 +451,123 @@ float AutoPlayer::ChooseTargetX(const Character& drill) const {
       walls.push_back({x, y - halfHeight, y + halfHeight});
     }
   }
-  // True when walls between x1 and x2 cover every height from lo to hi, so the drill
-  // cannot cross over there.
-  auto fencedOff = [&](float x1, float x2, float lo, float hi) {
-    if (!(hi > lo)) return true;
-    std::vector<std::pair<float, float>> spans;
-    for (const WallSpan& wall : walls) {
-      if (wall.x > std::min(x1, x2) && wall.x < std::max(x1, x2) && wall.top > lo && wall.bottom < hi) {
-        spans.emplace_back(wall.bottom, wall.top);
-      }
-    }
-    std::sort(spans.begin(), spans.end());
-    float reached = lo;
-    for (const auto& [bottom, top] : spans) {
-      if (bottom > reached) return false;
-      reached = std::max(reached, top);
-    }
-    return reached >= hi;
-  };
+  return walls;
+}
 
-  // Between two rows the drill can still move over where no wall stands in the way, so a
-  // column is as good as its own cell in the next row plus the best cell it can reach in
-  // the row after.
+// True when walls between x1 and x2 cover every height from lo to hi, so the drill
+// cannot cross over there.
+bool FencedOff(const std::vector<WallSpan>& walls, float x1, float x2, float lo, float hi) {
+  if (!(hi > lo)) return true;
+  std::vector<std::pair<float, float>> spans;
+  for (const WallSpan& wall : walls) {
+    if (wall.x > std::min(x1, x2) && wall.x < std::max(x1, x2) && wall.top > lo && wall.bottom < hi) {
+      spans.emplace_back(wall.bottom, wall.top);
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  float reached = lo;
+  for (const auto& [bottom, top] : spans) {
+    if (bottom > reached) return false;
+    reached = std::max(reached, top);
+  }
+  return reached >= hi;
+}
+
+// Between two rows the drill can still move over where no wall stands in the way, so a
+// column is as good as its own cell in the next row plus the best cell it can reach in
+// the row after. Seeking blocks, the best cell is the dearest one.
+ColumnCosts CostsDown(const BlockRows& rows, const Shaft& shaft, const std::vector<WallSpan>& walls,
+                      const Character& drill, bool seekBlocks) {
   // The drill stops as soon as its downward reach (its width below its bottom) touches the
   // lower row, so the way over ends that high.
   const float radius = drill.charWidthPixel * 0.5f;
-  const float gapLo = rowY[1] + rowHeight * 0.5f + radius + drill.charWidthPixel;
-  const float gapHi = rowY[0] - rowHeight * 0.5f - radius;
-  // A drill that cannot be hurt scores by every hit, and a mission won by dying wants its
-  // hit points gone: both take the dearest way down instead.
-  const bool seekBlocks = manager->gameMode == GameMode::Invincible ||
-                          (manager->IsMissionMode && MissionCV::IsDyingClear(manager->SelectedMissionIndex + 1));
-  float cost[kColumns] = {};
+  const float gapLo = rows.y[1] + shaft.rowHeight * 0.5f + radius + drill.charWidthPixel;
+  const float gapHi = rows.y[0] - shaft.rowHeight * 0.5f - radius;
+  ColumnCosts cost{};
   for (int column = 0; column < kColumns; ++column) {
-    float next = rowCost[1][column];
-    if (std::isfinite(rowY[1])) {
+    float next = rows.cost[1][column];
+    if (std::isfinite(rows.y[1])) {
       for (int other = 0; other < kColumns; ++other) {
-        if (other == column || fencedOff(columnX(column), columnX(other), gapLo, gapHi)) continue;
+        if (other == column || FencedOff(walls, shaft.ColumnX(column), shaft.ColumnX(other), gapLo, gapHi)) continue;
         const float moveOver = kMoveOverCost * static_cast<float>(std::abs(other - column));
-        // Seeking, the best cell of the next row is its dearest one.
-        next = seekBlocks ? std::max(next, rowCost[1][other] - moveOver)
-                          : std::min(next, rowCost[1][other] + moveOver);
+        next = seekBlocks ? std::max(next, rows.cost[1][other] - moveOver)
+                          : std::min(next, rows.cost[1][other] + moveOver);
       }
     }
-    cost[column] = rowCost[0][column] + kNextRowWeight * next;
+    cost[column] = rows.cost[0][column] + kNextRowWeight * next;
   }
-  const float healFloorY = (std::isfinite(rowY[0]) ? rowY[0] : at.y) - rowHeight * kHealLookaheadRows;
-  for (const platform::Ref<HealObject>& pooled : spawner->heals) {
+  return cost;
+}
+
+// Heals not far below the next row take their worth off their column.
+void TakeOffHeals(const PatternSpawner& spawner, const Shaft& shaft, const BlockRows& rows, float drillY,
+                  ColumnCosts& cost) {
+  const float healFloorY = (std::isfinite(rows.y[0]) ? rows.y[0] : drillY) - shaft.rowHeight * kHealLookaheadRows;
+  for (const platform::Ref<HealObject>& pooled : spawner.heals) {
     const HealObject* heal = pooled.Get();
     if (heal == nullptr || !heal->GetGameObject().ActiveInHierarchy() || heal->IsProcessedHeal) continue;
     const platform::Vector3 p = heal->GetTransform().Position();
-    if (p.y >= at.y || p.y < healFloorY) continue;
-    cost[columnOf(p.x)] -= static_cast<float>(heal->myValue);
+    if (p.y >= drillY || p.y < healFloorY) continue;
+    cost[shaft.ColumnOf(p.x)] -= static_cast<float>(heal->myValue);
   }
-  // Walls and blocks beside the drill fence it in at its height: columns past them cannot
-  // be reached before the row. While the drill still passes through a row above the next
-  // one, that row's fence lifts below it, with free rows left to move over in.
-  const bool fenceLiftsFirst = std::isfinite(rowY[0]) && at.y - radius > rowY[0] + rowHeight * 1.5f;
+}
+
+// Walls and blocks beside the drill fence it in at its height: columns past them cannot
+// be reached before the row, whatever is sought. While the drill still passes through a
+// row above the next one, that row's fence lifts below it, with free rows left to move
+// over in. Seeking blocks, the dearest reachable column becomes the cheapest.
+void FenceAndSeek(const Character& drill, const Shaft& shaft, const BlockRows& rows, bool seekBlocks,
+                  ColumnCosts& cost) {
+  const float radius = drill.charWidthPixel * 0.5f;
+  const float drillY = drill.GetTransform().Position().y;
+  const bool fenceLiftsFirst = std::isfinite(rows.y[0]) && drillY - radius > rows.y[0] + shaft.rowHeight * 1.5f;
   const float leftLimit =
-      drill.leftEnd && !fenceLiftsFirst ? drill.leftEnd->GetTransform().Position().x : leftX;
+      drill.leftEnd && !fenceLiftsFirst ? drill.leftEnd->GetTransform().Position().x : shaft.leftX;
   const float rightLimit =
-      drill.rightEnd && !fenceLiftsFirst ? drill.rightEnd->GetTransform().Position().x : rightX;
+      drill.rightEnd && !fenceLiftsFirst ? drill.rightEnd->GetTransform().Position().x : shaft.rightX;
   for (int column = 0; column < kColumns; ++column) {
-    if (columnX(column) < leftLimit || columnX(column) > rightLimit) cost[column] += kFencedCost;
+    const bool fenced = shaft.ColumnX(column) < leftLimit || shaft.ColumnX(column) > rightLimit;
+    if (fenced) cost[column] += kFencedCost;
+    if (seekBlocks && !fenced) cost[column] = -cost[column];
   }
+}
 
-  if (seekBlocks) {
-    for (int column = 0; column < kColumns; ++column) {
-      const bool fenced = columnX(column) < leftLimit || columnX(column) > rightLimit;
-      cost[column] = fenced ? cost[column] : -cost[column];
-    }
-  }
-
-  // The cheapest column; among equals the nearest, so the drill does not wander.
-  const int here = columnOf(at.x);
+// The cheapest column; among equals the nearest to here, so the drill does not wander.
+int CheapestColumn(const ColumnCosts& cost, int here) {
   int best = here;
   for (int column = 0; column < kColumns; ++column) {
     const int distance = std::abs(column - here);
     const int bestDistance = std::abs(best - here);
     if (cost[column] < cost[best] || (cost[column] == cost[best] && distance < bestDistance)) best = column;
   }
-  return columnX(best);
+  return best;
+}
+
+}  // namespace
+
+float AutoPlayer::ChooseTargetX(const Character& drill) const {
+  const platform::Vector3 at = drill.GetTransform().Position();
+  const DigGameManager* manager = scene_.Get();
+  const PatternSpawner* spawner = manager != nullptr ? manager->spawner.Get() : nullptr;
+  const platform::Camera* camera = drill.InputCamera ? drill.InputCamera.Get() : platform::Camera::Main();
+  if (spawner == nullptr || camera == nullptr) return at.x;
+
+  Shaft shaft;
+  shaft.rowHeight = spawner->decreaseYValue > 0.0f ? spawner->decreaseYValue : 1.0f;
+  shaft.leftX = camera->ScreenToWorldPoint({0.0f, 0.0f, 0.0f}).x;
+  shaft.rightX = camera->ScreenToWorldPoint({static_cast<float>(camera->PixelWidth()), 0.0f, 0.0f}).x;
+  shaft.cell = (shaft.rightX - shaft.leftX) / static_cast<float>(kColumns);
+  if (!(shaft.cell > 0.0f)) return at.x;
+
+  // A drill that cannot be hurt scores by every hit, and a mission won by dying wants its
+  // hit points gone: both take the dearest way down instead.
+  const bool seekBlocks = manager->gameMode == GameMode::Invincible ||
+                          (manager->IsMissionMode && MissionCV::IsDyingClear(manager->SelectedMissionIndex + 1));
+  const BlockRows rows = RowsOf(BlocksBelow(*spawner, at.y), shaft, drill);
+  ColumnCosts cost = CostsDown(rows, shaft, WallsOf(*spawner), drill, seekBlocks);
+  TakeOffHeals(*spawner, shaft, rows, at.y, cost);
+  FenceAndSeek(drill, shaft, rows, seekBlocks, cost);
+  return shaft.ColumnX(CheapestColumn(cost, shaft.ColumnOf(at.x)));
 }
 
 }  // namespace deepdrill
