@@ -41,7 +41,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Encodes image into out, an open file; false with a reason in failure. Nothing here owns
 // anything libpng's jump could skip past, apart from the encoder freed on both paths.
-bool EncodePng(const PixelImage& image, std::FILE* out, PngFailure& failure) {
+bool EncodePng(int width, int height, const std::uint8_t* rgba, std::FILE* out, PngFailure& failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -58,13 +58,13 @@ bool EncodePng(const PixelImage& image, std::FILE* out, PngFailure& failure) {
     return false;
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, kPngCompressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kPngFilters);
   png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-  for (int y = 0; y < image.height; ++y) png_write_row(png, image.rgba.data() + stride * static_cast<std::size_t>(y));
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) png_write_row(png, rgba + stride * static_cast<std::size_t>(y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -95,10 +95,15 @@ void Renderer::FillShape(const Affine2D& toScreen, const Rect& localRect, const 
 bool Renderer::SavePng(const std::filesystem::path& file) { return SavePng(ReadPixels(), file); }
 
 bool Renderer::SavePng(const PixelImage& image, const std::filesystem::path& file) {
+  return SavePngPixels(image.width, image.height, image.rgba, file);
+}
+
+bool Renderer::SavePngPixels(int width, int height, std::span<const std::uint8_t> rgba,
+                             const std::filesystem::path& file) {
   const std::string name = file.string();
-  const std::size_t needed = static_cast<std::size_t>(image.width > 0 ? image.width : 0) *
-                             static_cast<std::size_t>(image.height > 0 ? image.height : 0) * 4;
-  if (image.width <= 0 || image.height <= 0 || image.rgba.size() < needed) {
+  const std::size_t needed = static_cast<std::size_t>(width > 0 ? width : 0) *
+                             static_cast<std::size_t>(height > 0 ? height : 0) * 4;
+  if (width <= 0 || height <= 0 || rgba.size() < needed) {
     Log::Error("Cannot save " + name + ": the picture is empty or incomplete");
     return false;
   }
@@ -108,7 +113,7 @@ bool Renderer::SavePng(const PixelImage& image, const std::filesystem::path& fil
     return false;
   }
   PngFailure failure;
-  bool saved = EncodePng(image, out, failure);
+  bool saved = EncodePng(width, height, rgba.data(), out, failure);
   if (std::fclose(out) != 0 && saved) {
     saved = false;
     std::snprintf(failure.message, sizeof failure.message, "%s",

@@ -84,8 +84,9 @@ class Renderer {
   /// The picture as last drawn.
   virtual PixelImage ReadPixels() = 0;
 
-  /// Writes ReadPixels() as a PNG file; false (and one log line) when it cannot.
-  bool SavePng(const std::filesystem::path& file);
+  /// Writes the picture as last drawn (ReadPixels()) as a PNG file; false (and one log line)
+  /// when it cannot. A back end that holds the picture in memory writes it without a copy.
+  virtual bool SavePng(const std::filesystem::path& file);
   /// Writes any picture as a PNG file; false (and one log line) when it cannot.
   static bool SavePng(const PixelImage& image, const std::filesystem::path& file);
 
@@ -93,6 +94,12 @@ class Renderer {
   static Renderer* Current();
   /// Registers the renderer the game draws with; nullptr unregisters.
   static void SetCurrent(Renderer* renderer);
+
+ protected:
+  /// Writes width × height RGBA8 pixels, rows top to bottom (at least width × height × 4
+  /// bytes), as a PNG file; false (and one log line) when it cannot.
+  static bool SavePngPixels(int width, int height, std::span<const std::uint8_t> rgba,
+                            const std::filesystem::path& file);
 };
 
 }  // namespace deepdrill::platform

@@ -1103,6 +1103,13 @@ PixelImage SoftwareRenderer::ReadPixels() {
   return image;
 }
 
+bool SoftwareRenderer::SavePng(const std::filesystem::path& file) {
+  // The picture is RGBA bytes in memory order only where the low byte comes first.
+  if constexpr (std::endian::native != std::endian::little) return Renderer::SavePng(file);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
+  return SavePngPixels(width_, height_, std::span(bytes, pixels_.size() * 4), file);
+}
+
 std::array<std::uint8_t, 4> SoftwareRenderer::PixelAt(int xPx, int yPx) const {
   if (xPx < 0 || yPx < 0 || xPx >= width_ || yPx >= height_) return {0, 0, 0, 0};
   const std::uint32_t p = pixels_[static_cast<std::size_t>(height_ - 1 - yPx) * width_ + xPx];

@@ -58,6 +58,9 @@ class SoftwareRenderer final : public Renderer {
 
   /// A copy of the picture, rows top to bottom.
   PixelImage ReadPixels() override;
+  using Renderer::SavePng;
+  /// Writes the picture as a PNG file straight from memory, without a copy of it.
+  bool SavePng(const std::filesystem::path& file) override;
   /// One pixel as R, G, B, A, counted from the bottom left like screen points; out of
   /// the picture: all zero.
   std::array<std::uint8_t, 4> PixelAt(int xPx, int yPx) const;
