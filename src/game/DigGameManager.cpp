@@ -457,6 +457,11 @@ void DigGameManager::AddReviveItem(int count) {
   DataSave(false);
 }
 
+void DigGameManager::GrantPurchase(const std::string& productName) {
+  DigGameManager* manager = Instance();
+  if (manager != nullptr && productName == "Revive") manager->AddReviveItem(CV::PurchaseReviveItemCount);
+}
+
 void DigGameManager::CoinToAdvertise(int getRewardCount, std::function<void()> success) {
   SoundManager* sound = SoundManager::Instance();
   if (sound != nullptr) sound->SetBGMMute(true);

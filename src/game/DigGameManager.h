@@ -126,6 +126,10 @@ class DigGameManager : public platform::Component {
   // Economy ---------------------------------------------------------------------------
 
   void AddReviveItem(int count);  // count may be negative; saves
+  // The goods of a completed store purchase, for the purchase listener: "Revive" adds
+  // CV::PurchaseReviveItemCount revive items to the loaded controller's record and saves at
+  // once without reporting the score; other products, or no controller, grant nothing.
+  static void GrantPurchase(const std::string& productName);
   // Mutes the music and asks for a rewarded video; a watched one pays getRewardCount coins,
   // saves and calls success. The music comes back in every outcome, at once when the video
   // cannot be shown.

@@ -8,6 +8,7 @@
 
 #include "audio/GameSounds.h"
 #include "boot/SplashScene.h"
+#include "game/DigGameManager.h"
 #include "online/BackendManager.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -190,7 +191,7 @@ void BuildBootScene() {
   // sign-in live for the whole run: the facade keeps its object across every load.
   GameObject* servicesObject = engine.CreateGameObject("ExternalFunctions");
   servicesObject->AddComponent<Zembra::ExternalFunctions>();
-  servicesObject->AddComponent<KavrunIAPListener>();
+  servicesObject->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   servicesObject->AddComponent<Zembra::AttributionTracker>();
   servicesObject->AddComponent<BackendManager>();
 

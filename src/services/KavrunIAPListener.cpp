@@ -1,24 +1,20 @@
 #include "services/KavrunIAPListener.h"
 
-#include "game/CV.h"
-#include "game/DigGameManager.h"
 #include "services/ExternalFunctions.h"
 
 namespace deepdrill {
 
 void KavrunIAPListener::Start() {
   Zembra::ExternalFunctions* facade = Zembra::ExternalFunctions::Instance();
-  if (facade == nullptr || subscribedFacade_.Get() == facade) return;
+  // A listener gone before its facade leaves its subscription inert: the next one takes over.
+  if (facade == nullptr || (subscribedFacade_.Get() == facade && subscriber_)) return;
   subscribedFacade_ = facade;
-  facade->productGive.push_back(&KavrunIAPListener::ProductGiveListener);
+  subscriber_ = this;
+  facade->productGive.push_back(platform::WhileAlive(this, &KavrunIAPListener::ProductGiveListener));
 }
 
 void KavrunIAPListener::ProductGiveListener(const std::string& productName) {
-  DigGameManager* manager = DigGameManager::Instance();
-  if (manager == nullptr) return;
-  if (productName != "Revive") return;
-  manager->data.ReviveItemCount += CV::PurchaseReviveItemCount;
-  manager->DataSave(false);
+  if (grant) grant(productName);
 }
 
 }  // namespace deepdrill

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/CV.h"
+#include "game/DigGameManager.h"
 #include "game/RecordFixture.h"
 #include "platform/services/StoreKit.h"
 
@@ -20,7 +21,7 @@ class KavrunIAPListenerTest : public RecordFixture {
   void SetUp() override {
     RecordFixture::SetUp();
     services_ = CreateServices();
-    Make("Listener")->AddComponent<KavrunIAPListener>();
+    Make("Listener")->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   }
 
   Zembra::ExternalFunctions* services_ = nullptr;
@@ -49,7 +50,7 @@ TEST_F(KavrunIAPListenerTest, ACompletedPurchaseIsGrantedAndSavedBeforeTheHandle
 }
 
 TEST_F(KavrunIAPListenerTest, ASecondListenerInTheSameRunAddsNoSecondGrant) {
-  Make("Listener2")->AddComponent<KavrunIAPListener>();
+  Make("Listener2")->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   DigGameManager* manager = CreateManager();
   RunFrames(1);
   const int before = manager->data.ReviveItemCount;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ScreensFixture.h"
+#include "game/DigGameManager.h"
 #include "services/KavrunIAPListener.h"
 #include "ui/BackButtonManager.h"
 
@@ -190,7 +191,7 @@ TEST_F(ResultUITest, AnItemInStockRevivesAtOnceAndIsUsedUp) {
 
 TEST_F(ResultUITest, WithNoItemsThePressBuysAPackRelabelsTheButtonAndTheNextPressRevives) {
   StartServices();
-  Make("IAPListener")->AddComponent<KavrunIAPListener>();
+  Make("IAPListener")->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   FirstFrame();
   Die();
   RunSeconds(3.0);  // past the hold of the video offer
@@ -220,7 +221,7 @@ TEST_F(ResultUITest, WithNoItemsThePressBuysAPackRelabelsTheButtonAndTheNextPres
 
 TEST_F(ResultUITest, ACancelledOrDeclinedPurchaseOnlyFreesTheButtons) {
   StartServices();
-  Make("IAPListener")->AddComponent<KavrunIAPListener>();
+  Make("IAPListener")->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   FirstFrame();
   Die();
   ui_->UseReviveItem();
