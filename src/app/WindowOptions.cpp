@@ -1,6 +1,6 @@
 #include "app/WindowOptions.h"
 
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 

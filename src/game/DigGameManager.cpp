@@ -443,6 +443,10 @@ void DigGameManager::OnLoggedIn() {
   if (UIManager* ui = UIManager::Instance(); ui != nullptr && ui->startUI) ui->startUI->ShowBestAndRank(data.BestScore);
 }
 
+void DigGameManager::TellLoggedIn() {
+  if (DigGameManager* manager = Instance()) manager->OnLoggedIn();
+}
+
 void DigGameManager::DataSave(bool reportScore) {
   if (reportScore) UserRank::ReportScore(data.BestScore);
   // A failed write is the store's to report and retry; the live record is not touched by

@@ -122,6 +122,8 @@ class DigGameManager : public platform::Component {
   // The backend has logged the player in while this scene stands: the record and the
   // ranking are brought level, and the start screen shows the best score and the rank anew.
   void OnLoggedIn();
+  // OnLoggedIn of the loaded controller, if any, for the backend manager to call.
+  static void TellLoggedIn();
 
   // Economy ---------------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/StoredKeys.h"
 #include "platform/Log.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 

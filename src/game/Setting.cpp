@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "game/GameDataStore.h"
-#include "game/StoredKeys.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "services/ExternalFunctions.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 

@@ -18,9 +18,7 @@
 #include <mutex>
 #include <vector>
 
-#include "game/DigGameManager.h"
 #include "online/BackendWorker.h"
-#include "game/StoredKeys.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Instance.h"
@@ -29,6 +27,7 @@
 #include "platform/SeededRandom.h"
 #include "platform/Time.h"
 #include "platform/services/DeviceIdentifier.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 
@@ -348,7 +347,7 @@ void BackendManager::NicknameLearnt(const NicknameOutcome& outcome) {
   if (outcome.rowKnown) scoreRowKnown_ = true;
   // A game scene already standing learns of the login now, once the row is known (an
   // answer of a ranking server comes frames after the login); one loaded later at its start.
-  if (DigGameManager* game = DigGameManager::Instance()) game->OnLoggedIn();
+  if (loggedIn) loggedIn();
 }
 
 // [SECTION] Server time

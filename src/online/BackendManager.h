@@ -40,6 +40,11 @@ class BackendManager : public platform::Component {
   BackendManager();
   ~BackendManager() override;
 
+  /// Told each time a login's ranking row is known, so a game scene already standing can
+  /// bring its record and start screen level with the ranking; empty: no one is told. The
+  /// game sets it where it builds the manager.
+  std::function<void()> loggedIn;
+
   /// The manager of the loaded scenes, or nullptr when none exists.
   static BackendManager* Instance();
 

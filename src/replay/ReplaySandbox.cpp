@@ -6,7 +6,6 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/Setting.h"
-#include "game/StoredKeys.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Localization.h"
@@ -14,6 +13,7 @@
 #include "platform/services/BackendClient.h"
 #include "platform/services/EmbeddedBackend.h"
 #include "platform/services/PasswordHash.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 

@@ -193,7 +193,7 @@ void BuildBootScene() {
   servicesObject->AddComponent<Zembra::ExternalFunctions>();
   servicesObject->AddComponent<KavrunIAPListener>()->grant = &DigGameManager::GrantPurchase;
   servicesObject->AddComponent<Zembra::AttributionTracker>();
-  servicesObject->AddComponent<BackendManager>();
+  servicesObject->AddComponent<BackendManager>()->loggedIn = &DigGameManager::TellLoggedIn;
 
   // The back key's stack of handlers outlives every load of the game scene (the manager
   // keeps its own object and empties the stack as each load arrives).

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "game/StoredKeys.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

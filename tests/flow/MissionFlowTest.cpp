@@ -10,13 +10,13 @@
 
 #include "catalogue/MissionCV.h"
 #include "flow/FlowFixture.h"
-#include "game/StoredKeys.h"
 #include "level/PatternSpawner.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "playfield/HealObject.h"
 #include "playfield/LineObject.h"
 #include "playfield/Obstacle.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

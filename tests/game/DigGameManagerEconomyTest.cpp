@@ -8,11 +8,11 @@
 
 #include "catalogue/SkinCV.h"
 #include "game/DigGameManager.h"
-#include "game/StoredKeys.h"
 #include "level/BackgroundManager.h"
 #include "level/MapColorManager.h"
 #include "platform/Application.h"
 #include "platform/services/RewardedAds.h"
+#include "services/StoredKeys.h"
 #include "ui/ScreensFixture.h"
 #include "ui/UIManager.h"
 

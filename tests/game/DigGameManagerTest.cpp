@@ -21,7 +21,7 @@
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
 #include "game/GameDataStore.h"
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/RecordFixture.h"
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

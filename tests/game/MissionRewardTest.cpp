@@ -4,7 +4,7 @@
 
 #include "RecordFixture.h"
 #include "catalogue/SkinCV.h"
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

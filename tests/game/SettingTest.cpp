@@ -5,7 +5,7 @@
 
 #include "LogCapture.h"
 #include "RecordFixture.h"
-#include "game/StoredKeys.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

@@ -11,9 +11,9 @@
 #include "ForwardingBackend.h"
 #include "OnlineFixture.h"
 #include "game/DigGameManager.h"
-#include "game/StoredKeys.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "EngineFixture.h"
 #include "LogCapture.h"
+#include "game/DigGameManager.h"
 #include "online/BackendManager.h"
 #include "online/UserRank.h"
 #include "platform/Application.h"
@@ -88,6 +89,7 @@ class OnlineFixture : public EngineFixture {
   /// A started manager on a root object, with its sign-in settled.
   BackendManager* StartManager(const std::string& name = "BackendManager") {
     BackendManager* manager = Make(name)->AddComponent<BackendManager>();
+    manager->loggedIn = &DigGameManager::TellLoggedIn;
     Settle();
     return manager;
   }

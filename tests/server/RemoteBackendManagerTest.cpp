@@ -11,7 +11,6 @@
 
 #include "EngineFixture.h"
 #include "TempFolder.h"
-#include "game/StoredKeys.h"
 #include "online/BackendManager.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -19,6 +18,7 @@
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/HttpBackend.h"
 #include "server/ServerProcess.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill::test {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "TempFolder.h"
 #include "flow/FlowFixture.h"
-#include "game/StoredKeys.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Text.h"
+#include "services/StoredKeys.h"
 
 namespace deepdrill {
 namespace {
