@@ -45,11 +45,6 @@ class MissionListFlowTest : public test::FlowFixture, public ::testing::WithPara
     platform::Screen::SetSafeArea({0.0f, size.insetPx, static_cast<float>(size.widthPx),
                                    static_cast<float>(size.heightPx) - 2.0f * size.insetPx});
   }
-  void TearDown() override {
-    FlowFixture::TearDown();
-    platform::Screen::SetSize(720, 1280);
-    platform::Screen::SetSafeArea({0.0f, 0.0f, 720.0f, 1280.0f});
-  }
 };
 
 TEST_P(MissionListFlowTest, ThePanelStandsWholeAndItsLastTileComesIntoSight) {
