@@ -43,13 +43,6 @@ class PlaySession {
     UseGameFonts();
     LoadGameTerms();
     platform::Localization::SetCurrentLanguage("English");
-    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
-                                  [] { return platform::Time::RealtimeSinceStartup(); });
-    GameData record;
-    record.Stage = 6;
-    record.SavedHP = 400;
-    record.WinCount = 6;
-    GameDataStore::Write(*store_, record);
 
     platform::EngineConfig config;
     config.headless = true;
@@ -57,6 +50,13 @@ class PlaySession {
     config.screenWidthPx = kWidthPx;
     config.screenHeightPx = kHeightPx;
     engine_ = std::make_unique<platform::Engine>(config);
+    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
+                                  [] { return platform::Time::RealtimeSinceStartup(); });
+    GameData record;
+    record.Stage = 6;
+    record.SavedHP = 400;
+    record.WinCount = 6;
+    GameDataStore::Write(*store_, record);
     platform::AudioSystem::Start(/*headless=*/true);
     engine_->SetInputHook([this] {
       if (beforePlayer_) beforePlayer_();
@@ -69,7 +69,6 @@ class PlaySession {
   ~PlaySession() {
     engine_.reset();
     deepdrill::platform::AudioSystem::Stop();
-    deepdrill::platform::Clock::UseSystemClock();
     deepdrill::platform::KeyValueStore::SetActive(nullptr);
   }
   PlaySession(const PlaySession&) = delete;

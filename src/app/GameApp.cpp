@@ -89,11 +89,9 @@ struct AudioRun {
   ~AudioRun() { AudioSystem::Stop(); }
 };
 
-// The simulated calendar reads the engine's clock, so it must not outlive the engine; the
-// handlers point into the run's frame loop.
+// The handlers point into the run's frame loop.
 struct RunHandlers {
   ~RunHandlers() {
-    Clock::UseSystemClock();
     Application::SetQuitHandler(nullptr);
     Application::SetMinimizeHandler(nullptr);
   }

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <mutex>
+
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 
@@ -17,10 +20,8 @@ struct ClockState {
   std::atomic<double> serverGapSec{0.0};
 };
 
-ClockState& State() {
-  static ClockState state;
-  return state;
-}
+// The running engine's clock; none without an engine, which reads the system's clock.
+std::shared_ptr<ClockState> State() { return Engine::SharedFacadeState<ClockState>(); }
 
 DateTime FromTm(const std::tm& tm, int millisecond) {
   return DateTime::FromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
@@ -41,14 +42,15 @@ DateTime SystemLocalNow() {
 }  // namespace
 
 DateTime Clock::DeviceNow() {
-  ClockState& state = State();
+  const std::shared_ptr<ClockState> state = State();
+  if (state == nullptr) return SystemLocalNow();
   std::function<double()> elapsed;
   DateTime start;
   {
-    std::lock_guard lock(state.mutex);
-    if (!state.simulated) return SystemLocalNow();
-    elapsed = state.elapsedSec;
-    start = state.simulatedStart;
+    std::lock_guard lock(state->mutex);
+    if (!state->simulated) return SystemLocalNow();
+    elapsed = state->elapsedSec;
+    start = state->simulatedStart;
   }
   // Called outside the lock: the source may read the engine's time, which may log or ask
   // the clock itself.
@@ -56,29 +58,37 @@ DateTime Clock::DeviceNow() {
 }
 
 void Clock::UseSystemClock() {
-  ClockState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.simulated = false;
-  state.elapsedSec = nullptr;
+  const std::shared_ptr<ClockState> state = State();
+  if (state == nullptr) return;
+  std::lock_guard lock(state->mutex);
+  state->simulated = false;
+  state->elapsedSec = nullptr;
 }
 
 void Clock::UseSimulated(DateTime start, std::function<double()> elapsedSec) {
-  ClockState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.simulated = true;
-  state.simulatedStart = start;
-  state.elapsedSec = std::move(elapsedSec);
+  const std::shared_ptr<ClockState> state = State();
+  if (state == nullptr) return;
+  std::lock_guard lock(state->mutex);
+  state->simulated = true;
+  state->simulatedStart = start;
+  state->elapsedSec = std::move(elapsedSec);
 }
 
 bool Clock::IsSimulated() {
-  ClockState& state = State();
-  std::lock_guard lock(state.mutex);
-  return state.simulated;
+  const std::shared_ptr<ClockState> state = State();
+  if (state == nullptr) return false;
+  std::lock_guard lock(state->mutex);
+  return state->simulated;
 }
 
-void Clock::SetServerGapSeconds(double gapSec) { State().serverGapSec.store(gapSec); }
+void Clock::SetServerGapSeconds(double gapSec) {
+  if (const std::shared_ptr<ClockState> state = State()) state->serverGapSec.store(gapSec);
+}
 
-double Clock::ServerGapSeconds() { return State().serverGapSec.load(); }
+double Clock::ServerGapSeconds() {
+  const std::shared_ptr<ClockState> state = State();
+  return state != nullptr ? state->serverGapSec.load() : 0.0;
+}
 
 // The game's dates are stored in four-digit years: at the calendar's end (or before its
 // start) the day stands still rather than produce a date no reader takes.

@@ -8,7 +8,9 @@
 
 namespace deepdrill::platform {
 
-/// Process-wide source of the device's local date-time and the server correction.
+/// Static front of the running engine's date clock, safe from any thread: each engine starts
+/// on the system's clock with no server gap. With no engine running the system's clock is
+/// read, there is no gap, and there is no run whose clock could change.
 class Clock {
  public:
   /// Device local now: the real local wall clock, or in a simulated run the start time

@@ -56,7 +56,10 @@ Engine::Engine(EngineConfig config)
       physics_(std::make_unique<PhysicsWorld>()),
       coroutines_(std::make_unique<CoroutineScheduler>()) {
   if (current_ != nullptr) DEEPDRILL_PROGRAMMING_ERROR("a second Engine was created while one is alive");
-  current_ = this;
+  {
+    std::lock_guard lock(CurrentMutex());
+    current_ = this;
+  }
   targetFrameRate_ = config_.targetFrameRate;
   drawEveryFrame_ = !config_.headless;
   Screen::SetSize(config_.screenWidthPx, config_.screenHeightPx);
@@ -81,7 +84,18 @@ Engine::~Engine() {
   for (auto it = facadeStateOrder_.rbegin(); it != facadeStateOrder_.rend(); ++it) {
     facadeStates_[static_cast<std::size_t>(*it)].reset();
   }
-  if (current_ == this) current_ = nullptr;
+  // Another thread may still hold a shared state: it goes when that thread lets go.
+  std::vector<std::shared_ptr<void>> shared;
+  {
+    std::lock_guard lock(CurrentMutex());
+    if (current_ == this) current_ = nullptr;
+    shared.swap(sharedFacadeStates_);
+  }
+}
+
+std::mutex& Engine::CurrentMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 int Engine::NextFacadeStateId() {

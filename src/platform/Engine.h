@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -198,6 +199,12 @@ class Engine {
   /// with the engine after every object, the last made first. Main thread.
   template <class T>
   T& FacadeState();
+  /// The running engine's one T for a facade that other threads reach too: made on first
+  /// use; the engine lets go of it when it ends, and it goes once no caller holds it any
+  /// more. nullptr with no engine running. Any thread; T's constructor must not ask for
+  /// shared state itself.
+  template <class T>
+  static std::shared_ptr<T> SharedFacadeState();
 
  private:
   friend class Component;
@@ -257,10 +264,14 @@ class Engine {
 
   static Engine* current_;
   static int NextFacadeStateId();
+  // Guards current_ against other threads (the main thread reads it freely, being the only
+  // one that changes it) and every engine's shared facade state.
+  static std::mutex& CurrentMutex();
 
   // Facade state by id (see FacadeState), and the ids in the order they were made.
   std::vector<std::shared_ptr<void>> facadeStates_;
   std::vector<int> facadeStateOrder_;
+  std::vector<std::shared_ptr<void>> sharedFacadeStates_;  // by id, under CurrentMutex()
 
   EngineConfig config_;
   std::unique_ptr<TweenEngine> tweens_;
@@ -337,6 +348,18 @@ T& Engine::FacadeState() {
   facadeStates_[index] = std::move(made);
   facadeStateOrder_.push_back(id);
   return *static_cast<T*>(facadeStates_[index].get());
+}
+
+template <class T>
+std::shared_ptr<T> Engine::SharedFacadeState() {
+  static const int id = NextFacadeStateId();
+  const auto index = static_cast<std::size_t>(id);
+  std::lock_guard lock(CurrentMutex());
+  if (current_ == nullptr) return nullptr;
+  std::vector<std::shared_ptr<void>>& slots = current_->sharedFacadeStates_;
+  if (index >= slots.size()) slots.resize(index + 1);
+  if (!slots[index]) slots[index] = std::make_shared<T>();
+  return std::static_pointer_cast<T>(slots[index]);
 }
 
 // [SECTION] Free functions (Destroy, lookups)

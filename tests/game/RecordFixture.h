@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the record tests: the fixture engine, a fresh in-memory store as the
 // active one, a simulated clock the test moves by hand, and the per-run counters at their
-// start values. Everything global is put back afterwards.
+// start values. What the engine does not hold is put back afterwards.
 
 #include <memory>
 #include <string>
@@ -31,7 +31,6 @@ class RecordFixture : public test::EngineFixture {
     platform::KeyValueStore::SetActive(store_.get());
     start_ = platform::DateTime::FromCivil(kYear, 3, 14, 10, 0, 0);
     platform::Clock::UseSimulated(start_, [this] { return elapsedSec_; });
-    platform::Clock::SetServerGapSeconds(0.0);
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
     ResetRunStatics();
@@ -42,7 +41,6 @@ class RecordFixture : public test::EngineFixture {
     test::EngineFixture::TearDown();
     platform::KeyValueStore::SetActive(nullptr);
     store_.reset();
-    platform::Clock::UseSystemClock();
     platform::AnalyticsService::ClearRecentEvents();
     ResetRunStatics();
   }

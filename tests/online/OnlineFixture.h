@@ -32,7 +32,6 @@ class OnlineFixture : public EngineFixture {
     platform::KeyValueStore::SetActive(store_.get());
     platform::DeviceIdentifier::SetDataFolder(folder_);
     SetDeviceClock(platform::DateTime::FromCivil(2026, 12, 22, 12, 0, 0));
-    platform::Clock::SetServerGapSeconds(0.0);
     UserRank::SetIsTopRanker(false);
     UseBackend(Options());
   }
@@ -42,8 +41,6 @@ class OnlineFixture : public EngineFixture {
     platform::BackendClient::SetDefault(nullptr);
     backend_.reset();
     platform::KeyValueStore::SetActive(nullptr);
-    platform::Clock::UseSystemClock();
-    platform::Clock::SetServerGapSeconds(0.0);
     platform::DeviceIdentifier::SetDataFolder({});
     platform::Application::SetInternetReachable(true);
     UserRank::SetIsTopRanker(false);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "EngineFixture.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "platform/Clock.h"
@@ -29,7 +30,8 @@ std::vector<std::string> ReadLines(const fs::path& file) {
   return lines;
 }
 
-class AnalyticsServiceTest : public ::testing::Test {
+// The events are stamped by the running engine's clock.
+class AnalyticsServiceTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     folder_ = test::TestTempPath("deepdrill-analytics-");
@@ -41,7 +43,7 @@ class AnalyticsServiceTest : public ::testing::Test {
   void TearDown() override {
     AnalyticsService::SetDataFolder({});
     AnalyticsService::ClearRecentEvents();
-    Clock::UseSystemClock();
+    EngineFixture::TearDown();
     fs::remove_all(folder_);
   }
 

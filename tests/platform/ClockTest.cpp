@@ -6,18 +6,33 @@
 #include <ctime>
 #include <string>
 
+#include "EngineFixture.h"
+
 namespace deepdrill::platform {
 namespace {
 
-// Every test leaves the process on the system clock with no server gap, as start-up finds it.
-class ClockTest : public testing::Test {
+// The clock is the running engine's.
+class ClockTest : public test::EngineFixture {
  protected:
-  void TearDown() override {
-    Clock::UseSystemClock();
-    Clock::SetServerGapSeconds(0.0);
-  }
   double elapsedSec_ = 0.0;
 };
+
+// A new engine is a new run: the system's clock with no server gap, whatever the last one
+// was set to; with no engine there is no run to set.
+TEST_F(ClockTest, EveryEngineStartsOnTheSystemClockWithoutAGap) {
+  Clock::UseSimulated(DateTime::FromCivil(2001, 1, 1), nullptr);
+  Clock::SetServerGapSeconds(-660.0);
+  RestartEngine();
+  EXPECT_FALSE(Clock::IsSimulated());
+  EXPECT_EQ(Clock::ServerGapSeconds(), 0.0);
+
+  test::EngineFixture::TearDown();
+  Clock::UseSimulated(DateTime::FromCivil(2001, 1, 1), nullptr);
+  Clock::SetServerGapSeconds(60.0);
+  EXPECT_FALSE(Clock::IsSimulated());
+  EXPECT_EQ(Clock::ServerGapSeconds(), 0.0);
+  EXPECT_GT(Clock::DeviceNow().Year(), 2001);
+}
 
 TEST_F(ClockTest, SimulatedClockAdvancesWithItsSource) {
   const DateTime start = DateTime::FromCivil(2026, 12, 31, 23, 59, 58);

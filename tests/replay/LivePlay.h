@@ -161,7 +161,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   }
   platform::Renderer::SetCurrent(nullptr);
   backend->WaitIdle();
-  platform::Clock::UseSystemClock();
   platform::AudioSystem::Stop();
   platform::BackendClient::SetDefault(nullptr);
   platform::Application::SetInternetReachable(true);

@@ -38,8 +38,6 @@ class RemoteBackendManagerTest : public EngineFixture {
     platform::BackendClient::SetDefault(nullptr);
     client_.reset();
     platform::KeyValueStore::SetActive(nullptr);
-    platform::Clock::UseSystemClock();
-    platform::Clock::SetServerGapSeconds(0.0);
     platform::DeviceIdentifier::SetDataFolder({});
   }
 

@@ -74,7 +74,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     platform::UrlLauncher::Install(nullptr);
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
-    platform::Clock::UseSystemClock();
     platform::Application::SetInternetReachable(true);
     fs::remove_all(folder_);
   }

@@ -37,16 +37,15 @@ Json Event(const char* name, Json parameters = Json::object()) {
 class ExternalFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 3, 14, 10), {});
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
     engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{});
+    platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 3, 14, 10), {});
     services_ = engine_->CreateGameObject("ExternalFunctions")->AddComponent<ExternalFunctions>();
   }
   void TearDown() override {
     engine_.reset();
     platform::AnalyticsService::ClearRecentEvents();
-    platform::Clock::UseSystemClock();
   }
 
   std::unique_ptr<platform::Engine> engine_;

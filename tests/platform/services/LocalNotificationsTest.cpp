@@ -19,10 +19,6 @@ class LocalNotificationsTest : public test::EngineFixture {
   void SetUp() override {
     Clock::UseSimulated(kStart, [this] { return elapsedSec_; });
   }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    Clock::UseSystemClock();
-  }
   static NotificationContent Content(std::string title, int badge) {
     NotificationContent content;
     content.title = std::move(title);
