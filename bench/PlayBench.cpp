@@ -32,7 +32,6 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
-#include "game/GameRegistration.h"
 #include "level/PatternSpawner.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"

@@ -13,7 +13,6 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
-#include "game/GameRegistration.h"
 #include "game/Setting.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -62,7 +61,6 @@ class PlaySession {
       if (beforePlayer_) beforePlayer_();
       player_.BeginFrame();
     });
-    RegisterGameWithEngine();
     RegisterGameScenes();
     platform::SceneManager::LoadScene(kBootSceneIndex);
   }

@@ -270,7 +270,6 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (runner) runner->FrameDrawn(renderer);
   });
 
-  RegisterGameWithEngine();
   RegisterGameScenes();
   SceneManager::LoadScene(kBootSceneIndex);
 

@@ -26,7 +26,7 @@ std::vector<platform::StoreProduct> GameStoreCatalogue();
 platform::ServiceCaptions GameServiceCaptions();
 
 /// Tells the current engine the game's layer names, its store catalogue and its overlay
-/// captions; the program calls it once its engine is up.
+/// captions; the program calls it (through RegisterGameScenes) once its engine is up.
 void RegisterGameWithEngine();
 
 }  // namespace deepdrill

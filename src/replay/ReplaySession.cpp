@@ -9,7 +9,6 @@
 
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
-#include "game/GameRegistration.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -38,7 +37,6 @@ ReplaySession::~ReplaySession() {
 }
 
 void ReplaySession::Begin() {
-  RegisterGameWithEngine();
   RegisterGameScenes();
   platform::SceneManager::LoadScene(kBootSceneIndex);
 }

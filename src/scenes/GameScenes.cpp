@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "boot/DontDestroyOnLoadObject.h"
 #include "game/DigGameManager.h"
+#include "game/GameRegistration.h"
 #include "game/SceneIndices.h"
 #include "level/MapColorManager.h"
 #include "level/PatternSpawner.h"
@@ -28,6 +29,7 @@ constexpr platform::Vector2 kReferenceResolutionPx{720.0f, 1280.0f};
 }  // namespace
 
 void RegisterGameScenes() {
+  RegisterGameWithEngine();
   platform::SceneManager::Register(kBootSceneIndex, BuildBootScene);
   platform::SceneManager::Register(kGameSceneIndex, BuildGameScene);
 }

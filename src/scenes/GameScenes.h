@@ -5,7 +5,8 @@
 
 namespace deepdrill {
 
-/// Registers every scene's builder with the current engine.
+/// Registers the game with the current engine: what it tells the engine of itself (its
+/// layers, its store, its overlay captions: RegisterGameWithEngine) and every scene's builder.
 void RegisterGameScenes();
 
 /// Builds the boot scene: a black camera and the splash canvas with the logo and its cover.

@@ -23,7 +23,6 @@
 #include "game/DigGameManager.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
-#include "game/GameRegistration.h"
 #include "game/RecordFixture.h"
 #include "platform/Application.h"
 #include "platform/AudioSource.h"
@@ -116,7 +115,6 @@ class FlowFixture : public RecordFixture {
   /// Boots the application: splash, then the game scene's start screen. duringSplash runs
   /// once the boot scene stands, before the game scene exists.
   void Boot(const std::function<void()>& duringSplash = {}) {
-    RegisterGameWithEngine();
     RegisterGameScenes();
     platform::SceneManager::LoadScene(kBootSceneIndex);
     // The boot scene's objects have started after its second frame.

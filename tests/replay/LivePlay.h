@@ -19,7 +19,6 @@
 #include "game/GameData.h"
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
-#include "game/GameRegistration.h"
 #include "game/Setting.h"
 #include "level/MapColorManager.h"
 #include "platform/Application.h"
@@ -149,7 +148,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
       }
       player.BeginFrame();
     });
-    RegisterGameWithEngine();
     RegisterGameScenes();
     platform::SceneManager::LoadScene(kBootSceneIndex);
     for (; frame < options.frames && static_cast<int>(result.replays.size()) < options.runs; ++frame) {
