@@ -89,13 +89,6 @@ struct AudioRun {
   ~AudioRun() { AudioSystem::Stop(); }
 };
 
-// The handlers point into the run's frame loop.
-struct RunHandlers {
-  ~RunHandlers() {
-    Application::SetQuitHandler(nullptr);
-    Application::SetMinimizeHandler(nullptr);
-  }
-};
 
 // The online service answers for the whole run and goes once the engine has: its worker
 // may still write a sign-in answer into the store, which outlives it. With --server it is a
@@ -218,9 +211,9 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
 
   // Declared before the engine, so that nothing its objects do while it goes finds it gone.
   bool quit = false;
-  RunHandlers handlers;
   Engine engine(config);  // seeds the game-wide generator
   AudioRun audio(options.headless);
+  Application::SetInternetReachable(!options.offline);
   if (options.headless) {
     // A headless run keeps a simulated calendar too, so a run is the same every time.
     const DateTime start = options.clock.empty() ? Clock::DeviceNow() : *DateTime::ParseIso8601(options.clock);
@@ -362,19 +355,21 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   Renderer& renderer = *current.renderer;
 
   bool quit = false;
-  RunHandlers handlers;
-  ReplaySession session(std::move(*replay));
+  // The session outlives the engine (its store and its backend are the run's), but sets the
+  // run up in it: the engine comes first.
+  std::optional<ReplaySession> session;
   EngineConfig config;
   config.headless = options.headless;
   config.screenWidthPx = widthPx;
   config.screenHeightPx = heightPx;
   if (options.seed) config.seed = *options.seed;
   Engine engine(config);
+  session.emplace(std::move(*replay));
   AudioRun audio(options.headless);
   engine.SetDrawEveryFrame(!options.headless);
   Application::SetQuitHandler([&quit] { quit = true; });
   engine.SetInputHook([&] {
-    session.BeforeFrame();
+    session->BeforeFrame();
     if (window && !window->PumpViewerEvents()) quit = true;
     if (runner) runner->BeginFrame();
   });
@@ -383,7 +378,7 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (window) window->ShowPicture(renderer.ReadPixels());
     if (runner) runner->FrameDrawn(renderer);
   });
-  session.Begin();
+  session->Begin();
 
   // A window shows the fade that follows the run's end before it closes.
   constexpr long long kLingerFrames = 60;
@@ -392,19 +387,19 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   const auto keepRunning = [&] {
     if (quit || (options.frames && frame >= *options.frames) || (runner && runner->Finished())) return false;
     if (runner) return true;
-    if (!session.Finished()) return true;
+    if (!session->Finished()) return true;
     if (finishedAt < 0) finishedAt = frame;
     return !window ? false : frame - finishedAt < kLingerFrames;
   };
   const auto afterStep = [&] {
-    session.Sandbox().Backend().WaitIdle();
+    session->Sandbox().Backend().WaitIdle();
     ++frame;
     if (runner) runner->EndFrame();
     return keepRunning();
   };
   RunSteps(engine, options.headless, keepRunning, afterStep);
   // What the play came to, once it has come to its end.
-  if (session.Finished()) out << ReplayVerifier::Judge(session).ToJsonLine() << "\n";
+  if (session->Finished()) out << ReplayVerifier::Judge(*session).ToJsonLine() << "\n";
   if (runner && !runner->Error().empty()) {
     err << "deepdrill: " << runner->Error() << "\n";
     return kScriptFailedStatus;
@@ -510,7 +505,6 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   if (!LoadGameFiles(err)) return 1;
   // --lang is for this run only: the stored choice stays the player's.
   Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
-  Application::SetInternetReachable(!options.offline);
   // Everything a scripted run writes waits until the run has ended as asked: a run that
   // fails changes no file.
   KeyValueStore& kv = *store->store;

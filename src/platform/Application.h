@@ -1,7 +1,10 @@
 #pragma once
 // What the game may ask of the application around it: minimise, quit, the device's system
 // language, whether the internet is reachable, the version. The window back end (or a test)
-// installs the handlers; without one, a request is logged and otherwise ignored.
+// installs the handlers; without one, a request is logged and otherwise ignored. All of it
+// but the version is the running engine's: each engine starts with no handler, the
+// device's own language and the internet reachable, and with no engine running nothing
+// can be changed.
 
 #include <functional>
 #include <string>
@@ -9,7 +12,8 @@
 
 namespace deepdrill::platform {
 
-/// Process-wide application hooks and device facts. Handlers run on the calling thread.
+/// Static front of the running engine's application hooks and device facts; safe from any
+/// thread. Handlers run on the calling thread.
 class Application {
  public:
   /// Installs what Minimize does (the window back end); an empty function removes it.

@@ -76,7 +76,9 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
   UseGameFonts();
   if (platform::Localization::Languages().empty()) LoadGameTerms();
 
-  ReplaySession session(replay);
+  // The session outlives the engine (its store and its backend are the run's), but sets the
+  // run up in it: the engine comes first.
+  std::optional<ReplaySession> session;
   // A verifier speaks through its report alone: the game's log lines stay quiet.
   const bool logWasOn = platform::Log::IsEnabled();
   {
@@ -85,21 +87,22 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
     config.screenWidthPx = replay.start.screenWidthPx;
     config.screenHeightPx = replay.start.screenHeightPx;
     platform::Engine engine(config);
+    session.emplace(replay);
     platform::Log::SetEnabled(false);
-    engine.SetInputHook([&session] { session.BeforeFrame(); });
-    session.Begin();
+    engine.SetInputHook([&session] { session->BeforeFrame(); });
+    session->Begin();
     // The boot and the steps, with room for the start screen; the session ends itself.
     const std::int64_t limit = replay.outcome.steps +
                                static_cast<std::int64_t>(ReplaySession::kStartLimitSec / platform::Engine::kStepSec) + 2;
-    for (std::int64_t frame = 0; frame < limit && !session.Finished(); ++frame) {
+    for (std::int64_t frame = 0; frame < limit && !session->Finished(); ++frame) {
       engine.RunFrame();
       // What the online service was asked is answered before the next frame, as in the game.
-      session.Sandbox().Backend().WaitIdle();
+      session->Sandbox().Backend().WaitIdle();
     }
   }
   platform::Log::SetEnabled(logWasOn);
 
-  return Judge(session);
+  return Judge(*session);
 }
 
 VerifyReport ReplayVerifier::Judge(const ReplaySession& session) {

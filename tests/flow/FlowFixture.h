@@ -63,7 +63,6 @@ class FlowFixture : public RecordFixture {
     platform::DeviceIdentifier::SetDataFolder(folder_);
     UseBackend(0.0);
     DigGameManager::IsShowDeviceTimeErrorMsg = false;
-    platform::Application::SetInternetReachable(true);
     platform::AudioSystem::Start(/*headless=*/true);
     ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
@@ -77,7 +76,6 @@ class FlowFixture : public RecordFixture {
     backend_.reset();
     platform::DeviceIdentifier::SetDataFolder({});
     platform::AudioSystem::Stop();
-    platform::Application::SetInternetReachable(true);
     std::filesystem::remove_all(folder_);
   }
 

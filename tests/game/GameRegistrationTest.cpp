@@ -13,7 +13,6 @@
 #include "ScopedEnvironment.h"
 #include "TempFolder.h"
 #include "game/GameFiles.h"
-#include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/LayerMask.h"
 #include "platform/Localization.h"
@@ -106,7 +105,6 @@ TEST_F(GameRegistrationTest, TheOverlaysSpeakTheGamesLanguage) {
       {"English", "Watch to the end to earn your reward.", "Reward in 5 s", "Close", "OK"},
       {"Korean", "끝까지 보면 보상을 받아요.", "보상까지 5초", "닫기", "확인"},
   };
-  platform::Application::SetInternetReachable(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     RestartEngine();

@@ -42,7 +42,6 @@ class OnlineFixture : public EngineFixture {
     backend_.reset();
     platform::KeyValueStore::SetActive(nullptr);
     platform::DeviceIdentifier::SetDataFolder({});
-    platform::Application::SetInternetReachable(true);
     UserRank::SetIsTopRanker(false);
     std::filesystem::remove_all(folder_);
   }

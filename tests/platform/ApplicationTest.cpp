@@ -4,21 +4,15 @@
 
 #include <functional>
 
+#include "EngineFixture.h"
 #include "LogCapture.h"
 #include "platform/Localization.h"
 
 namespace deepdrill::platform {
 namespace {
 
-class ApplicationTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    Application::SetMinimizeHandler(nullptr);
-    Application::SetQuitHandler(nullptr);
-    Application::SetSystemLanguageOverride("");
-    Application::SetInternetReachable(true);
-  }
-};
+// The hooks and the device's facts are the running engine's.
+class ApplicationTest : public test::EngineFixture {};
 
 TEST_F(ApplicationTest, RequestsGoToTheirHandlerOrAreLoggedOnce) {
   struct Hook {
@@ -61,6 +55,31 @@ TEST_F(ApplicationTest, InternetReachabilityIsWhatTheDeviceLastReported) {
   EXPECT_FALSE(Application::IsInternetReachable());
   Application::SetInternetReachable(true);
   EXPECT_TRUE(Application::IsInternetReachable());
+}
+
+// A new engine is a new run: no handler, the device's own language, the internet there;
+// with no engine running there is no run to change.
+TEST_F(ApplicationTest, EveryEngineStartsAfresh) {
+  int quits = 0;
+  Application::SetQuitHandler([&quits] { ++quits; });
+  Application::SetSystemLanguageOverride("Korean");
+  Application::SetInternetReachable(false);
+  RestartEngine();
+  {
+    LogCapture log;
+    Application::Quit();
+    EXPECT_EQ(log.Count("quit"), 1);
+  }
+  EXPECT_EQ(quits, 0);
+  EXPECT_EQ(Application::SystemLanguage(), Localization::SystemLanguage());
+  EXPECT_TRUE(Application::IsInternetReachable());
+
+  test::EngineFixture::TearDown();
+  Application::SetInternetReachable(false);
+  Application::SetQuitHandler([&quits] { ++quits; });
+  Application::Quit();
+  EXPECT_TRUE(Application::IsInternetReachable());
+  EXPECT_EQ(quits, 0);
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   UseGameFonts();
   LoadGameTerms();
   platform::Localization::SetCurrentLanguage(options.language);
-  platform::Application::SetInternetReachable(options.online);
   platform::AnalyticsService::SetDataFolder({});
   Setting::ResetRunValues();
   MapColorManager::PastIndex = -1;
@@ -119,6 +118,7 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
     }
     platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
                                   [] { return platform::Time::RealtimeSinceStartup(); });
+    platform::Application::SetInternetReachable(options.online);
     RunRecorder recorder([&result](const Replay& replay, bool ladder) {
       ReplayError error;
       std::optional<Replay> read = Replay::Decode(replay.Encode(), &error);
@@ -161,7 +161,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   backend->WaitIdle();
   platform::AudioSystem::Stop();
   platform::BackendClient::SetDefault(nullptr);
-  platform::Application::SetInternetReachable(true);
   platform::Localization::SetCurrentLanguage("English");
   Setting::ResetRunValues();
   MapColorManager::PastIndex = -1;

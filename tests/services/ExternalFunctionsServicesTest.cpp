@@ -60,7 +60,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
   void SetUp() override {
     folder_ = deepdrill::test::TestTempPath("deepdrill-services-");
     fs::remove_all(folder_);
-    platform::Application::SetInternetReachable(true);
     platform::Clock::UseSimulated(kStart, {});
     platform::AnalyticsService::SetDataFolder(folder_);
     platform::AnalyticsService::ClearRecentEvents();
@@ -74,7 +73,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     platform::UrlLauncher::Install(nullptr);
     platform::AnalyticsService::SetDataFolder({});
     platform::AnalyticsService::ClearRecentEvents();
-    platform::Application::SetInternetReachable(true);
     fs::remove_all(folder_);
   }
 

@@ -237,12 +237,11 @@ TEST(UtilitiesTest, IsExistInArrayNeedsAnArrayHoldingTheTarget) {
   EXPECT_TRUE(Utilities::IsExistInArray(8, fixed));
 }
 
-class UtilitiesDeviceTest : public ::testing::Test {
+// The device's facts and hooks are the running engine's.
+class UtilitiesDeviceTest : public deepdrill::test::EngineFixture {
  protected:
   void TearDown() override {
-    Application::SetSystemLanguageOverride("");
-    Application::SetInternetReachable(true);
-    Application::SetMinimizeHandler(nullptr);
+    EngineFixture::TearDown();
     Vibration::ClearRecorded();
   }
 };

@@ -29,10 +29,6 @@ class BackButtonManagerTest : public test::PopupFixture {
     back_ = CreateBackManager();
     platform::Application::SetQuitHandler([this] { ++quits_; });
   }
-  void TearDown() override {
-    PopupFixture::TearDown();
-    platform::Application::SetQuitHandler(nullptr);
-  }
 
   void LoadScene(int index) {
     platform::SceneManager::LoadScene(index);

@@ -39,7 +39,6 @@ class ScreensFixture : public RecordFixture {
   void SetUp() override {
     RecordFixture::SetUp();
     RegisterGameWithEngine();
-    platform::Application::SetInternetReachable(true);
     platform::AudioSystem::Start(/*headless=*/true);
     // The shipped terms, in English unless a test switches.
     ASSERT_TRUE(LoadGameTerms());
@@ -48,7 +47,6 @@ class ScreensFixture : public RecordFixture {
   void TearDown() override {
     RecordFixture::TearDown();
     platform::AudioSystem::Stop();
-    platform::Application::SetInternetReachable(true);
   }
 
   platform::GameObject* MakeCanvas(std::string name = "Canvas") {

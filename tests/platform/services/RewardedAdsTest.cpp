@@ -22,14 +22,12 @@ namespace {
 class RewardedAdsTest : public test::UiFixture {
  protected:
   void SetUp() override {
-    Application::SetInternetReachable(true);
     completedId_ = RewardedAds::Completed().Add([this] { ++completed_; });
     skippedId_ = RewardedAds::Skipped().Add([this] { ++skipped_; });
   }
   void TearDown() override {
     RewardedAds::Completed().Remove(completedId_);
     RewardedAds::Skipped().Remove(skippedId_);
-    Application::SetInternetReachable(true);
     UiFixture::TearDown();
   }
   void TapObject(const char* name) {
