@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/Coroutine.h"
 #include "platform/Object.h"
@@ -43,6 +44,19 @@ NamedOperation Op(std::string_view name) {
 
 /// Identifies one running coroutine of a component; 0 is none.
 using CoroutineId = std::uint64_t;
+
+namespace internal {
+
+/// The per-frame callbacks a component class has of its own, as bits: the engine walks
+/// only the components that have a phase, so the many that never override it cost nothing.
+enum FramePhase : std::uint8_t {
+  kFixedUpdatePhase = 1 << 0,
+  kUpdatePhase = 1 << 1,
+  kLateUpdatePhase = 1 << 2,
+  kEveryFramePhase = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase,
+};
+
+}  // namespace internal
 
 /// Base of every behaviour. Owned by its GameObject; hold it through Ref.
 class Component : public Object {
@@ -121,6 +135,37 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool queued_ = false;         // added inside a build scope; Awake waits for its end
   bool destroyDelivered_ = false;
+  bool inPhaseLists_ = false;   // in the engine's lists of the phases it has
+  std::uint8_t phases_ = internal::kEveryFramePhase;
+  std::uint64_t creationOrder_ = 0;  // the engine's count at attachment; orders the phase lists
 };
+
+namespace internal {
+
+// True unless T's name lookup finds Component's own callback, that is, unless no class
+// between Component and T overrides it. A callback that cannot be named from here (private,
+// overloaded) counts as overridden: walking one more component is only slower.
+#define DEEPDRILL_OVERRIDES_PHASE(T, Callback)                                                   \
+  [] {                                                                                           \
+    if constexpr (requires { &T::Callback; }) {                                                  \
+      return !std::is_same_v<decltype(&T::Callback), void (Component::*)()>;                     \
+    } else {                                                                                     \
+      return true;                                                                               \
+    }                                                                                            \
+  }()
+
+/// The frame phases a component class takes part in.
+template <class T>
+constexpr std::uint8_t PhasesOf() {
+  std::uint8_t phases = 0;
+  if (DEEPDRILL_OVERRIDES_PHASE(T, FixedUpdate)) phases |= kFixedUpdatePhase;
+  if (DEEPDRILL_OVERRIDES_PHASE(T, Update)) phases |= kUpdatePhase;
+  if (DEEPDRILL_OVERRIDES_PHASE(T, LateUpdate)) phases |= kLateUpdatePhase;
+  return phases;
+}
+
+#undef DEEPDRILL_OVERRIDES_PHASE
+
+}  // namespace internal
 
 }  // namespace deepdrill::platform

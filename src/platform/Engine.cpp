@@ -39,6 +39,13 @@ constexpr int kShutdownRounds = 8;
 // the next Schedule outside a pass clears them so idle stretches without frames stay lean.
 constexpr std::size_t kCancelledCallsBeforeCompaction = 64;
 
+// The phase list of each FramePhase bit, by index into Engine::phaseLists_.
+constexpr std::uint8_t kPhaseBits[] = {internal::kFixedUpdatePhase, internal::kUpdatePhase,
+                                       internal::kLateUpdatePhase};
+constexpr int kFixedUpdateList = 0;
+constexpr int kUpdateList = 1;
+constexpr int kLateUpdateList = 2;
+
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
   for (Transform* child : root.GetTransform().Children()) CollectTree(child->GetGameObject(), out);
@@ -163,6 +170,7 @@ void Engine::EndBuild() {
 
 void Engine::OnComponentAttached(Component& component) {
   components_.push_back(&component);
+  component.creationOrder_ = ++componentsAttached_;
   if (!component.owner_->IsAlive()) {
     component.MarkDead();  // added to a destroyed object: it never runs
     removalPending_ = true;
@@ -187,13 +195,34 @@ void Engine::SyncComponent(Component& c) {
   const bool wanted = c.awoken_ && c.enabled_ && owner.ActiveInHierarchy();
   if (wanted && !c.enabledCalled_) {
     c.enabledCalled_ = true;
+    Relist(c);
     if (!c.started_) pendingStart_.emplace_back(&c);
     c.OnEnable();
   } else if (!wanted && c.enabledCalled_) {
     // Sequences and scheduled calls follow the object, not the switch: RefreshHierarchy
     // and destruction stop them.
     c.enabledCalled_ = false;
+    Relist(c);
     c.OnDisable();
+  }
+}
+
+void Engine::Relist(Component& c) {
+  // The flags the passes used to test on every component, every pass.
+  const bool runs = c.enabledCalled_ && c.started_ && c.IsAlive();
+  if (runs == c.inPhaseLists_) return;
+  c.inPhaseLists_ = runs;
+  const auto byCreation = [](const Component* listed, std::uint64_t order) { return listed->creationOrder_ < order; };
+  for (int phase = 0; phase < kPhaseCount; ++phase) {
+    if ((c.phases_ & kPhaseBits[phase]) == 0) continue;
+    std::vector<Component*>& list = phaseLists_[phase];
+    const auto at = std::lower_bound(list.begin(), list.end(), c.creationOrder_, byCreation);
+    if (runs) {
+      list.insert(at, &c);
+    } else if (at != list.end() && *at == &c) {
+      list.erase(at);
+    }
+    ++phaseListChanges_[phase];
   }
 }
 
@@ -272,6 +301,7 @@ void Engine::MarkDestroyed(GameObject& gameObject) {
 void Engine::MarkDestroyed(Component& component) {
   if (!component.IsAlive()) return;
   component.MarkDead();
+  Relist(component);
   removalPending_ = true;
   coroutines_->StopAll(component);
   CancelScheduled(component, {}, true);
@@ -288,6 +318,7 @@ void Engine::ProcessDestruction() {
       if (c->destroyDelivered_) continue;
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        Relist(*c);
         c->OnDisable();
       }
       c->destroyDelivered_ = true;
@@ -307,6 +338,7 @@ void Engine::DeliverDestroyCallbacks(GameObject& root) {
       Component& c = *go->components_[i];
       if (c.destroyDelivered_ || !c.enabledCalled_) continue;
       c.enabledCalled_ = false;
+      Relist(c);
       c.OnDisable();
     }
   }
@@ -352,6 +384,7 @@ void Engine::DestroyEverything() {
   for (const auto& go : objects_) MarkDestroyed(*go);
   for (const auto& go : objects_) go->transform_.children_.clear();
   components_.clear();
+  for (std::vector<Component*>& list : phaseLists_) list.clear();
   objects_.clear();
   scheduled_.clear();
   liveCallsByOwner_.clear();
@@ -487,11 +520,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulatorSec_ -= stepSec;
     ++fixedStepCount_;
     Input::BeginFixedStep();
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->FixedUpdate();
-    }
+    RunPhase(kFixedUpdateList, &Component::FixedUpdate);
     coroutines_->ResumeFixedStep(Clock());
   }
   Input::EndFixedSteps();
@@ -504,21 +533,38 @@ void Engine::RunStartsAndUpdates() {
     Component* c = pendingStart_[i].Get();
     if (c == nullptr || c->started_ || !c->enabledCalled_) continue;
     c->started_ = true;
+    Relist(*c);
     c->Start();
   }
   pendingStart_.clear();
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->Update();
-  }
+  RunPhase(kUpdateList, &Component::Update);
 }
 
-void Engine::RunLateUpdates() {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->enabledCalled_ && c->started_ && c->IsAlive()) c->LateUpdate();
+void Engine::RunLateUpdates() { RunPhase(kLateUpdateList, &Component::LateUpdate); }
+
+void Engine::RunPhase(int phase, void (Component::*callback)()) {
+  // Callbacks switch, destroy and make components as the pass goes. The pass keeps the
+  // rules of a walk over every component in creation order: each one listed when the walk
+  // gets to it runs once, and those made during the pass wait for the next.
+  const std::vector<Component*>& list = phaseLists_[phase];
+  const std::uint64_t madeBefore = componentsAttached_;
+  std::uint64_t changesSeen = phaseListChanges_[phase];
+  std::uint64_t lastRun = 0;
+  std::size_t next = 0;
+  while (true) {
+    if (phaseListChanges_[phase] != changesSeen) {
+      changesSeen = phaseListChanges_[phase];
+      next = static_cast<std::size_t>(
+          std::upper_bound(list.begin(), list.end(), lastRun,
+                           [](std::uint64_t order, const Component* listed) { return order < listed->creationOrder_; }) -
+          list.begin());
+    }
+    if (next >= list.size()) break;
+    Component* c = list[next];
+    if (c->creationOrder_ > madeBefore) break;
+    lastRun = c->creationOrder_;
+    ++next;
+    (c->*callback)();
   }
 }
 

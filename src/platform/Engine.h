@@ -14,8 +14,10 @@
 //   waiting for a frame, seconds or a condition, then scheduled calls; 5 tweens;
 //   6 LateUpdate; 7 render; 8 sequences waiting for the end of the frame; 9 removal of
 //   destroyed objects, then a pending scene load.
-// FixedUpdate, Update and LateUpdate reach only active, enabled components that had Start;
-// a component enabled during a frame's Updates or later starts in the next frame.
+// FixedUpdate, Update and LateUpdate reach only active, enabled components that had Start,
+// in creation order; a component enabled during a frame's Updates or later starts in the
+// next frame. One switched on during a pass runs in it when the pass has not reached it yet;
+// one made during a pass waits for the next.
 
 #include <chrono>
 #include <cstdint>
@@ -248,6 +250,8 @@ class Engine {
   void RunStartsAndUpdates();
   void RunScheduledCalls();
   void RunLateUpdates();
+  void RunPhase(int phase, void (Component::*callback)());
+  void Relist(Component& component);
   void RunPendingSceneLoad();
   void NotifyScreenResize();
   void LoadSceneNow(int index);
@@ -280,6 +284,13 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; dead entries go at step 9
+  std::uint64_t componentsAttached_ = 0;
+  // Per phase, the components that run in it now (alive, OnEnable delivered, started, and
+  // of a class that has the phase), in creation order. Most components of a busy shaft sit
+  // in pools or have no per-frame work; a pass must not walk them.
+  static constexpr int kPhaseCount = 3;
+  std::vector<Component*> phaseLists_[kPhaseCount];
+  std::uint64_t phaseListChanges_[kPhaseCount] = {};  // a pass re-finds its place on a change
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> buildQueue_;
   std::vector<GameObject*> destroyQueue_;

@@ -24,9 +24,10 @@ void GameObject::SetActive(bool active) {
   if (Engine* engine = Engine::CurrentOrNull()) engine->RefreshHierarchy(*this);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases) {
   Component& added = *component;
   added.owner_ = this;
+  added.phases_ = phases;
   components_.push_back(std::move(component));
   Engine::Current().OnComponentAttached(added);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named node of the scene with a transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,7 +50,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    AttachComponent(std::move(owned));
+    AttachComponent(std::move(owned), internal::PhasesOf<T>());
     return raw;
   }
   /// The first live component of type T on this object, or nullptr.
@@ -93,7 +94,7 @@ class GameObject final : public Object {
  private:
   friend class Engine;
   friend class Transform;
-  void AttachComponent(std::unique_ptr<Component> component);
+  void AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases);
   void SetSceneIndexInTree(int sceneIndex);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

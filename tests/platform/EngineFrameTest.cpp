@@ -474,6 +474,117 @@ TEST_F(EngineFrameTest, WheelTurnsAddUpOverTheFrameAndLastIt) {
   EXPECT_EQ(Input::WheelDelta(), (Vector2{0.0f, 0.0f}));
 }
 
+// Switches made from inside a pass (FixedUpdate, Update or LateUpdate): the pass runs each
+// component it reaches in creation order as it stands then, each one at most once.
+TEST_F(EngineFrameTest, APassRunsWhatIsOnWhenItGetsThereInCreationOrder) {
+  struct Case {
+    const char* name;
+    int actor;                                        // whose callback acts, once
+    std::function<void(std::vector<Recorder*>&)> before;  // before the frame under test
+    std::function<void(std::vector<Recorder*>&)> act;
+    const char* ran;  // the labels the pass ran, in order
+  };
+  const auto off = [](int i) { return [i](std::vector<Recorder*>& r) { r[i]->SetEnabled(false); }; };
+  const std::vector<Case> cases = {
+      {"one switched off ahead is skipped", 0, {}, off(2), "a b d"},
+      {"one switched on ahead runs", 0, off(2), [](auto& r) { r[2]->SetEnabled(true); }, "a b c d"},
+      {"one switched on behind waits", 2, off(0), [](auto& r) { r[0]->SetEnabled(true); }, "b c d"},
+      {"one destroyed ahead is skipped", 1, {}, [](auto& r) { Destroy(r[3]); }, "a b c"},
+      {"an object hidden ahead is skipped", 0, {}, [](auto& r) { r[1]->GetGameObject().SetActive(false); },
+       "a c d"},
+      {"one switched off and on ahead runs once", 0, {},
+       [](auto& r) {
+         r[2]->SetEnabled(false);
+         r[2]->SetEnabled(true);
+       },
+       "a b c d"},
+      {"an object hidden and shown ahead runs once", 0, {},
+       [](auto& r) {
+         r[2]->GetGameObject().SetActive(false);
+         r[2]->GetGameObject().SetActive(true);
+       },
+       "a b c d"},
+      {"the running one switched off and on runs once", 1, {},
+       [](auto& r) {
+         r[1]->SetEnabled(false);
+         r[1]->SetEnabled(true);
+       },
+       "a b c d"},
+      {"many switches at once", 1, off(0),
+       [](auto& r) {
+         r[3]->SetEnabled(false);
+         r[0]->SetEnabled(true);
+         r[2]->SetEnabled(false);
+         r[3]->SetEnabled(true);
+       },
+       "b d"},
+  };
+  struct Phase {
+    const char* callback;
+    std::function<void()>& (*hook)(Recorder&);
+  };
+  const Phase phases[] = {
+      {"FixedUpdate", [](Recorder& r) -> std::function<void()>& { return r.onFixedUpdate; }},
+      {"Update", [](Recorder& r) -> std::function<void()>& { return r.onUpdate; }},
+      {"LateUpdate", [](Recorder& r) -> std::function<void()>& { return r.onLateUpdate; }},
+  };
+  for (const Phase& phase : phases) {
+    for (const Case& c : cases) {
+      RestartEngine();
+      log.lines.clear();
+      std::vector<Recorder*> recs;
+      for (const char* label : {"a", "b", "c", "d"}) recs.push_back(Make(label)->AddComponent<Recorder>(log, label));
+      GetEngine().RunFrame(0.01);  // everything starts; no fixed step is due yet
+      if (c.before) c.before(recs);
+      bool acted = false;
+      phase.hook(*recs[static_cast<std::size_t>(c.actor)]) = [&] {
+        if (acted) return;
+        acted = true;
+        c.act(recs);
+      };
+      log.lines.clear();
+      GetEngine().RunFrame(0.02);  // exactly one fixed step
+      std::string ran;
+      const std::string suffix = std::string(".") + phase.callback;
+      for (const std::string& line : log.lines) {
+        if (line.size() > suffix.size() && line.ends_with(suffix)) {
+          if (!ran.empty()) ran += ' ';
+          ran.append(line, 0, line.size() - suffix.size());
+        }
+      }
+      EXPECT_EQ(ran, c.ran) << phase.callback << ": " << c.name;
+    }
+  }
+}
+
+// Frame callbacks a class has only through a base, or only some of them, or out of sight.
+class LateOnly : public Component {
+ public:
+  int* lateUpdates = nullptr;
+  void LateUpdate() override { ++*lateUpdates; }
+};
+class LateOnlyChild : public LateOnly {};
+class HiddenUpdate : public Component {
+ public:
+  int* updates = nullptr;
+
+ private:
+  void Update() override { ++*updates; }
+};
+
+TEST_F(EngineFrameTest, EveryFrameCallbackAClassHasIsCalledHoweverItGotIt) {
+  int lateUpdates = 0;
+  int childLateUpdates = 0;
+  int hiddenUpdates = 0;
+  Make("late")->AddComponent<LateOnly>()->lateUpdates = &lateUpdates;
+  Make("child")->AddComponent<LateOnlyChild>()->lateUpdates = &childLateUpdates;
+  Make("hidden")->AddComponent<HiddenUpdate>()->updates = &hiddenUpdates;
+  RunFrames(3);
+  EXPECT_EQ(lateUpdates, 3);
+  EXPECT_EQ(childLateUpdates, 3) << "inherited from its base";
+  EXPECT_EQ(hiddenUpdates, 3) << "a private override";
+}
+
 // Counts the screen changes a component is told of.
 class ResizeProbe : public Component {
  public:
