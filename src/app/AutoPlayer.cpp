@@ -445,9 +445,9 @@ std::vector<WallSpan> WallsOf(const PatternSpawner& spawner) {
       if (piece == nullptr) continue;
       const platform::Transform& tf = piece->GetTransform();
       const platform::Vector3 scale = tf.LossyScale();
-      const float halfHeight = std::abs(piece->size.y * scale.y) * 0.5f;
-      const float x = tf.Position().x + piece->center.x * scale.x;
-      const float y = tf.Position().y + piece->center.y * scale.y;
+      const float halfHeight = std::abs(piece->Size().y * scale.y) * 0.5f;
+      const float x = tf.Position().x + piece->Center().x * scale.x;
+      const float y = tf.Position().y + piece->Center().y * scale.y;
       walls.push_back({x, y - halfHeight, y + halfHeight});
     }
   }

@@ -22,15 +22,32 @@ float SignOf(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
 }  // namespace
 
+void BoxCollider::SetCenter(Vector3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void BoxCollider::SetSize(Vector3 size) {
+  size_ = size;
+  ShapeChanged();
+}
+
 Vector2 BoxCollider::WorldCenter() const {
   const Transform& transform = GetTransform();
   const Vector3 scale = transform.LossyScale();
-  return transform.Position().XY() + Vector2{center.x * scale.x, center.y * scale.y};
+  return transform.Position().XY() + Vector2{center_.x * scale.x, center_.y * scale.y};
 }
 
 Vector2 BoxCollider::WorldHalfExtents() const {
   const Vector3 scale = GetTransform().LossyScale();
-  return {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f};
+  return {std::fabs(size_.x * scale.x) * 0.5f, std::fabs(size_.y * scale.y) * 0.5f};
+}
+
+void BoxCollider::WorldBounds(Vector2& min, Vector2& max) const {
+  const Vector2 centre = WorldCenter();
+  const Vector2 half = WorldHalfExtents();
+  min = centre - half;
+  max = centre + half;
 }
 
 bool BoxCollider::OverlapsCircle(Vector2 centre, float radiusWorld) const {

@@ -10,9 +10,11 @@ namespace deepdrill::platform {
 class BoxCollider final : public Collider {
  public:
   /// Offset of the rectangle's centre from the object's position, local units.
-  Vector3 center{};
+  Vector3 Center() const { return center_; }
+  void SetCenter(Vector3 center);
   /// Full width and height, local units (a negative scale or size mirrors, never shrinks).
-  Vector3 size{1.0f, 1.0f, 1.0f};
+  Vector3 Size() const { return size_; }
+  void SetSize(Vector3 size);
 
   /// Centre in the world x-y plane.
   Vector2 WorldCenter() const;
@@ -24,6 +26,12 @@ class BoxCollider final : public Collider {
   /// See Collider::SweepCircle.
   bool SweepCircle(Vector2 origin, Vector2 direction, float radiusWorld,
                    SweepContact& contact) const override;
+  /// See Collider::WorldBounds.
+  void WorldBounds(Vector2& min, Vector2& max) const override;
+
+ private:
+  Vector3 center_{};
+  Vector3 size_{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace deepdrill::platform

@@ -1,20 +1,38 @@
 #include "platform/CircleCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Transform.h"
 
 namespace deepdrill::platform {
 
+void CircleCollider::SetCenter(Vector3 center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void CircleCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
+}
+
 Vector2 CircleCollider::WorldCenter() const {
   const Transform& transform = GetTransform();
   const Vector3 scale = transform.LossyScale();
-  return transform.Position().XY() + Vector2{center.x * scale.x, center.y * scale.y};
+  return transform.Position().XY() + Vector2{center_.x * scale.x, center_.y * scale.y};
 }
 
 float CircleCollider::WorldRadius() const {
   const Vector3 scale = GetTransform().LossyScale();
-  return std::fabs(radius) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+  return std::fabs(radius_) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
+
+void CircleCollider::WorldBounds(Vector2& min, Vector2& max) const {
+  const Vector2 centre = WorldCenter();
+  const float radiusWorld = WorldRadius();
+  min = centre - Vector2{radiusWorld, radiusWorld};
+  max = centre + Vector2{radiusWorld, radiusWorld};
 }
 
 bool CircleCollider::OverlapsCircle(Vector2 centre, float radiusWorld) const {

@@ -10,9 +10,11 @@ namespace deepdrill::platform {
 class CircleCollider final : public Collider {
  public:
   /// Offset of the disc's centre from the object's position, local units.
-  Vector3 center{};
+  Vector3 Center() const { return center_; }
+  void SetCenter(Vector3 center);
   /// Radius, local units.
-  float radius = 0.5f;
+  float Radius() const { return radius_; }
+  void SetRadius(float radius);
 
   /// Centre in the world x-y plane.
   Vector2 WorldCenter() const;
@@ -24,6 +26,12 @@ class CircleCollider final : public Collider {
   /// See Collider::SweepCircle.
   bool SweepCircle(Vector2 origin, Vector2 direction, float radiusWorld,
                    SweepContact& contact) const override;
+  /// See Collider::WorldBounds.
+  void WorldBounds(Vector2& min, Vector2& max) const override;
+
+ private:
+  Vector3 center_{};
+  float radius_ = 0.5f;
 };
 
 }  // namespace deepdrill::platform

@@ -8,7 +8,7 @@
 
 namespace deepdrill::platform {
 
-Collider::~Collider() { Unregister(); }
+Collider::~Collider() { Unregister(false); }
 
 int Collider::Layer() const { return GetGameObject().Layer(); }
 
@@ -24,12 +24,18 @@ void Collider::Register() {
   if (engine == nullptr) return;
   world_ = &engine->Physics();
   world_->Add(*this);
+  GetTransform().CountColliders(1);
 }
 
-void Collider::Unregister() {
+void Collider::Unregister(bool transformsStand) {
   if (world_ == nullptr) return;
   world_->Remove(*this);
   world_ = nullptr;
+  if (transformsStand) GetTransform().CountColliders(-1);
+}
+
+void Collider::ShapeChanged() {
+  if (world_ != nullptr) world_->MarkGeometryChanged();
 }
 
 bool Collider::SweepPointToDisc(Vector2 origin, Vector2 direction, Vector2 centre, float reach,

@@ -35,6 +35,9 @@ class Collider : public Component {
   /// the start (a sweep only reports what it runs into).
   virtual bool SweepCircle(Vector2 origin, Vector2 direction, float radiusWorld,
                            SweepContact& contact) const = 0;
+  /// The smallest axis-aligned rectangle holding the shape in the world x-y plane, from min
+  /// to max; the physics world sorts its colliders by it.
+  virtual void WorldBounds(Vector2& min, Vector2& max) const = 0;
 
   /// Joins the current Engine's PhysicsWorld.
   void OnEnable() final;
@@ -49,11 +52,15 @@ class Collider : public Component {
   /// reach of centre. False when it starts within reach, moves away, or passes by.
   static bool SweepPointToDisc(Vector2 origin, Vector2 direction, Vector2 centre, float reach,
                                float& distance);
+  /// Tells the world the shape changed; every setter of a shape calls it.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
   void Register();
-  void Unregister();
+  // Leaves the world; the transforms above it stop counting it unless they are being torn
+  // down (a collider freed with its object at shutdown may outlive its parents).
+  void Unregister(bool transformsStand = true);
 
   PhysicsWorld* world_ = nullptr;  // set while registered; cleared by a world that goes first
 };

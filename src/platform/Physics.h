@@ -5,6 +5,7 @@
 // where their transforms put them.
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/Math.h"
@@ -34,6 +35,9 @@ struct RaycastHit {
 
 /// The registry of enabled colliders of one Engine, answering the queries. Colliders add
 /// and remove themselves; a world destroyed first lets go of the colliders still in it.
+/// A query tests only the colliders in the stretch of the shaft it passes through, from a
+/// grid of bands along y made again after anything registered moved, changed shape, came
+/// or went; its answers are those of a test of every collider.
 class PhysicsWorld {
  public:
   /// An empty world.
@@ -59,13 +63,21 @@ class PhysicsWorld {
 
   /// Number of colliders registered (enabled on active objects).
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+  /// Every collider registered, in registration order; valid until one comes or goes.
+  const std::vector<Collider*>& Colliders() const { return colliders_; }
 
  private:
   friend class Collider;
+  friend class Transform;
+  struct Grid;
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  // A registered collider moved or changed shape: the grid is made again at the next query.
+  void MarkGeometryChanged();
+  Grid& FreshGrid() const;
 
   std::vector<Collider*> colliders_;  // registration order: it breaks ties between hits
+  std::unique_ptr<Grid> grid_;        // the colliders by where they stand; made on demand
 };
 
 /// The queries on the current Engine's PhysicsWorld (see PhysicsWorld for the contracts).

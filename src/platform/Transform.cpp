@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 
 namespace deepdrill::platform {
 
@@ -21,6 +22,7 @@ Vector3 Transform::Position() const { return parent_ != nullptr ? parent_->Trans
 
 void Transform::SetPosition(Vector3 worldPosition) {
   localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+  Moved();
 }
 
 Quaternion Transform::Rotation() const {
@@ -29,6 +31,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion worldRotation) {
   localRotation_ = parent_ != nullptr ? parent_->Rotation().Inverse() * worldRotation : worldRotation;
+  Moved();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -67,6 +70,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);
+    parent_->CountColliders(collidersInTree_);
     // A child lives in its parent's scene (persistent under a persistent parent).
     owner_.SetSceneIndexInTree(parent_->GetGameObject().SceneIndex());
   }
@@ -77,6 +81,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
                    SafeDivide(worldScale.z, parentScale.z)};
   }
+  Moved();
   if (wasActive != owner_.ActiveInHierarchy() && owner_.IsAlive()) {
     if (Engine* engine = Engine::CurrentOrNull()) engine->RefreshHierarchy(owner_);
   }
@@ -141,7 +146,18 @@ void Transform::DetachFromParent() {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_->CountColliders(-collidersInTree_);
   parent_ = nullptr;
+  Moved();
+}
+
+void Transform::TellPhysicsOfMove() const {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->Physics().MarkGeometryChanged();
+}
+
+void Transform::CountColliders(int delta) {
+  if (delta == 0) return;
+  for (Transform* t = this; t != nullptr; t = t->parent_) t->collidersInTree_ += delta;
 }
 
 }  // namespace deepdrill::platform

@@ -23,18 +23,27 @@ class Transform {
 
   /// Position relative to the parent (world units; canvas units for UI).
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   /// Position in the world (parent's rotation and scale applied).
   Vector3 Position() const;
   void SetPosition(Vector3 worldPosition);
 
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Moved();
+  }
   Quaternion Rotation() const;
   void SetRotation(Quaternion worldRotation);
 
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Moved();
+  }
   /// Product of the scales up the parent chain (rotation ignored, as the game never skews).
   Vector3 LossyScale() const;
 
@@ -66,7 +75,16 @@ class Transform {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Collider;
   void DetachFromParent();
+  // The physics world keeps where its colliders stand; a move of one of them, or of
+  // anything above one, must reach it. Most transforms carry none and pay one test.
+  void Moved() {
+    if (collidersInTree_ != 0) TellPhysicsOfMove();
+  }
+  void TellPhysicsOfMove() const;
+  // delta registered colliders on this object: this transform and those above it count them.
+  void CountColliders(int delta);
 
   GameObject& owner_;
   Vector3 localPosition_{};
@@ -74,6 +92,7 @@ class Transform {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  int collidersInTree_ = 0;  // registered colliders on this object and below it
 };
 
 }  // namespace deepdrill::platform

@@ -59,7 +59,7 @@ constexpr float kBlockSide = 0.94f;
 void BuildBlock(GameObject& root) {
   root.AddComponent<ResolutionObject>();
   root.SetLayer(kBlockLayer);
-  root.AddComponent<platform::BoxCollider>()->size = Vector3{1.0f, 1.0f, 1.0f};
+  root.AddComponent<platform::BoxCollider>()->SetSize(Vector3{1.0f, 1.0f, 1.0f});
   auto* block = root.AddComponent<Obstacle>();
 
   // The body: white shaded to a grey foot with a darker rim, all tinted by the ramp.
@@ -93,7 +93,7 @@ void BuildBlock(GameObject& root) {
 void BuildHeal(GameObject& root) {
   root.AddComponent<ResolutionObject>();
   root.SetLayer(kHealLayer);
-  root.AddComponent<platform::CircleCollider>()->radius = 0.3f;
+  root.AddComponent<platform::CircleCollider>()->SetRadius(0.3f);
   auto* heal = root.AddComponent<HealObject>();
   art::Sprite(root, "Halo", art::Fill(ShapeKind::Circle, Hex(0xFFE3EA, 0.16f)), {0.74f, 0.74f}, {}, kBodyOrder);
   art::Heart(root, "Heart", Hex(0xE83A5F), Hex(0xFF7A96), Color::White(), {0.56f, 0.5f}, 0.035f, {}, kShineOrder);
@@ -133,7 +133,7 @@ std::vector<SpriteSwitcher::Frame> WallLooks(float length) {
 GameObject* BuildWallPiece(GameObject& root, const char* name, float length, SpriteSwitcher*& switcher) {
   GameObject* piece = art::Child(root, name);
   piece->SetLayer(kLineLayer);
-  piece->AddComponent<platform::BoxCollider>()->size = Vector3{kWallThickness, length, 1.0f};
+  piece->AddComponent<platform::BoxCollider>()->SetSize(Vector3{kWallThickness, length, 1.0f});
   std::vector<SpriteSwitcher::Frame> looks = WallLooks(length);
   art::SpriteOn(*piece, looks.front().shape, looks.front().size, kBodyOrder);
   switcher = piece->AddComponent<SpriteSwitcher>();
@@ -182,7 +182,7 @@ void BuildGoal(GameObject& root) {
   // The finish line the digging drill reaches: two rows of checks.
   GameObject* line = art::Child(root, "GoalLine");
   line->SetLayer(kGoalLineLayer);
-  line->AddComponent<platform::BoxCollider>()->size = Vector3{kGoalWidth, kCheckerSide * 2.0f, 1.0f};
+  line->AddComponent<platform::BoxCollider>()->SetSize(Vector3{kGoalWidth, kCheckerSide * 2.0f, 1.0f});
   art::SpriteOn(*line, art::Fill(ShapeKind::Rectangle, Hex(0xF7F7F2)), {kGoalWidth, kCheckerSide * 2.0f}, 0);
   const int columns = static_cast<int>(kGoalWidth / kCheckerSide);
   for (int row = 0; row < 2; ++row) {
@@ -205,8 +205,8 @@ void BuildGoal(GameObject& root) {
       art::Child(root, "GoalEffectLine", {0.0f, -kGoalFloorDepthWorld - kFloorThickness * 0.5f, kFloorDepthZ});
   floor->SetLayer(kGoalEffectLineLayer);
   auto* landing = floor->AddComponent<platform::BoxCollider>();
-  landing->size = Vector3{kGoalWidth, 0.1f, 1.0f};
-  landing->center = Vector3{0.0f, kFloorThickness * 0.5f - kLandingDepth - 0.05f, 0.0f};
+  landing->SetSize(Vector3{kGoalWidth, 0.1f, 1.0f});
+  landing->SetCenter(Vector3{0.0f, kFloorThickness * 0.5f - kLandingDepth - 0.05f, 0.0f});
   art::SpriteOn(*floor,
                 art::Outlined(art::Shaded(ShapeKind::Rectangle, Hex(0xD99A00), Hex(0xFFD84D)), 0.03f, Hex(0x9A6200)),
                 {kGoalWidth, kFloorThickness}, 0);

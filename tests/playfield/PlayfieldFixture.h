@@ -131,7 +131,7 @@ class PlayfieldFixture : public RecordFixture {
     platform::GameObject* wall = Make("Line");
     wall->SetLayer(kLineLayer);
     wall->GetTransform().SetPosition(at);
-    wall->AddComponent<platform::BoxCollider>()->size = {0.2f, 1.0f, 1.0f};
+    wall->AddComponent<platform::BoxCollider>()->SetSize({0.2f, 1.0f, 1.0f});
     return wall;
   }
 
@@ -140,7 +140,7 @@ class PlayfieldFixture : public RecordFixture {
     platform::GameObject* healObject = Make("Heal");
     healObject->SetLayer(kHealLayer);
     healObject->GetTransform().SetPosition(at);
-    healObject->AddComponent<platform::CircleCollider>()->radius = 0.3f;
+    healObject->AddComponent<platform::CircleCollider>()->SetRadius(0.3f);
     auto* heal = healObject->AddComponent<HealObject>();
     Character* drill = manager_->character.Get();
     heal->Initialize(value, drill != nullptr ? platform::Ref<platform::GameObject>(&drill->GetGameObject()) : nullptr);
@@ -153,11 +153,11 @@ class PlayfieldFixture : public RecordFixture {
     platform::GameObject* goal = Make("GoalLine");
     goal->SetLayer(kGoalLineLayer);
     goal->GetTransform().SetPosition({0.0f, y, 0.0f});
-    goal->AddComponent<platform::BoxCollider>()->size = {6.0f, 0.2f, 1.0f};
+    goal->AddComponent<platform::BoxCollider>()->SetSize({6.0f, 0.2f, 1.0f});
     platform::GameObject* landing = Make("GoalEffectLine");
     landing->SetLayer(kGoalEffectLineLayer);
     landing->GetTransform().SetPosition({0.0f, y - landingDepth, 0.0f});
-    landing->AddComponent<platform::BoxCollider>()->size = {6.0f, 0.2f, 1.0f};
+    landing->AddComponent<platform::BoxCollider>()->SetSize({6.0f, 0.2f, 1.0f});
     if (withFloor) {
       platform::GameObject* floor = Make("Floor");
       floor->SetTag("goal_floor");
