@@ -40,8 +40,6 @@ class PlaySession {
     store_ = platform::KeyValueStore::OpenInMemory();
     platform::KeyValueStore::SetActive(store_.get());
     UseGameFonts();
-    LoadGameTerms();
-    platform::Localization::SetCurrentLanguage("English");
 
     platform::EngineConfig config;
     config.headless = true;
@@ -49,6 +47,8 @@ class PlaySession {
     config.screenWidthPx = kWidthPx;
     config.screenHeightPx = kHeightPx;
     engine_ = std::make_unique<platform::Engine>(config);
+    LoadGameTerms();
+    platform::Localization::SetCurrentLanguage("English");
     platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
                                   [] { return platform::Time::RealtimeSinceStartup(); });
     GameData record;

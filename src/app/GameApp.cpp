@@ -137,16 +137,17 @@ struct BackendRun {
   std::shared_ptr<HttpBackend> remote;
 };
 
-// The typeface and the term table; false with one line on err when the terms cannot be read.
-bool LoadGameFiles(std::ostream& err) {
+// The typeface named and the term table read, for the engine to come; none with one line on
+// err when the terms cannot be read.
+std::optional<TermTable> ReadGameFiles(std::ostream& err) {
   UseGameFonts();
-  if (LoadGameTerms()) return true;
+  if (std::optional<TermTable> terms = ReadGameTerms()) return terms;
   const fs::path terms = GameTermFile();
   err << "deepdrill: "
       << (terms.empty() ? "the game's data folder is missing (looked in " + GameDataFolderPlaces() + ")"
                         : "the term table " + QuotedInput(terms.string()) + " is missing or damaged")
       << "\n";
-  return false;
+  return std::nullopt;
 }
 
 // Runs the frames while keepRunning holds: each one step headless, as many steps as the
@@ -165,8 +166,8 @@ void RunSteps(Engine& engine, bool headless, const std::function<bool()>& keepRu
 
 // The engine part of a run, from the first frame to the last; the engine and everything it
 // holds are gone when this returns, so whatever they saved is in the store.
-int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, BackendRun& backend,
-               RunRecorder& recorder, std::ostream& out, std::ostream& err) {
+int PlayFrames(const CommandLine& options, TermTable terms, std::optional<ScriptRunner>& runner,
+               BackendRun& backend, RunRecorder& recorder, std::ostream& out, std::ostream& err) {
   EngineConfig config;
   config.headless = options.headless;
   if (options.seed) {
@@ -213,6 +214,9 @@ int PlayFrames(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   bool quit = false;
   Engine engine(config);  // seeds the game-wide generator
   AudioRun audio(options.headless);
+  Localization::Use(std::move(terms));
+  // --lang is for this run only: the stored choice stays the player's.
+  Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
   Application::SetInternetReachable(!options.offline);
   if (options.headless) {
     // A headless run keeps a simulated calendar too, so a run is the same every time.
@@ -335,7 +339,8 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
         << "\n";
     return kScriptFailedStatus;
   }
-  if (!LoadGameFiles(err)) return 1;
+  std::optional<TermTable> terms = ReadGameFiles(err);
+  if (!terms) return 1;
   const int widthPx = replay->start.screenWidthPx;
   const int heightPx = replay->start.screenHeightPx;
   std::unique_ptr<SdlWindow> window;
@@ -364,6 +369,7 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
   config.screenHeightPx = heightPx;
   if (options.seed) config.seed = *options.seed;
   Engine engine(config);
+  Localization::Use(*std::move(terms));
   session.emplace(std::move(*replay));
   AudioRun audio(options.headless);
   engine.SetDrawEveryFrame(!options.headless);
@@ -502,9 +508,8 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
   // the store writes it again at the next chance.
   store->store->SetFailureReporter([&err](std::string_view line) { err << "deepdrill: " << line << "\n"; });
 
-  if (!LoadGameFiles(err)) return 1;
-  // --lang is for this run only: the stored choice stays the player's.
-  Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
+  std::optional<TermTable> terms = ReadGameFiles(err);
+  if (!terms) return 1;
   // Everything a scripted run writes waits until the run has ended as asked: a run that
   // fails changes no file.
   KeyValueStore& kv = *store->store;
@@ -554,7 +559,7 @@ int RunGame(const CommandLine& options, std::ostream& out, std::ostream& err) {
     viewer = std::move(started);
     return true;
   });
-  const int status = PlayFrames(options, runner, backend, recorder, out, err);
+  const int status = PlayFrames(options, *std::move(terms), runner, backend, recorder, out, err);
   if (status != 0) return status;
   // The engine is gone; once the online service has answered, nothing writes any more.
   backend.WaitIdle(false);

@@ -47,13 +47,23 @@ std::filesystem::path GameTermFile() {
   return folder.empty() ? folder : folder / kTermFileName;
 }
 
-bool LoadGameTerms() {
+std::optional<platform::TermTable> ReadGameTerms() {
   const std::filesystem::path file = GameTermFile();
   if (file.empty()) {
     platform::Log::Error("GameFiles: no game data folder; looked in " + GameDataFolderPlaces());
-    return false;
+    return std::nullopt;
   }
-  return platform::Localization::LoadFile(file);
+  std::string error;
+  std::optional<platform::TermTable> table = platform::TermTable::ReadFile(file, &error);
+  if (!table) platform::Log::Error("GameFiles: cannot load the term table \"" + file.string() + "\": " + error);
+  return table;
+}
+
+bool LoadGameTerms() {
+  std::optional<platform::TermTable> table = ReadGameTerms();
+  if (!table) return false;
+  platform::Localization::Use(*std::move(table));
+  return true;
 }
 
 void UseGameFonts() {

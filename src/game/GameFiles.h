@@ -4,7 +4,10 @@
 // the install's data folder (<prefix>/share/deepdrill) after an install.
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/Localization.h"
 
 namespace deepdrill {
 
@@ -17,8 +20,12 @@ std::string GameDataFolderPlaces();
 /// The term table in the game's data folder; empty when there is no data folder.
 std::filesystem::path GameTermFile();
 
-/// Loads the term table from GameTermFile(); false and one log line when it is missing or
-/// damaged (the table loaded before stays).
+/// Reads the term table from GameTermFile(); none and one log line when it is missing or
+/// damaged.
+std::optional<platform::TermTable> ReadGameTerms();
+
+/// Reads the term table and gives it to the current engine; false and one log line when it
+/// is missing or damaged (the table used before stays).
 bool LoadGameTerms();
 
 /// Names the game's typeface, NanumSquareRound, to the engine: from "fonts" in the game's

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,13 +17,39 @@
 
 namespace deepdrill::platform {
 
-/// Process-wide term table and current language. Main thread only.
+/// A table of terms as read, before any engine uses it (JSON: {"languages": [...],
+/// "terms": {key: {language: text}}}).
+class TermTable {
+ public:
+  /// The table in jsonText; nullopt with *error saying what is wrong with it.
+  static std::optional<TermTable> Parse(std::string_view jsonText, std::string* error);
+  /// The table in file; nullopt with *error saying why there is none.
+  static std::optional<TermTable> ReadFile(const std::filesystem::path& file, std::string* error);
+
+  /// The languages of the table, in its order.
+  const std::vector<std::string>& Languages() const { return languages_; }
+
+ private:
+  friend class Localization;
+  std::vector<std::string> languages_;
+  // term key -> one text per language, in the order of languages_; absent texts are nullopt.
+  std::map<std::string, std::vector<std::optional<std::string>>, std::less<>> terms_;
+};
+
+/// Static front of the running engine's term table and current language: each engine
+/// starts with no table, and until it is given one (or with no engine running) every term is
+/// missing and there is no language. Main thread.
 class Localization {
  public:
-  /// Loads the term table (JSON: {"languages": [...], "terms": {key: {language: text}}})
-  /// from a file; false + one log line on failure, the previous table kept.
+  /// Makes table the current engine's, keeping the language in use when the table offers
+  /// it, else taking the system's (else the table's first), and tells the listeners. No
+  /// engine running: a programming error, nothing changes.
+  static void Use(TermTable table);
+  /// Reads the term table from a file and uses it; false + one log line on failure, the
+  /// previous table kept.
   static bool LoadFile(const std::filesystem::path& file);
-  /// Loads the term table from JSON text; false + one log line on failure, the previous table kept.
+  /// Reads the term table from JSON text and uses it; false + one log line on failure, the
+  /// previous table kept.
   static bool LoadJson(std::string_view jsonText);
 
   /// The term's text in the current language; a missing term gives empty text and one
@@ -50,7 +78,8 @@ class Localization {
   /// From LC_ALL / LC_MESSAGES / LANG, the first one set and not empty.
   static std::string SystemLanguage();
 
-  /// Subscribes fn to language changes (and table reloads); returns the id to remove it by.
+  /// Subscribes fn to the current engine's language changes (and table reloads); returns the
+  /// id to remove it by (0, and no subscription, with no engine running).
   static int AddLanguageChangedListener(std::function<void()> fn);
   /// Unsubscribes the listener with id; unknown ids are ignored.
   static void RemoveLanguageChangedListener(int id);

@@ -4,7 +4,6 @@
 
 #include "game/GameFiles.h"
 #include "platform/Engine.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/services/EmbeddedBackend.h"
 #include "replay/ReplaySession.h"
@@ -74,7 +73,6 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
   // The typeface and the terms are read, never written: the screens are laid out as the
   // game lays them out, in the run's language.
   UseGameFonts();
-  if (platform::Localization::Languages().empty()) LoadGameTerms();
 
   // The session outlives the engine (its store and its backend are the run's), but sets the
   // run up in it: the engine comes first.
@@ -87,6 +85,7 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
     config.screenWidthPx = replay.start.screenWidthPx;
     config.screenHeightPx = replay.start.screenHeightPx;
     platform::Engine engine(config);
+    LoadGameTerms();
     session.emplace(replay);
     platform::Log::SetEnabled(false);
     engine.SetInputHook([&session] { session->BeforeFrame(); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "app/GameApp.h"
 #include "game/GameFiles.h"
 #include "platform/QuotedInput.h"
@@ -128,7 +129,10 @@ TEST(CommandLineTest, AnUnknownOptionIsEchoedEscapedAndCut) {
   EXPECT_EQ(error, "unknown option: \"" + std::string(platform::kMaxQuotedCharacters, '-') + "...\"");
 }
 
-TEST(CommandLineTest, StartingLanguageIsTheOptionElseTheStoredChoiceElseTheSystemLocale) {
+// The languages offered are those of the running engine's term table.
+class StartingLanguageTest : public test::EngineFixture {};
+
+TEST_F(StartingLanguageTest, IsTheOptionElseTheStoredChoiceElseTheSystemLocale) {
   struct Case {
     const char* lang;
     const char* chosen;  // the player's stored choice

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "game/GameFiles.h"
 #include "platform/Format.h"
 #include "platform/Localization.h"
@@ -133,7 +134,10 @@ constexpr KindCase kKinds[] = {
     {CurMissionUIType::hp, true, false, "{0}/100", {0, 0, 100}, {9999, 9999, 99}},
 };
 
-TEST(MissionCVTest, EveryAnswerFollowsTheGoalOfTheRow) {
+// The terms are the running engine's.
+class MissionCVGoalTest : public test::EngineFixture {};
+
+TEST_F(MissionCVGoalTest, EveryAnswerFollowsTheGoalOfTheRow) {
   // Mission 6 is a distance mission; given each other goal in turn, every answer moves with it.
   // The dying mark is a term: the shipped one, in English.
   ASSERT_TRUE(LoadGameTerms());
@@ -203,7 +207,7 @@ TEST(MissionCVTest, MarkTextLeavesTheLiveValueOpen) {
   EXPECT_EQ(platform::Format(MissionCV::GetMarkText(6, 100), 42), "42m/100m");
 }
 
-class MissionCVTextTest : public ::testing::Test {
+class MissionCVTextTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Localization::LoadJson(R"({

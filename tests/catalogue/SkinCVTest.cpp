@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "EngineFixture.h"
 #include "platform/Localization.h"
 
 namespace deepdrill {
@@ -43,7 +44,10 @@ TEST(SkinCVTest, TheRowsGiveTheCountAndTheOneRewardSkin) {
   }
 }
 
-TEST(SkinCVTest, NamesComeFromTheTermTableForTheSixteenSkinsOnly) {
+// The terms are the running engine's.
+class SkinCVNameTest : public test::EngineFixture {};
+
+TEST_F(SkinCVNameTest, NamesComeFromTheTermTableForTheSixteenSkinsOnly) {
   ASSERT_TRUE(Localization::LoadJson(R"({
     "languages": ["English", "Korean"],
     "terms": {

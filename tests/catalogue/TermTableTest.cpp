@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "LogCapture.h"
 #include "catalogue/MissionCV.h"
 #include "catalogue/SkinCV.h"
@@ -83,7 +84,8 @@ std::set<int> PlaceholderIndices(const std::string& text) {
 
 std::string SpeedText(float speedRate) { return platform::Format("{0}", speedRate); }
 
-class TermTableTest : public ::testing::Test {
+// The table is read as the game reads it, into the running engine.
+class TermTableTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     std::ifstream in(kTermFile);

@@ -34,10 +34,6 @@ class GameRegistrationTest : public test::EngineFixture {
     ASSERT_TRUE(LoadGameTerms());
     RegisterGameWithEngine();
   }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
-  }
   static std::string CaptionOf(const char* name) {
     platform::GameObject* go = platform::Find(name);
     const platform::Text* text = go != nullptr ? go->GetComponentInChildren<platform::Text>() : nullptr;
@@ -108,6 +104,7 @@ TEST_F(GameRegistrationTest, TheOverlaysSpeakTheGamesLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     RestartEngine();
+    ASSERT_TRUE(LoadGameTerms());
     RegisterGameWithEngine();
     ASSERT_TRUE(Localization::SetCurrentLanguage(c.language));
     platform::RewardedAds::Load();

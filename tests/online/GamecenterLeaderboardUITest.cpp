@@ -152,7 +152,6 @@ TEST_F(GamecenterLeaderboardUITest, TheRankLinesReadInTheLanguageChosenLater) {
     EXPECT_EQ(panel->Text_Rank->GetText(), c.koreanRank);
     EXPECT_EQ(panel->Text_TopRate->GetText(), c.koreanRate) << "a blank line stays blank";
   }
-  ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
 }
 
 TEST_F(GamecenterLeaderboardUITest, FromOneOClockTheRankLoadsAtOnce) {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "EngineFixture.h"
 #include "LogCapture.h"
 #include "platform/Format.h"
 
@@ -24,7 +25,8 @@ constexpr const char* kTable = R"({
   }
 })";
 
-class LocalizationTest : public testing::Test {
+// The table and the language are the running engine's.
+class LocalizationTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Localization::LoadJson(kTable));
@@ -118,6 +120,35 @@ TEST_F(LocalizationTest, BadTablesAreRejectedAndTheOldOneKept) {
     EXPECT_EQ(cap.Count(LogLevel::Error), 1) << text;
     EXPECT_EQ(Localization::Term("UI_Confirm"), "OK") << text;
   }
+}
+
+// A program reads its table before its engine exists (to say at once when it is damaged)
+// and hands it over once the engine runs; each engine starts with none, and with no engine
+// running there is nothing to look up or load into.
+TEST_F(LocalizationTest, ATableReadAheadServesTheEngineItIsGivenToAlone) {
+  std::string error;
+  std::optional<TermTable> table = TermTable::Parse(R"({"languages": ["Korean", "English"],
+      "terms": {"Yes": {"English": "Yes", "Korean": "\ub124"}}})", &error);
+  ASSERT_TRUE(table.has_value()) << error;
+  EXPECT_EQ(table->Languages(), (std::vector<std::string>{"Korean", "English"}));
+  EXPECT_FALSE(TermTable::Parse("[]", &error).has_value());
+  EXPECT_FALSE(error.empty());
+
+  RestartEngine();
+  EXPECT_TRUE(Localization::Languages().empty());
+  EXPECT_EQ(Localization::CurrentLanguage(), "");
+  EXPECT_FALSE(Localization::HasTerm("UI_Confirm"));
+  Localization::Use(*std::move(table));
+  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+  EXPECT_EQ(Localization::Term("Yes"), "Yes");
+
+  test::EngineFixture::TearDown();
+  EXPECT_EQ(Localization::Term("Yes"), "");
+  EXPECT_FALSE(Localization::SetCurrentLanguage("English"));
+  EXPECT_EQ(Localization::AddLanguageChangedListener([] {}), 0);
+  LogCapture cap;
+  EXPECT_FALSE(Localization::LoadJson(kTable));
+  EXPECT_EQ(cap.Count("no engine is running"), 1);
 }
 
 TEST_F(LocalizationTest, LoadsFromAFile) {

@@ -33,12 +33,6 @@ class LocalizedTextTest : public test::EngineFixture {
     ASSERT_TRUE(Localization::LoadJson(kTable));
     ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
   }
-  void TearDown() override {
-    test::EngineFixture::TearDown();
-    Localization::LoadFile(DEEPDRILL_SOURCE_DATA_DIR "/terms.json");
-    // The table keeps the language across loads; the tests after this one start in English.
-    Localization::SetCurrentLanguage("English");
-  }
   Text* Bound(const char* name, const char* term) {
     GameObject* go = Make(name);
     go->AddComponent<RectTransform>();

@@ -90,8 +90,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   platform::KeyValueStore::SetActive(store.get());
   GameDataStore::Write(*store, options.record);
   UseGameFonts();
-  LoadGameTerms();
-  platform::Localization::SetCurrentLanguage(options.language);
   platform::AnalyticsService::SetDataFolder({});
   Setting::ResetRunValues();
   MapColorManager::PastIndex = -1;
@@ -119,6 +117,8 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
     platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 12, 22, 9, 30, 0),
                                   [] { return platform::Time::RealtimeSinceStartup(); });
     platform::Application::SetInternetReachable(options.online);
+    LoadGameTerms();
+    platform::Localization::SetCurrentLanguage(options.language);
     RunRecorder recorder([&result](const Replay& replay, bool ladder) {
       ReplayError error;
       std::optional<Replay> read = Replay::Decode(replay.Encode(), &error);
@@ -161,7 +161,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   backend->WaitIdle();
   platform::AudioSystem::Stop();
   platform::BackendClient::SetDefault(nullptr);
-  platform::Localization::SetCurrentLanguage("English");
   Setting::ResetRunValues();
   MapColorManager::PastIndex = -1;
   DigGameManager::IsShowDeviceTimeErrorMsg = false;

@@ -46,7 +46,6 @@ class UiSceneFixture : public ScreensFixture {
   void TearDown() override {
     ScreensFixture::TearDown();
     platform::UrlLauncher::Install(nullptr);
-    platform::Localization::SetCurrentLanguage("English");
   }
 
   /// The UI on a screen of widthPx x heightPx in language, built inside one scene build as

@@ -30,10 +30,10 @@ using deepdrill::platform::Application;
 using deepdrill::platform::Localization;
 using deepdrill::platform::Random;
 
-// The game-wide generator is the running engine's.
-class UtilitiesDrawTest : public deepdrill::test::EngineFixture {};
+// The game-wide generator and the terms are the running engine's.
+class UtilitiesRunTest : public deepdrill::test::EngineFixture {};
 
-TEST(UtilitiesTest, ConvertToTimeShowsClockBelowADayAndHoursFromADayOn) {
+TEST_F(UtilitiesRunTest, ConvertToTimeShowsClockBelowADayAndHoursFromADayOn) {
   struct Case {
     int seconds;
     const char* english;
@@ -51,7 +51,6 @@ TEST(UtilitiesTest, ConvertToTimeShowsClockBelowADayAndHoursFromADayOn) {
     ASSERT_TRUE(Localization::SetCurrentLanguage("Korean"));
     EXPECT_EQ(Utilities::ConvertToTime(c.seconds), c.korean) << c.seconds;
   }
-  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
 }
 
 TEST(UtilitiesTest, CheckingSpecialTextFindsEachForbiddenCharacter) {
@@ -118,7 +117,7 @@ TEST(UtilitiesTest, ShuffleListSendsEveryEntryToEveryPlaceOnceAcrossConsecutiveS
   }
 }
 
-TEST_F(UtilitiesDrawTest, ShuffleListDoesNotDependOnTheGameWideGenerator) {
+TEST_F(UtilitiesRunTest, ShuffleListDoesNotDependOnTheGameWideGenerator) {
   std::vector<int> first = {1, 2, 3, 4, 5, 6};
   std::vector<int> second = first;
   Random::Seed(1);
@@ -163,7 +162,7 @@ TEST(UtilitiesTest, ClampLimitsToTheRange) {
   }
 }
 
-TEST_F(UtilitiesDrawTest, DrawsStayInsideTheirBounds) {
+TEST_F(UtilitiesRunTest, DrawsStayInsideTheirBounds) {
   Random::Seed(20240611);
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) {

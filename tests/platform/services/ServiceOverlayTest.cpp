@@ -95,7 +95,6 @@ TEST_F(ServiceOverlayTest, CaptionsAreTheTermsTheProgramNamed) {
   EXPECT_EQ(textOf("AdCountdown"), std::to_string(static_cast<int>(RewardedAds::kCountdownSec)) + " 남음");
   EXPECT_EQ(textOf("AdTitle"), "") << "a caption without a term";
 
-  ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
   RestartEngine();
   EXPECT_EQ(ServiceOverlay::Captions().ok, "");
   EXPECT_EQ(ServiceOverlay::Caption(&ServiceCaptions::ok), "");
