@@ -32,7 +32,6 @@ class RecordFixture : public test::EngineFixture {
     start_ = platform::DateTime::FromCivil(kYear, 3, 14, 10, 0, 0);
     platform::Clock::UseSimulated(start_, [this] { return elapsedSec_; });
     platform::AnalyticsService::SetDataFolder({});
-    platform::AnalyticsService::ClearRecentEvents();
     ResetRunStatics();
   }
 
@@ -41,7 +40,6 @@ class RecordFixture : public test::EngineFixture {
     test::EngineFixture::TearDown();
     platform::KeyValueStore::SetActive(nullptr);
     store_.reset();
-    platform::AnalyticsService::ClearRecentEvents();
     ResetRunStatics();
   }
 

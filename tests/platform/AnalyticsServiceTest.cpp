@@ -38,11 +38,9 @@ class AnalyticsServiceTest : public test::EngineFixture {
     fs::remove_all(folder_);
     Clock::UseSimulated(DateTime::FromCivil(2026, 3, 14, 9, 5, 7, 250), [this] { return elapsedSec_; });
     AnalyticsService::SetDataFolder({});
-    AnalyticsService::ClearRecentEvents();
   }
   void TearDown() override {
     AnalyticsService::SetDataFolder({});
-    AnalyticsService::ClearRecentEvents();
     EngineFixture::TearDown();
     fs::remove_all(folder_);
   }

@@ -62,7 +62,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     fs::remove_all(folder_);
     platform::Clock::UseSimulated(kStart, {});
     platform::AnalyticsService::SetDataFolder(folder_);
-    platform::AnalyticsService::ClearRecentEvents();
     platform::UrlLauncher::Install(launcher_);
     deepdrill::RegisterGameWithEngine();
     facade_ = Make("ExternalFunctions")->AddComponent<ExternalFunctions>();
@@ -72,7 +71,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
     UiFixture::TearDown();
     platform::UrlLauncher::Install(nullptr);
     platform::AnalyticsService::SetDataFolder({});
-    platform::AnalyticsService::ClearRecentEvents();
     fs::remove_all(folder_);
   }
 

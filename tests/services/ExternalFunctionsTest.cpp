@@ -38,15 +38,11 @@ class ExternalFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::AnalyticsService::SetDataFolder({});
-    platform::AnalyticsService::ClearRecentEvents();
     engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{});
     platform::Clock::UseSimulated(platform::DateTime::FromCivil(2026, 3, 14, 10), {});
     services_ = engine_->CreateGameObject("ExternalFunctions")->AddComponent<ExternalFunctions>();
   }
-  void TearDown() override {
-    engine_.reset();
-    platform::AnalyticsService::ClearRecentEvents();
-  }
+  void TearDown() override { engine_.reset(); }
 
   std::unique_ptr<platform::Engine> engine_;
   ExternalFunctions* services_ = nullptr;

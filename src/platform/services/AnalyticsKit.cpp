@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Engine.h"
+
 namespace deepdrill::platform {
 
 namespace {
@@ -26,11 +28,12 @@ Checks& Workers() {
   return checks;
 }
 
-std::atomic<bool>& CollectionFlag() {
-  // On unless the app switches it off, as the SDK ships.
-  static std::atomic<bool> enabled = true;
-  return enabled;
-}
+// The running engine's switch: on unless the app switches it off, as the SDK ships.
+struct Collection {
+  std::atomic<bool> enabled{true};
+};
+
+std::shared_ptr<Collection> CollectionOfRun() { return Engine::SharedFacadeState<Collection>(); }
 
 }  // namespace
 
@@ -59,10 +62,13 @@ void AnalyticsKit::WaitForChecks() {
   for (Worker& worker : finished) worker.thread.join();
 }
 
-void AnalyticsKit::SetAnalyticsCollectionEnabled(bool enabled) { CollectionFlag() = enabled; }
+void AnalyticsKit::SetAnalyticsCollectionEnabled(bool enabled) {
+  if (const std::shared_ptr<Collection> collection = CollectionOfRun()) collection->enabled = enabled;
+}
 
 void AnalyticsKit::LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) {
-  if (!CollectionFlag()) return;
+  const std::shared_ptr<Collection> collection = CollectionOfRun();
+  if (collection != nullptr && !collection->enabled) return;
   AnalyticsService::LogEvent(name, parameters);
 }
 

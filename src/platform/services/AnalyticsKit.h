@@ -28,7 +28,8 @@ class AnalyticsKit {
   static void CheckAndFixDependenciesAsync(DependencyHandler handler);
   /// Blocks until every check started so far has called its handler.
   static void WaitForChecks();
-  /// Switches data collection on or off; off drops every event. On at start.
+  /// Switches the running engine's data collection on or off; off drops every event. On in
+  /// every new engine.
   static void SetAnalyticsCollectionEnabled(bool enabled);
   /// Records one event while collection is on; dropped otherwise.
   static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters = {});

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Clock.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace deepdrill::platform {
@@ -22,15 +24,24 @@ struct ServiceState {
   std::ofstream file;
   bool fileFailed = false;  // warned once for this folder; events stay in memory
   bool holding = false;     // lines wait in held until CommitHeld
-  bool muted = false;       // events are dropped
   std::vector<std::string> held;
-  std::deque<std::string> recent;
 };
 
+// The file the events go to is the program's, set before its engine starts and committed
+// after the engine has gone.
 ServiceState& State() {
   static ServiceState state;
   return state;
 }
+
+// What belongs to one run: whether its events count, and its latest ones.
+struct RunEvents {
+  std::mutex mutex;
+  bool muted = false;  // events are dropped
+  std::deque<std::string> recent;
+};
+
+std::shared_ptr<RunEvents> Run() { return Engine::SharedFacadeState<RunEvents>(); }
 
 // A float written as its shortest decimal form, so 0.1f reads back as 0.1 and not as the
 // double nearest to the float.
@@ -111,9 +122,10 @@ void AnalyticsService::LogEvent(std::string_view name, std::span<const Analytics
   // Names come from the game and texts from anywhere: bad UTF-8 must not throw here.
   std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 
+  const std::shared_ptr<RunEvents> run = Run();
+  if (run != nullptr && IsMuted()) return;
   ServiceState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.muted) return;
   if (state.holding) {
     state.held.push_back(line);
   } else if (std::ofstream* file = EventsFile(state)) {
@@ -126,32 +138,39 @@ void AnalyticsService::LogEvent(std::string_view name, std::span<const Analytics
                    "; keeping them in memory only");
     }
   }
-  state.recent.push_back(std::move(line));
-  if (state.recent.size() > kRecentCapacity) state.recent.pop_front();
+  if (run == nullptr) return;
+  // Under the file's lock too, so the latest lines stand in the file's order.
+  std::lock_guard runLock(run->mutex);
+  run->recent.push_back(std::move(line));
+  if (run->recent.size() > kRecentCapacity) run->recent.pop_front();
 }
 
 void AnalyticsService::SetMuted(bool muted) {
-  ServiceState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.muted = muted;
+  const std::shared_ptr<RunEvents> run = Run();
+  if (run == nullptr) return;
+  std::lock_guard lock(run->mutex);
+  run->muted = muted;
 }
 
 bool AnalyticsService::IsMuted() {
-  ServiceState& state = State();
-  std::lock_guard lock(state.mutex);
-  return state.muted;
+  const std::shared_ptr<RunEvents> run = Run();
+  if (run == nullptr) return false;
+  std::lock_guard lock(run->mutex);
+  return run->muted;
 }
 
 std::vector<std::string> AnalyticsService::RecentEvents() {
-  ServiceState& state = State();
-  std::lock_guard lock(state.mutex);
-  return {state.recent.begin(), state.recent.end()};
+  const std::shared_ptr<RunEvents> run = Run();
+  if (run == nullptr) return {};
+  std::lock_guard lock(run->mutex);
+  return {run->recent.begin(), run->recent.end()};
 }
 
 void AnalyticsService::ClearRecentEvents() {
-  ServiceState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.recent.clear();
+  const std::shared_ptr<RunEvents> run = Run();
+  if (run == nullptr) return;
+  std::lock_guard lock(run->mutex);
+  run->recent.clear();
 }
 
 }  // namespace deepdrill::platform

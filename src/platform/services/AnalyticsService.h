@@ -22,7 +22,9 @@ struct AnalyticsParameter {
   bool operator==(const AnalyticsParameter&) const = default;
 };
 
-/// Process-wide event sink; all members are static and guarded by one lock.
+/// Static front of the event sink. The file is the program's (set before its engine starts,
+/// committed after it has gone); whether events count and the latest of them are the running
+/// engine's, and with no engine running none are kept. Safe from any thread.
 class AnalyticsService {
  public:
   AnalyticsService() = delete;
@@ -47,12 +49,13 @@ class AnalyticsService {
   /// before the call returns; a file that cannot be written logs one warning per folder.
   static void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters = {});
 
-  /// While muted, events are dropped: neither written nor kept (a replay's play is no play
-  /// of the player's).
+  /// While the running engine is muted, its events are dropped: neither written nor kept (a
+  /// replay's play is no play of the player's). Each engine starts unmuted.
   static void SetMuted(bool muted);
   static bool IsMuted();
 
-  /// The latest event lines (at most kRecentCapacity), oldest first, exactly as written.
+  /// The running engine's latest event lines (at most kRecentCapacity), oldest first,
+  /// exactly as written.
   static std::vector<std::string> RecentEvents();
   /// Forgets the lines RecentEvents would return; the file is untouched.
   static void ClearRecentEvents();

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "platform/services/AnalyticsService.h"
+
 namespace deepdrill::platform {
 namespace {
 
@@ -24,9 +27,11 @@ TEST(AnalyticsKitTest, TheDependencyCheckAnswersAvailableOnAWorkerThread) {
   EXPECT_NE(answeredOn, std::this_thread::get_id());
 }
 
-TEST(AnalyticsKitTest, EventsAreDroppedWhileCollectionIsOff) {
+// The switch and the events kept are the running engine's.
+class AnalyticsKitRunTest : public test::EngineFixture {};
+
+TEST_F(AnalyticsKitRunTest, EventsAreDroppedWhileCollectionIsOff) {
   AnalyticsService::SetDataFolder({});
-  AnalyticsService::ClearRecentEvents();
   AnalyticsKit::SetAnalyticsCollectionEnabled(false);
   AnalyticsKit::LogEvent("Off");
   AnalyticsKit::SetAnalyticsCollectionEnabled(true);
@@ -34,7 +39,15 @@ TEST(AnalyticsKitTest, EventsAreDroppedWhileCollectionIsOff) {
   const std::vector<std::string> events = AnalyticsService::RecentEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NE(events[0].find("\"On\""), std::string::npos) << events[0];
-  AnalyticsService::ClearRecentEvents();
+
+  // A new engine is a new run: collection on, nothing kept yet, and not muted.
+  AnalyticsKit::SetAnalyticsCollectionEnabled(false);
+  AnalyticsService::SetMuted(true);
+  RestartEngine();
+  EXPECT_TRUE(AnalyticsService::RecentEvents().empty());
+  EXPECT_FALSE(AnalyticsService::IsMuted());
+  AnalyticsKit::LogEvent("Again");
+  EXPECT_EQ(AnalyticsService::RecentEvents().size(), 1u);
 }
 
 }  // namespace
