@@ -1,12 +1,16 @@
 #pragma once
 // KitEvent: a multicast event of a services kit. Kits raise their events on the main
 // thread, but handlers may be added or removed from any thread (an SDK's start-up runs
-// on a worker), so the handler list is guarded.
+// on a worker), so the handler list is guarded. Each event is the running engine's, so its
+// handlers go with the run they were added in.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 
@@ -49,5 +53,19 @@ class KitEvent {
   std::vector<std::pair<int, Handler>> handlers_;
   int nextId_ = 1;
 };
+
+/// The running engine's event Event of the kit member Tag names (two events of one type
+/// need two tags), made on first use; with no engine running, one that is never raised.
+/// Any thread.
+template <class Tag, class Event>
+Event& RunKitEvent() {
+  struct Holder {
+    Event event;
+  };
+  // The engine holds the state until it ends, so the event outlives this call.
+  if (const std::shared_ptr<Holder> holder = Engine::SharedFacadeState<Holder>()) return holder->event;
+  static Event detached;
+  return detached;
+}
 
 }  // namespace deepdrill::platform

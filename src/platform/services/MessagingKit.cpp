@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -62,16 +64,28 @@ std::vector<std::string> EntryNames(int folderFd) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether the running engine holds the inbox; the kit's thread asks too.
+struct InboxHold {
+  std::atomic<bool> held{false};
+};
+
+std::shared_ptr<InboxHold> Hold() { return Engine::SharedFacadeState<InboxHold>(); }
+
+bool InboxHeld() {
+  const std::shared_ptr<InboxHold> hold = Hold();
+  return hold != nullptr && hold->held.load();
+}
+
 }  // namespace
 
 KitEvent<const PushMessage&>& MessagingKit::MessageReceived() {
-  static KitEvent<const PushMessage&> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<const PushMessage&>>();
 }
 
 KitEvent<const std::string&>& MessagingKit::TokenReceived() {
-  static KitEvent<const std::string&> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<const std::string&>>();
 }
 
 MessagingKit* MessagingKit::Agent(bool create) { return KitAgent(agent_, "MessagingKit", create); }
@@ -136,7 +150,8 @@ void MessagingKit::ScanNowAndWait() {
 }
 
 void MessagingKit::HoldInbox(bool held) {
-  if (held_.exchange(held) && !held) ScanNow();
+  const std::shared_ptr<InboxHold> hold = Hold();
+  if (hold != nullptr && hold->held.exchange(held) && !held) ScanNow();
 }
 
 std::optional<PushMessage> MessagingKit::ParseMessage(std::string_view text) {
@@ -172,7 +187,7 @@ void MessagingKit::Watch() {
 }
 
 void MessagingKit::ScanInbox() {
-  if (held_) return;
+  if (InboxHeld()) return;
   std::vector<std::string> names = EntryNames(inboxFd_);
   // Messages in the order they were named, so a sender can number them.
   std::sort(names.begin(), names.end());
@@ -288,7 +303,7 @@ void MessagingKit::Update() {
     tokenDelivered_ = true;
     TokenReceived().Raise(RegistrationToken());
   }
-  if (held_ || MessageReceived().Count() == 0) return;
+  if (InboxHeld() || MessageReceived().Count() == 0) return;
   std::deque<PushMessage> ready;
   {
     std::lock_guard lock(mutex_);

@@ -86,7 +86,8 @@ class MessagingKit final : public Component {
   /// While held, the inbox is left as it is and nothing read is raised; on release the
   /// inbox is read at once. A launch screen holds it, so that a message that was waiting
   /// when the app started is not shown in a scene about to be replaced, but once the app
-  /// can show it, as if it had been dropped in then. Lasts until released.
+  /// can show it, as if it had been dropped in then. Lasts until released, or until the
+  /// engine ends: each engine starts with the inbox free.
   static void HoldInbox(bool held);
   /// The device's registration token (made once per process, from the system's random source).
   static std::string RegistrationToken();
@@ -128,7 +129,6 @@ class MessagingKit final : public Component {
   bool Settled(const std::string& name, const Sighting& before, const Sighting& after);
 
   static inline Ref<MessagingKit> agent_;
-  static inline std::atomic<bool> held_ = false;
 
   int inboxFd_ = -1;  // the inbox folder as opened at start, so a later swap cannot redirect us
   std::set<std::string> leftAlone_;  // entries reported once and left in place (kit's thread only)

@@ -16,13 +16,13 @@
 namespace deepdrill::platform {
 
 KitEvent<>& RewardedAds::Completed() {
-  static KitEvent<> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<>>();
 }
 
 KitEvent<>& RewardedAds::Skipped() {
-  static KitEvent<> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<>>();
 }
 
 RewardedAds* RewardedAds::Agent(bool create) { return KitAgent(agent_, "RewardedAds", create); }

@@ -19,13 +19,13 @@ struct StoreCatalogue {
 }  // namespace
 
 KitEvent<const std::string&>& StoreKit::PurchaseCompleted() {
-  static KitEvent<const std::string&> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<const std::string&>>();
 }
 
 KitEvent<const std::string&>& StoreKit::PurchaseFailed() {
-  static KitEvent<const std::string&> event;
-  return event;
+  struct Tag;
+  return RunKitEvent<Tag, KitEvent<const std::string&>>();
 }
 
 const std::vector<StoreProduct>& StoreKit::Catalogue() {

@@ -34,15 +34,13 @@ class MessagingKitTest : public test::EngineFixture {
   void SetUp() override {
     folder_ = test::TestTempPath("deepdrill-messaging-");
     fs::remove_all(folder_);
-    messageId_ = MessagingKit::MessageReceived().Add([this](const PushMessage& message) {
+    MessagingKit::MessageReceived().Add([this](const PushMessage& message) {
       messages_.push_back(message);
       onMainThread_ = onMainThread_ && std::this_thread::get_id() == mainThread_;
     });
   }
   void TearDown() override {
     EngineFixture::TearDown();  // joins the kit's thread
-    MessagingKit::HoldInbox(false);
-    MessagingKit::MessageReceived().Remove(messageId_);
     fs::remove_all(folder_);
   }
   fs::path Inbox() const { return folder_ / MessagingKit::kInboxFolder; }
@@ -78,7 +76,6 @@ class MessagingKitTest : public test::EngineFixture {
   std::vector<PushMessage> messages_;
   bool onMainThread_ = true;
   std::thread::id mainThread_ = std::this_thread::get_id();
-  int messageId_ = 0;
 };
 
 TEST(MessagingKitParseTest, OnlyAnObjectWithAStringDataMapIsAMessage) {
@@ -315,6 +312,17 @@ TEST_F(MessagingKitTest, AHeldInboxIsLeftAsItIsUntilReleased) {
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
   EXPECT_FALSE(fs::exists(Inbox() / "002.json"));
+}
+
+// A hold is the engine's: a run that ends holding it leaves the next run's inbox free.
+TEST_F(MessagingKitTest, ANewEngineFindsTheInboxFree) {
+  MessagingKit::HoldInbox(true);
+  RestartEngine();
+  MessagingKit::MessageReceived().Add([this](const PushMessage& message) { messages_.push_back(message); });
+  MessagingKit::Start(folder_);
+  Drop("001.json", R"({"opened": true, "data": {"url": "https://a.example"}})");
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_FALSE(fs::exists(Inbox() / "001.json"));
 }
 
 TEST_F(MessagingKitTest, TheTokenGoesToTheFirstHandlersOnceAndNeverToTheLog) {

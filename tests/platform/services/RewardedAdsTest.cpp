@@ -21,14 +21,10 @@ namespace {
 
 class RewardedAdsTest : public test::UiFixture {
  protected:
+  // The handlers go with the engine's events.
   void SetUp() override {
-    completedId_ = RewardedAds::Completed().Add([this] { ++completed_; });
-    skippedId_ = RewardedAds::Skipped().Add([this] { ++skipped_; });
-  }
-  void TearDown() override {
-    RewardedAds::Completed().Remove(completedId_);
-    RewardedAds::Skipped().Remove(skippedId_);
-    UiFixture::TearDown();
+    RewardedAds::Completed().Add([this] { ++completed_; });
+    RewardedAds::Skipped().Add([this] { ++skipped_; });
   }
   void TapObject(const char* name) {
     GameObject* go = Find(name);
@@ -38,8 +34,6 @@ class RewardedAdsTest : public test::UiFixture {
 
   int completed_ = 0;
   int skipped_ = 0;
-  int completedId_ = 0;
-  int skippedId_ = 0;
 };
 
 TEST_F(RewardedAdsTest, AnAdIsReadyOneSecondAfterARequestMadeOnline) {
@@ -94,6 +88,20 @@ TEST_F(RewardedAdsTest, ClosingBeforeTheCountdownEndsSkipsAndAfterItCompletes) {
     RunFrames(1);
     EXPECT_EQ(Find("RewardedAdOverlay"), nullptr) << c.name;
   }
+}
+
+// The events are the engine's: a handler added in one run hears nothing of the next.
+TEST_F(RewardedAdsTest, HandlersGoWithTheEngineTheyWereAddedIn) {
+  EXPECT_EQ(RewardedAds::Completed().Count(), 1);
+  RestartEngine();
+  EXPECT_EQ(RewardedAds::Completed().Count(), 0);
+  RewardedAds::Load();
+  RunSeconds(RewardedAds::kLoadDelaySec + 0.1);
+  ASSERT_TRUE(RewardedAds::Show());
+  RunSeconds(RewardedAds::kCountdownSec + 0.25);
+  TapObject(RewardedAds::kCloseButtonName);
+  EXPECT_FALSE(RewardedAds::IsShowing());
+  EXPECT_EQ(completed_, 0);
 }
 
 TEST_F(RewardedAdsTest, TheOverlayGoesWithTheKitSoItsCloseButtonCannotCallAGoneKit) {

@@ -26,15 +26,13 @@ std::vector<StoreProduct> GemsCatalogue() {
 
 class StoreKitTest : public test::UiFixture {
  protected:
-  void SetUp() override {
+  void SetUp() override { Listen(); }
+  // The kit of the current engine sells the catalogue and reports to events_; the events and
+  // their handlers go with the engine.
+  void Listen() {
     StoreKit::Configure(GemsCatalogue());
-    completedId_ = StoreKit::PurchaseCompleted().Add([this](const std::string& name) { events_.push_back("+" + name); });
-    failedId_ = StoreKit::PurchaseFailed().Add([this](const std::string& name) { events_.push_back("-" + name); });
-  }
-  void TearDown() override {
-    StoreKit::PurchaseCompleted().Remove(completedId_);
-    StoreKit::PurchaseFailed().Remove(failedId_);
-    UiFixture::TearDown();
+    StoreKit::PurchaseCompleted().Add([this](const std::string& name) { events_.push_back("+" + name); });
+    StoreKit::PurchaseFailed().Add([this](const std::string& name) { events_.push_back("-" + name); });
   }
   void StartModule() {
     StoreKit::Initialize();
@@ -43,8 +41,6 @@ class StoreKitTest : public test::UiFixture {
   }
 
   std::vector<std::string> events_;
-  int completedId_ = 0;
-  int failedId_ = 0;
 };
 
 TEST_F(StoreKitTest, TheModuleIsInitialisedAboutASecondAfterStarting) {
@@ -124,7 +120,7 @@ TEST_F(StoreKitTest, APurchaseThatCannotStartFailsAtOnceWithOneLogLine) {
     test::EngineFixture::TearDown();
     // A fresh run for each case, as the module's state lasts one run.
     auto engine = std::make_unique<Engine>(FixtureConfig());
-    StoreKit::Configure(GemsCatalogue());
+    Listen();
     if (c.started) {
       StoreKit::Initialize();
       engine->RunSeconds(StoreKit::kInitDelaySec + 0.1);
