@@ -1,9 +1,10 @@
 // The ranking server under load over loopback: a million ranked players in its SQLite file,
 // 50 keep-alive connections asking for their own rank as fast as the server answers, beside
 // the same connections asking for the server's clock (no session, no ranking: the floor of
-// the HTTP library and the service's routing). Each reports requests a second and the p50
-// and p99 latency. Goal at a million players: rank lookups at least 60,000/s with p99 under
-// 1 ms. Then verified score reports: runs the game's built-in player played, each replayed
+// the HTTP library and the service's routing), and the same lookups in the scale-out mode
+// (PostgreSQL and Redis on loopback). Each reports requests a second and the p50 and p99
+// latency. Goals at a million players: rank lookups at least 60,000/s with p99 under 1 ms
+// on SQLite, within twice Redis's own ZREVRANK figure scaled out. Then verified score reports: runs the game's built-in player played, each replayed
 // by the server before it is ranked, beside the replaying alone (the bound).
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <pqxx/pqxx>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +35,8 @@
 #include "server/RankingService.h"
 #include "server/RankingStore.h"
 #include "server/RunVerifier.h"
+#include "server/ScaleOutServices.h"
+#include "server/SharedRankingStore.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ namespace http = beast::http;
 using deepdrill::server::HttpServer;
 using deepdrill::server::RankingService;
 using deepdrill::server::RankingStore;
+using deepdrill::server::SharedRankingStore;
 
 constexpr int kPlayers = 1000000;
 constexpr int kConnections = 50;
@@ -168,6 +173,100 @@ RankedServer& Server() {
   return server;
 }
 
+// The same crowd on the scale-out storage: PostgreSQL for the players, Redis for the ranks,
+// both started for the benchmark on loopback; the server in this process.
+class ScaleOutRankedServer {
+ public:
+  ScaleOutRankedServer() : services_(fs::temp_directory_path() / ("deepdrill-serverbench-scaleout-" + Suffix())) {
+    if (!services_.Missing().empty()) return;
+    // A seeding that fails leaves no server; the services still stop with the object.
+    try {
+      Seed();
+    } catch (const std::exception& e) {
+      problem_ = e.what();
+      store_.reset();
+    }
+  }
+
+  void Seed() {
+    SharedRankingStore::Options options;
+    options.postgres = services_.Postgres();
+    options.redisHost = services_.RedisHost();
+    options.redisPort = services_.RedisPort();
+    options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
+    options.connections = 32;
+    options.verifier = [](std::string_view run) {
+      return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
+    };
+    {
+      SharedRankingStore store(options);
+      for (int i = 0; i < kConnections; ++i) {
+        const std::string device = "bench-" + std::to_string(i);
+        const auto signedUp = store.SignUp(device, device, device);
+        tokens_.push_back(signedUp.SessionToken());
+        const std::int64_t account = *store.SessionAccount(signedUp.SessionToken());
+        const std::string inDate = store.Insert(account, "Score", {{"val", 0}}).GetInDate();
+        const int score = 1000 + i * 997;
+        store.ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + " " + device);
+      }
+      uuid_ = store.RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+    }
+    // The rest of the crowd straight into PostgreSQL; Redis forgets its ranks, so the
+    // serving store rebuilds them all at its start.
+    pqxx::connection database(services_.Postgres());
+    pqxx::work work(database);
+    const std::string crowd = std::to_string(kPlayers - kConnections);
+    work.exec("INSERT INTO accounts (account, id_digest, password_hash, extra_digest, nickname, in_date) "
+              "SELECT g + 1000000, 'd' || g, '', '', 'p' || g, 'i' || g FROM generate_series(1, " + crowd + ") g");
+    work.exec("INSERT INTO replays (digest, account, score, accepted, bytes) "
+              "SELECT 'r' || g, g + 1000000, (g::bigint * 7919) % 60000, 0, '' FROM generate_series(1, " + crowd + ") g");
+    work.exec_params("INSERT INTO ranking_entries (uuid, account, score, reached, replay) "
+                     "SELECT $1, g + 1000000, (g::bigint * 7919) % 60000, 1000000 + g, 'r' || g FROM generate_series(1, " +
+                         crowd + ") g",
+                     uuid_);
+    work.commit();
+    deepdrill::test::RunProcess("redis-cli", {"-p", std::to_string(services_.RedisPort()), "FLUSHALL"});
+    store_ = std::make_unique<SharedRankingStore>(options);
+    RankingService::Options serviceOptions;
+    serviceOptions.ratePerAddress = 0;
+    serviceOptions.ratePerSession = 0;
+    service_ = std::make_unique<RankingService>(*store_, serviceOptions);
+    // Each request waits on PostgreSQL and Redis in turn: more threads keep more of them
+    // under way.
+    HttpServer::Options httpOptions;
+    httpOptions.threads = 16;
+    server_ = std::make_unique<HttpServer>(httpOptions, *service_);
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  const std::string& Problem() const { return problem_.empty() ? services_.Missing() : problem_; }
+
+  ~ScaleOutRankedServer() {
+    if (!server_) return;
+    server_->Stop();
+    thread_.join();
+  }
+
+  bool Ready() const { return server_ != nullptr; }
+  unsigned short Port() const { return server_->Port(); }
+  const std::vector<std::string>& Tokens() const { return tokens_; }
+  const std::string& Uuid() const { return uuid_; }
+
+ private:
+  static std::string Suffix() {
+    std::random_device rd;
+    return std::to_string(rd());
+  }
+
+  deepdrill::test::ScaleOutServices services_;
+  std::string problem_;
+  std::vector<std::string> tokens_;
+  std::string uuid_;
+  std::unique_ptr<SharedRankingStore> store_;
+  std::unique_ptr<RankingService> service_;
+  std::unique_ptr<HttpServer> server_;
+  std::thread thread_;
+};
+
 // One keep-alive connection sending the same request again as soon as each answer is read.
 class Asker : public std::enable_shared_from_this<Asker> {
  public:
@@ -210,8 +309,8 @@ class Asker : public std::enable_shared_from_this<Asker> {
 };
 
 // kConnections connections asking target for kRunSec seconds; the counters of the run.
-void Load(benchmark::State& state, bool ranked) {
-  RankedServer& server = Server();
+template <class Server>
+void Load(benchmark::State& state, Server& server, bool ranked) {
   for (auto _ : state) {
     std::atomic<bool> stop{false};
     std::vector<std::unique_ptr<asio::io_context>> contexts;
@@ -248,8 +347,16 @@ void Load(benchmark::State& state, bool ranked) {
   }
 }
 
-void BM_RankLookupAtAMillionPlayers(benchmark::State& state) { Load(state, true); }
-void BM_ServerClockTheFloor(benchmark::State& state) { Load(state, false); }
+void BM_RankLookupAtAMillionPlayers(benchmark::State& state) { Load(state, Server(), true); }
+void BM_ServerClockTheFloor(benchmark::State& state) { Load(state, Server(), false); }
+void BM_ScaleOutRankLookupAtAMillionPlayers(benchmark::State& state) {
+  static ScaleOutRankedServer server;
+  if (!server.Ready()) {
+    state.SkipWithError(("the scale-out services: " + server.Problem()).c_str());
+    return;
+  }
+  Load(state, server, true);
+}
 
 // Runs of the stage ladder the built-in player played, one per seed, each its own file.
 std::vector<std::string> PlayedRuns(int count, const fs::path& folder) {
@@ -310,6 +417,7 @@ void BM_VerifiedScoreReports(benchmark::State& state) {
 
 BENCHMARK(BM_RankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ServerClockTheFloor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ScaleOutRankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_VerifiedScoreReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

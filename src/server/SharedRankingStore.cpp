@@ -273,10 +273,20 @@ SharedRankingStore::SharedRankingStore(Options options)
       const pqxx::result entries =
           work.exec_params("SELECT account, score, reached FROM ranking_entries WHERE uuid = $1", ranking.uuid);
       redis.Command({"DEL", MemberKey(ranking.uuid)});
-      for (const auto& row : entries) {
-        const std::string member = Member(row[2].as<std::int64_t>(), row[0].as<std::int64_t>());
-        redis.Command({"ZADD", SetKey(ranking.uuid), std::to_string(row[1].as<std::int64_t>()), member});
-        redis.Command({"HSET", MemberKey(ranking.uuid), std::to_string(row[0].as<std::int64_t>()), member});
+      // In batches of many entries per command and many commands per round trip: a million
+      // players come back in seconds.
+      constexpr std::size_t kBatch = 1000;
+      for (std::size_t first = 0; first < entries.size(); first += kBatch) {
+        std::vector<std::string> add = {"ZADD", SetKey(ranking.uuid)};
+        std::vector<std::string> members = {"HSET", MemberKey(ranking.uuid)};
+        for (std::size_t i = first; i < std::min(entries.size(), first + kBatch); ++i) {
+          const auto row = entries[static_cast<pqxx::result::size_type>(i)];
+          const std::string member = Member(row[2].as<std::int64_t>(), row[0].as<std::int64_t>());
+          add.insert(add.end(), {std::to_string(row[1].as<std::int64_t>()), member});
+          members.insert(members.end(), {std::to_string(row[0].as<std::int64_t>()), member});
+        }
+        redis.Command(add);
+        redis.Command(members);
       }
     }
   } catch (const std::exception& e) {

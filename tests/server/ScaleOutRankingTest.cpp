@@ -69,7 +69,7 @@ class ScaleOutRankingTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  ScaleOutServices services_;
+  ScaleOutServices services_{TestTempPath("deepdrill-scaleout-")};
 };
 
 TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "TempFolder.h"
 
 namespace deepdrill::test {
 
@@ -37,8 +36,12 @@ inline unsigned short FreeLoopbackPort() {
 
 class ScaleOutServices {
  public:
-  ScaleOutServices() : folder_("deepdrill-scaleout-") {
-    std::filesystem::create_directories(folder_.Path());
+  /// The services in folder, made now (anything there before is removed) and removed with
+  /// the object.
+  explicit ScaleOutServices(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::create_directories(folder_);
     const std::string bin = PostgresBin();
     if (bin.empty() || RunProcess("redis-server", {"--version"}).status != 0) {
       missing_ = "PostgreSQL or Redis is not installed";
@@ -84,7 +87,7 @@ class ScaleOutServices {
     if (geteuid() != 0) return RunProcess(program, args);
     return RunProcess("runuser", Args{"-u", "postgres", "--", program} + args);
   }
-  std::filesystem::path Cluster() const { return folder_.Path() / "postgres"; }
+  std::filesystem::path Cluster() const { return folder_ / "postgres"; }
 
   void StartPostgres(const std::string& bin) {
     std::filesystem::create_directories(Cluster());
@@ -109,7 +112,7 @@ class ScaleOutServices {
   void StartRedis() {
     redisPort_ = FreeLoopbackPort();
     std::vector<std::string> args = {"redis-server", "--port", std::to_string(redisPort_), "--bind", "127.0.0.1",
-                                     "--save", "", "--appendonly", "no", "--dir", folder_.Path().string()};
+                                     "--save", "", "--appendonly", "no", "--dir", folder_.string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -141,7 +144,16 @@ class ScaleOutServices {
     if (said.find("Ready to accept connections") == std::string::npos) missing_ = "redis-server: " + said;
   }
 
-  TempFolder folder_;
+  std::filesystem::path folder_;
+  // The folder goes last, once both services have stopped.
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  Folder owner_{folder_};
   std::string missing_;
   bool postgresStarted_ = false;
   unsigned short postgresPort_ = 0;

@@ -37,7 +37,7 @@ class ServerRequestTest : public ::testing::TestWithParam<const char*> {
   }
   void SetUp() override {
     if (ScaleOut()) {
-      services_ = std::make_unique<ScaleOutServices>();
+      services_ = std::make_unique<ScaleOutServices>(TestTempPath("deepdrill-scaleout-"));
       ASSERT_EQ(services_->Missing(), "");
     }
     Start({"--rate-per-address", "0", "--rate-per-session", "0"});
