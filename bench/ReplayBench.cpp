@@ -32,6 +32,7 @@
 #include "PlaySession.h"
 #include "replay/Replay.h"
 #include "replay/ReplayVerifier.h"
+#include "scenes/GameScenes.h"
 #include "replay/RunRecorder.h"
 
 namespace {
@@ -116,7 +117,7 @@ void BM_VerifyTenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
-      if (ReplayVerifier::Verify(file).verdict != VerifyReport::Verdict::Verified) {
+      if (ReplayVerifier::Verify(file, RegisterGameScenes).verdict != VerifyReport::Verdict::Verified) {
         state.SkipWithError("a recorded run did not verify");
         return;
       }

@@ -319,7 +319,7 @@ int DumpStore(const fs::path& storeFile, std::ostream& out, std::ostream& err) {
 
 // Verifies a replay headless and prints the verdict; touches no data folder.
 int VerifyReplay(const CommandLine& options, std::ostream& out, std::ostream& err) {
-  const VerifyReport report = ReplayVerifier::VerifyFile(options.verifyFile);
+  const VerifyReport report = ReplayVerifier::VerifyFile(options.verifyFile, RegisterGameScenes);
   out << report.ToJsonLine() << "\n";
   if (report.verdict == VerifyReport::Verdict::Refused) {
     err << "deepdrill: " << QuotedInput(options.verifyFile) << " is no replay this game can play: " << report.refusal
@@ -384,7 +384,7 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
     if (window) window->ShowPicture(renderer.ReadPixels());
     if (runner) runner->FrameDrawn(renderer);
   });
-  session->Begin();
+  session->Begin(RegisterGameScenes);
 
   // A window shows the fade that follows the run's end before it closes.
   constexpr long long kLingerFrames = 60;

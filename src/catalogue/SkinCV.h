@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ class SkinCV {
   static bool IsMissionClearCondition(int index);
   /// How many missions (1 up to this) the reward skin needs won; 0 for every other skin.
   static int GetMissionClearTargetLevel(int index);
-  /// Grants each mission-reward skin, unequipped, once every mission from 1 to its target
-  /// level is won in missionList; a skin already owned is left as it is.
-  static void CheckMissionClearReward(const std::vector<TORVEXMission>& missionList);
+  /// Hands grant each mission-reward skin once every mission from 1 to its target level is
+  /// won in missionList; the game grants it unequipped and leaves a skin already owned as
+  /// it is. An empty grant is told nothing.
+  static void CheckMissionClearReward(const std::vector<TORVEXMission>& missionList,
+                                      const std::function<void(int skin)>& grant);
 };
 
 }  // namespace deepdrill

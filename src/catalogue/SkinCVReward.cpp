@@ -1,15 +1,14 @@
 #include "catalogue/SkinCV.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
-
-#include "game/DigGameManager.h"
 
 namespace deepdrill {
 
-void SkinCV::CheckMissionClearReward(const std::vector<TORVEXMission>& missionList) {
-  DigGameManager* manager = DigGameManager::Instance();
-  if (manager == nullptr) return;
+void SkinCV::CheckMissionClearReward(const std::vector<TORVEXMission>& missionList,
+                                     const std::function<void(int skin)>& grant) {
+  if (!grant) return;
   for (int index = 0; index < SkinFullCount; ++index) {
     if (!IsMissionClearCondition(index)) continue;
     // Each of the missions 1..target must be won; counting distinct numbers keeps a record
@@ -25,7 +24,7 @@ void SkinCV::CheckMissionClearReward(const std::vector<TORVEXMission>& missionLi
         ++won;
       }
     }
-    if (won >= target) manager->BuySkin(index, false);
+    if (won >= target) grant(index);
   }
 }
 

@@ -93,7 +93,9 @@ void DigGameManager::Start() {
   }
   if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMPitch(1.0f);
   if (Setting::GameContinuousPlayingCount == CV::ShowAppRateGamePlayCount && ui != nullptr) ui->CreateStarRatePopup();
-  if (data.Missions) SkinCV::CheckMissionClearReward(*data.Missions);
+  if (data.Missions) {
+    SkinCV::CheckMissionClearReward(*data.Missions, [this](int skin) { BuySkin(skin, false); });
+  }
 }
 
 void DigGameManager::SetHP_ToMapUI(int val) {

@@ -9,6 +9,7 @@
 
 #include "boot/SplashScene.h"
 #include "game/DigGameManager.h"
+#include "game/SceneIndices.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -16,7 +17,6 @@
 #include "platform/Screen.h"
 #include "playfield/Character.h"
 #include "replay/RunDigest.h"
-#include "scenes/GameScenes.h"
 #include "ui/MissionUI.h"
 #include "ui/StartUI.h"
 #include "ui/UIManager.h"
@@ -36,8 +36,8 @@ ReplaySession::~ReplaySession() {
   if (RunObserver::Current() == this) RunObserver::SetCurrent(nullptr);
 }
 
-void ReplaySession::Begin() {
-  RegisterGameScenes();
+void ReplaySession::Begin(const std::function<void()>& registerScenes) {
+  registerScenes();
   platform::SceneManager::LoadScene(kBootSceneIndex);
 }
 

@@ -6,11 +6,11 @@
 // Every half second it holds the play against the recorded checkpoint; at the end, the
 // outcome and the end state against the file's.
 //
-// The engine must run at the replay's screen size with scenes registered; the driver of
-// the frame loop calls BeforeFrame first thing in each frame's input step and feeds no
+// The engine must run at the replay's screen size; the driver of the frame loop calls BeforeFrame first thing in each frame's input step and feeds no
 // input of its own while the session plays.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,8 +49,10 @@ class ReplaySession final : public RunObserver {
   ReplaySession(const ReplaySession&) = delete;
   ReplaySession& operator=(const ReplaySession&) = delete;
 
-  /// Boots the game as the program does: tells the engine of the game, loads the boot scene.
-  void Begin();
+  /// Boots the game as the program does: registerScenes tells the engine of the game and
+  /// its scenes (the program's RegisterGameScenes, from the layer above), then the boot
+  /// scene loads.
+  void Begin(const std::function<void()>& registerScenes);
   /// The frame's input step: starts the run once the start screen stands, feeds the step
   /// of the frame, checks the play.
   void BeforeFrame();

@@ -52,21 +52,21 @@ std::string VerifyReport::ToJsonLine() const {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-VerifyReport ReplayVerifier::Verify(std::string_view bytes) {
+VerifyReport ReplayVerifier::Verify(std::string_view bytes, const SceneRegistration& registerScenes) {
   ReplayError error;
   const std::optional<Replay> replay = Replay::Decode(bytes, &error);
   if (!replay) return Refused(error);
-  return Verify(*replay);
+  return Verify(*replay, registerScenes);
 }
 
-VerifyReport ReplayVerifier::VerifyFile(const std::string& path) {
+VerifyReport ReplayVerifier::VerifyFile(const std::string& path, const SceneRegistration& registerScenes) {
   ReplayError error;
   const std::optional<Replay> replay = Replay::Load(path, &error);
   if (!replay) return Refused(error);
-  return Verify(*replay);
+  return Verify(*replay, registerScenes);
 }
 
-VerifyReport ReplayVerifier::Verify(const Replay& replay) {
+VerifyReport ReplayVerifier::Verify(const Replay& replay, const SceneRegistration& registerScenes) {
   if (platform::Engine::CurrentOrNull() != nullptr) {
     return Refused({ReplayError::Kind::Damaged, "a game is running in this process; a replay needs one of its own"});
   }
@@ -89,7 +89,7 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay) {
     session.emplace(replay);
     platform::Log::SetEnabled(false);
     engine.SetInputHook([&session] { session->BeforeFrame(); });
-    session->Begin();
+    session->Begin(registerScenes);
     // The boot and the steps, with room for the start screen; the session ends itself.
     const std::int64_t limit = replay.outcome.steps +
                                static_cast<std::int64_t>(ReplaySession::kStartLimitSec / platform::Engine::kStepSec) + 2;

@@ -5,6 +5,7 @@
 // it claims is not verified, with the first step where the play parts from it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +41,16 @@ class ReplayVerifier {
  public:
   ReplayVerifier() = delete;
 
+  /// Registers the game and its scenes with the current engine (the program's
+  /// RegisterGameScenes): the game the replay plays in, handed in from the layer above.
+  using SceneRegistration = std::function<void()>;
+
   /// Verifies the replay in bytes. No engine may be alive in the process.
-  static VerifyReport Verify(std::string_view bytes);
+  static VerifyReport Verify(std::string_view bytes, const SceneRegistration& registerScenes);
   /// Verifies the replay file at path (refused unread when too large).
-  static VerifyReport VerifyFile(const std::string& path);
+  static VerifyReport VerifyFile(const std::string& path, const SceneRegistration& registerScenes);
   /// Plays replay and holds the play against it.
-  static VerifyReport Verify(const Replay& replay);
+  static VerifyReport Verify(const Replay& replay, const SceneRegistration& registerScenes);
   /// What a session's play came to, as a report (a session not finished is not verified).
   static VerifyReport Judge(const ReplaySession& session);
 };

@@ -40,7 +40,8 @@ void BuildGameScene() {
   // First: the world is laid out by the screen's ratios, which the drill, the blocks and
   // the background read while they are made.
   platform::GameObject* resolutionObject = engine.CreateGameObject("ResolutionManager");
-  resolutionObject->AddComponent<ResolutionManager>()->BaseRevision = kReferenceResolutionPx;
+  auto* resolution = resolutionObject->AddComponent<ResolutionManager>();
+  resolution->BaseRevision = kReferenceResolutionPx;
 
   // The sound manager is the one object of the scene that lives for the whole run: its
   // music keeps playing across the reloads that bring the player back to the start screen.
@@ -58,6 +59,10 @@ void BuildGameScene() {
 
   platform::GameObject* managerObject = engine.CreateGameObject("DigGameManager");
   auto* manager = managerObject->AddComponent<DigGameManager>();
+  resolution->pauseHeld = [] {
+    const DigGameManager* game = DigGameManager::Instance();
+    return game != nullptr && game->IsPauseHeld();
+  };
 
   UIManager* ui = BuildGameUi();
   const WorldParts world = BuildWorld();

@@ -1,6 +1,5 @@
 #include "screen/ResolutionManager.h"
 
-#include "game/DigGameManager.h"
 #include "platform/Engine.h"
 #include "platform/Instance.h"
 #include "platform/Log.h"
@@ -73,7 +72,8 @@ void ResolutionManager::StartSocialSdk() {
       [](bool isGameShown) {
         if (!isGameShown) {
           platform::Time::SetTimeScale(0.0);
-        } else if (const DigGameManager* game = DigGameManager::Instance(); game == nullptr || !game->IsPauseHeld()) {
+        } else if (const ResolutionManager* screen = Instance();
+                   screen == nullptr || !screen->pauseHeld || !screen->pauseHeld()) {
           platform::Time::SetTimeScale(1.0);
         }
       });

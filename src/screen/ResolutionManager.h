@@ -2,6 +2,8 @@
 // The game's reference resolution and the ratios every other piece of screen adaptation
 // (and the drill) scales by; also the run-wide settings made when the game scene starts.
 
+#include <functional>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -28,6 +30,11 @@ class ResolutionManager : public platform::Component {
 
   /// Reference width (x) and height (y) in pixels the scenes are laid out for; portrait.
   platform::Vector2 BaseRevision{720.0f, 1280.0f};
+
+  /// Whether the game holds a pause of its own, which the game's return from behind the
+  /// social SDK's screens leaves in place; the game sets it where it builds the scene.
+  /// Empty: no pause is held.
+  std::function<bool()> pauseHeld;
 
   // Ratios of the live screen (W x H) to the reference (BX x BY).
   float sizeRateX() const;  // (H / W) / (BY / BX)

@@ -6,6 +6,7 @@
 
 #include "replay/Replay.h"
 #include "replay/ReplayVerifier.h"
+#include "scenes/GameScenes.h"
 
 namespace deepdrill::server {
 
@@ -17,7 +18,7 @@ ReplayVerdict RunVerifier::Verify(std::string_view bytes) {
   // The game runs one engine per process: runs are replayed one after the other.
   static std::mutex oneAtATime;
   std::lock_guard lock(oneAtATime);
-  const VerifyReport report = ::deepdrill::ReplayVerifier::Verify(*replay);
+  const VerifyReport report = ::deepdrill::ReplayVerifier::Verify(*replay, RegisterGameScenes);
   switch (report.verdict) {
     case VerifyReport::Verdict::Verified:
       return {true, report.found.score, ""};

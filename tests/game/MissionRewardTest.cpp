@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ std::vector<TORVEXMission> Won(int unlocked, const std::set<int>& won) {
   std::vector<TORVEXMission> missions;
   for (int number = 1; number <= unlocked; ++number) missions.push_back({number, won.count(number) > 0});
   return missions;
+}
+
+// What the controller hands the check: the skin, bought for nothing and left unequipped.
+std::function<void(int)> ControllerGrant(DigGameManager* manager, std::vector<int>* told = nullptr) {
+  return [manager, told](int skin) {
+    if (told != nullptr) told->push_back(skin);
+    manager->BuySkin(skin, false);
+  };
 }
 
 using MissionRewardTest = RecordFixture;
@@ -40,8 +49,10 @@ TEST_F(MissionRewardTest, RewardSkinNeedsEveryMissionOneToSevenWon) {
     const std::vector<TORVEXSkin> before = manager->data.skinList;
     manager->data.Missions = c.missions;
 
-    SkinCV::CheckMissionClearReward(*manager->data.Missions);
+    std::vector<int> told;
+    SkinCV::CheckMissionClearReward(*manager->data.Missions, ControllerGrant(manager, &told));
 
+    EXPECT_EQ(told, c.granted ? std::vector<int>{kRewardSkin} : std::vector<int>{}) << c.name;
     std::vector<TORVEXSkin> expected = before;
     if (c.granted) expected.push_back({kRewardSkin, TORVEXSkinState::NotEquip});
     EXPECT_EQ(manager->data.skinList, expected) << c.name;
@@ -55,16 +66,16 @@ TEST_F(MissionRewardTest, OwnedRewardSkinIsNotGrantedAgain) {
   DigGameManager* manager = CreateManager();
   manager->DataLoad();
   manager->data.Missions = Won(7, {1, 2, 3, 4, 5, 6, 7});
-  SkinCV::CheckMissionClearReward(*manager->data.Missions);
+  SkinCV::CheckMissionClearReward(*manager->data.Missions, ControllerGrant(manager));
   ASSERT_TRUE(manager->IsExistSkin(kRewardSkin));
   const GameData once = manager->data;
-  SkinCV::CheckMissionClearReward(*manager->data.Missions);
+  SkinCV::CheckMissionClearReward(*manager->data.Missions, ControllerGrant(manager));
   EXPECT_EQ(manager->data, once);
 }
 
-TEST_F(MissionRewardTest, WithoutAControllerNothingHappens) {
+TEST_F(MissionRewardTest, WithoutAGrantNothingHappens) {
   ASSERT_EQ(DigGameManager::Instance(), nullptr);
-  SkinCV::CheckMissionClearReward(Won(7, {1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_NO_THROW(SkinCV::CheckMissionClearReward(Won(7, {1, 2, 3, 4, 5, 6, 7}), {}));
   EXPECT_FALSE(Store().HasKey(StoredKeys::kData));
 }
 

@@ -15,6 +15,7 @@
 #include "replay/LivePlay.h"
 #include "replay/ReplayStepReader.h"
 #include "replay/ReplayVerifier.h"
+#include "scenes/GameScenes.h"
 #include "ui/MissionUI.h"
 #include "ui/ResultUI.h"
 #include "ui/UIManager.h"
@@ -119,7 +120,7 @@ TEST_P(ReplayRoundTripTest, EveryRecordedRunVerifiesToItsOutcomeAndEndState) {
       }
       EXPECT_GT(c.steering == AutoPlayer::Steering::Keys ? pressed : stickMoves, 10) << "run " << i;
     }
-    const VerifyReport report = ReplayVerifier::Verify(replay.Encode());
+    const VerifyReport report = ReplayVerifier::Verify(replay.Encode(), RegisterGameScenes);
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::Verified) << "run " << i << ": " << report.ToJsonLine();
     EXPECT_EQ(report.found, replay.outcome) << "run " << i;
   }
@@ -266,7 +267,7 @@ TEST(ReplayRoundTripInterferenceTest, APausedFocusLostResizedAndGivenUpRunVerifi
   EXPECT_EQ(backKeys, 2);
   EXPECT_EQ(pauseChanges, 2);
   EXPECT_EQ(resizes, 1);
-  const VerifyReport report = ReplayVerifier::Verify(replay.Encode());
+  const VerifyReport report = ReplayVerifier::Verify(replay.Encode(), RegisterGameScenes);
   EXPECT_EQ(report.verdict, VerifyReport::Verdict::Verified) << report.ToJsonLine();
   EXPECT_EQ(report.found, replay.outcome);
 }

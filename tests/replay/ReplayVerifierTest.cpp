@@ -15,6 +15,7 @@
 #include "replay/ReplayStepReader.h"
 #include "replay/ReplayStepWriter.h"
 #include "replay/ReplayVerifier.h"
+#include "scenes/GameScenes.h"
 
 namespace deepdrill {
 namespace {
@@ -60,7 +61,7 @@ class ReplayVerifierTest : public ::testing::Test {
 Replay* ReplayVerifierTest::recorded_ = nullptr;
 
 TEST_F(ReplayVerifierTest, TheUntouchedFileVerifiesWithOneJsonLine) {
-  const VerifyReport report = ReplayVerifier::Verify(recorded_->Encode());
+  const VerifyReport report = ReplayVerifier::Verify(recorded_->Encode(), RegisterGameScenes);
   ASSERT_EQ(report.verdict, VerifyReport::Verdict::Verified) << report.ToJsonLine();
   EXPECT_EQ(report.ExitStatus(), 0);
   const nlohmann::json line = Line(report);
@@ -76,10 +77,10 @@ TEST_F(ReplayVerifierTest, VerificationsOneAfterAnotherInAProcessAgree) {
   Replay claimedMore = *recorded_;
   claimedMore.outcome.score += 1;
   const std::string good = recorded_->Encode();
-  const std::string first = ReplayVerifier::Verify(good).ToJsonLine();
-  EXPECT_EQ(ReplayVerifier::Verify(claimedMore.Encode()).verdict, VerifyReport::Verdict::NotVerified);
-  EXPECT_EQ(ReplayVerifier::Verify(good).ToJsonLine(), first);
-  EXPECT_EQ(ReplayVerifier::Verify(good).ToJsonLine(), first);
+  const std::string first = ReplayVerifier::Verify(good, RegisterGameScenes).ToJsonLine();
+  EXPECT_EQ(ReplayVerifier::Verify(claimedMore.Encode(), RegisterGameScenes).verdict, VerifyReport::Verdict::NotVerified);
+  EXPECT_EQ(ReplayVerifier::Verify(good, RegisterGameScenes).ToJsonLine(), first);
+  EXPECT_EQ(ReplayVerifier::Verify(good, RegisterGameScenes).ToJsonLine(), first);
 }
 
 TEST_F(ReplayVerifierTest, AChangedClaimIsNotVerifiedAndNamesTheClaim) {
@@ -97,7 +98,7 @@ TEST_F(ReplayVerifierTest, AChangedClaimIsNotVerifiedAndNamesTheClaim) {
   for (const Case& c : cases) {
     Replay changed = *recorded_;
     c.change(changed.outcome);
-    const VerifyReport report = ReplayVerifier::Verify(changed.Encode());
+    const VerifyReport report = ReplayVerifier::Verify(changed.Encode(), RegisterGameScenes);
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::NotVerified) << c.name;
     EXPECT_EQ(report.ExitStatus(), 1) << c.name;
     ASSERT_EQ(report.differences.size(), 1u) << c.name << ": " << report.ToJsonLine();
@@ -110,7 +111,7 @@ TEST_F(ReplayVerifierTest, AChangedClaimIsNotVerifiedAndNamesTheClaim) {
 TEST_F(ReplayVerifierTest, AChangedStepOfInputIsFoundWithinAHalfSecondOfIt) {
   std::int64_t changed = -1;
   const Replay tampered = WithOneStepChanged(&changed);
-  const VerifyReport report = ReplayVerifier::Verify(tampered.Encode());
+  const VerifyReport report = ReplayVerifier::Verify(tampered.Encode(), RegisterGameScenes);
   EXPECT_EQ(report.verdict, VerifyReport::Verdict::NotVerified) << report.ToJsonLine();
   ASSERT_TRUE(report.firstDifferentStep.has_value()) << report.ToJsonLine();
   EXPECT_GE(*report.firstDifferentStep, changed);
@@ -131,7 +132,7 @@ TEST_F(ReplayVerifierTest, AChangedStartIsNotVerified) {
   for (const Case& c : cases) {
     Replay changed = *recorded_;
     c.change(changed.start);
-    const VerifyReport report = ReplayVerifier::Verify(changed.Encode());
+    const VerifyReport report = ReplayVerifier::Verify(changed.Encode(), RegisterGameScenes);
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::NotVerified) << c.name;
     EXPECT_TRUE(report.firstDifferentStep.has_value()) << c.name << ": " << report.ToJsonLine();
   }
@@ -155,7 +156,7 @@ TEST_F(ReplayVerifierTest, AFileThatIsNoReplayIsRefusedWithExitTwoAndNeverPlayed
       {"another version", otherGame.Encode(), "other version"},
   };
   for (const Case& c : cases) {
-    const VerifyReport report = ReplayVerifier::Verify(c.bytes);
+    const VerifyReport report = ReplayVerifier::Verify(c.bytes, RegisterGameScenes);
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::Refused) << c.name;
     EXPECT_EQ(report.ExitStatus(), 2) << c.name;
     const nlohmann::json line = Line(report);
@@ -167,7 +168,7 @@ TEST_F(ReplayVerifierTest, AFileThatIsNoReplayIsRefusedWithExitTwoAndNeverPlayed
 
 TEST_F(ReplayVerifierTest, AGameAliveInTheProcessIsLeftAlone) {
   platform::Engine engine;
-  const VerifyReport report = ReplayVerifier::Verify(recorded_->Encode());
+  const VerifyReport report = ReplayVerifier::Verify(recorded_->Encode(), RegisterGameScenes);
   EXPECT_EQ(report.verdict, VerifyReport::Verdict::Refused);
   EXPECT_NE(report.refusal.find("a game is running"), std::string::npos) << report.refusal;
   EXPECT_EQ(platform::Engine::CurrentOrNull(), &engine);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ScreenEngine.h"
@@ -121,6 +122,29 @@ TEST(ResolutionManagerTest, HidingTheGameStopsGameTimeUntilItShowsAgain) {
   EXPECT_EQ(platform::Time::TimeScale(), 1.0);
   engine.RunFrames(1);
   EXPECT_GT(platform::Time::TimeSec(), frozenSec);
+}
+
+TEST(ResolutionManagerTest, AReturnLeavesAPauseTheGameHoldsInPlace) {
+  struct Case {
+    const char* name;
+    std::function<bool()> pauseHeld;
+    double scaleAfterReturn;
+  };
+  const Case cases[] = {
+      {"no word from the game", nullptr, 1.0},
+      {"the game holds no pause", [] { return false; }, 1.0},
+      {"the game holds its pause", [] { return true; }, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenEngine engine(720, 1280);
+    engine.MakeManager()->pauseHeld = c.pauseHeld;
+    engine.RunFrames(1);
+    engine.Get().SetApplicationPaused(true);
+    EXPECT_EQ(platform::Time::TimeScale(), 0.0);
+    engine.Get().SetApplicationPaused(false);
+    EXPECT_EQ(platform::Time::TimeScale(), c.scaleAfterReturn);
+  }
 }
 
 TEST(ResolutionManagerTest, SdkStateLastsOneRunAndActivationBeforeInitIsRefused) {
