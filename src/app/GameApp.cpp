@@ -164,10 +164,9 @@ void RunSteps(Engine& engine, bool headless, const std::function<bool()>& keepRu
   }
 }
 
-// The engine part of a run, from the first frame to the last; the engine and everything it
-// holds are gone when this returns, so whatever they saved is in the store.
-int PlayFrames(const CommandLine& options, TermTable terms, std::optional<ScriptRunner>& runner,
-               BackendRun& backend, RunRecorder& recorder, std::ostream& out, std::ostream& err) {
+// The engine's settings for a run: its seed is the command line's, else a fresh one in a
+// window (headless, the engine's own fixed seed), so a headless run is the same every time.
+EngineConfig RunConfig(const CommandLine& options) {
   EngineConfig config;
   config.headless = options.headless;
   if (options.seed) {
@@ -175,45 +174,56 @@ int PlayFrames(const CommandLine& options, TermTable terms, std::optional<Script
   } else if (!options.headless) {
     config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
+  return config;
+}
 
+// Where a run's frames go: the window and its renderer, or headless the picture in memory.
+// Its renderer is the current one for as long as it lives.
+struct Display {
   std::unique_ptr<SdlWindow> window;
   SdlRenderer* windowRenderer = nullptr;
   SoftwareRenderer* pictureRenderer = nullptr;
   std::optional<CurrentRenderer> current;
+};
+
+// Opens the run's display and sizes the screen in config to it; false, with one line on
+// err, when the window does not open.
+bool OpenDisplay(const CommandLine& options, EngineConfig& config, Display& display, std::ostream& err) {
   if (options.headless) {
     config.screenWidthPx = options.widthPx > 0 ? options.widthPx : kHeadlessWidthPx;
     config.screenHeightPx = options.heightPx > 0 ? options.heightPx : kHeadlessHeightPx;
     auto software = std::make_unique<SoftwareRenderer>(config.screenWidthPx, config.screenHeightPx);
-    pictureRenderer = software.get();
-    current.emplace(std::move(software));
-  } else {
-    std::string error;
-    // The window opens as the player left it; a size on the command line wins.
-    WindowPlacement placement;
-    placement.widthPt = kWindowWidthPt;
-    placement.heightPt = kWindowHeightPt;
-    placement = WindowOptions::Read(KeyValueStore::Active(), placement);
-    if (options.widthPx > 0) {
-      placement.widthPt = options.widthPx;
-      placement.heightPt = options.heightPx;
-    }
-    window = SdlWindow::Open(placement, "Deepdrill", &error);
-    if (!window) {
-      err << "deepdrill: " << error << " (try --headless)\n";
-      return 1;
-    }
-    auto sdl = std::make_unique<SdlRenderer>(window->NativeRenderer());
-    windowRenderer = sdl.get();
-    current.emplace(std::move(sdl));
-    config.screenWidthPx = window->Viewport().width;
-    config.screenHeightPx = window->Viewport().height;
+    display.pictureRenderer = software.get();
+    display.current.emplace(std::move(software));
+    return true;
   }
-  Renderer& renderer = *current->renderer;
+  std::string error;
+  // The window opens as the player left it; a size on the command line wins.
+  WindowPlacement placement;
+  placement.widthPt = kWindowWidthPt;
+  placement.heightPt = kWindowHeightPt;
+  placement = WindowOptions::Read(KeyValueStore::Active(), placement);
+  if (options.widthPx > 0) {
+    placement.widthPt = options.widthPx;
+    placement.heightPt = options.heightPx;
+  }
+  display.window = SdlWindow::Open(placement, "Deepdrill", &error);
+  if (!display.window) {
+    err << "deepdrill: " << error << " (try --headless)\n";
+    return false;
+  }
+  auto sdl = std::make_unique<SdlRenderer>(display.window->NativeRenderer());
+  display.windowRenderer = sdl.get();
+  display.current.emplace(std::move(sdl));
+  config.screenWidthPx = display.window->Viewport().width;
+  config.screenHeightPx = display.window->Viewport().height;
+  return true;
+}
 
-  // Declared before the engine, so that nothing its objects do while it goes finds it gone.
-  bool quit = false;
-  Engine engine(config);  // seeds the game-wide generator
-  AudioRun audio(options.headless);
+// What the application around the engine is for this run: its terms and language, whether
+// the internet is there, its calendar, its quit and minimise, and a script's window feeds.
+void SetUpApplication(const CommandLine& options, TermTable terms, SdlWindow* window,
+                      std::optional<ScriptRunner>& runner, bool& quit) {
   Localization::Use(std::move(terms));
   // --lang is for this run only: the stored choice stays the player's.
   Localization::SetCurrentLanguage(StartingLanguage(options, Setting::Language()));
@@ -224,48 +234,92 @@ int PlayFrames(const CommandLine& options, TermTable terms, std::optional<Script
     Clock::UseSimulated(start, [] { return Time::RealtimeSinceStartup(); });
   }
   Application::SetQuitHandler([&quit] { quit = true; });
-  if (window) Application::SetMinimizeHandler([w = window.get()] { w->Minimize(); });
+  if (window) Application::SetMinimizeHandler([window] { window->Minimize(); });
   // A script's keys and sizes go through the window, as the player's would.
   if (window && runner) {
-    runner->SetKeyFeed([w = window.get()](Key key, bool down) { w->FeedKey(key, down); });
-    runner->SetResizer([w = window.get()](int widthPx, int heightPx) { w->Resize(widthPx, heightPx); });
+    runner->SetKeyFeed([window](Key key, bool down) { window->FeedKey(key, down); });
+    runner->SetResizer([window](int widthPx, int heightPx) { window->Resize(widthPx, heightPx); });
   }
-  std::optional<WindowPlacement> savedPlacement;
-  // Fullscreen on or off is kept at once, so a game that ends badly still opens that way.
-  const auto keepPlacement = [&](bool onlyFullscreenChange) {
-    if (!window) return;
-    const WindowPlacement now = window->Placement();
-    if (onlyFullscreenChange && savedPlacement && savedPlacement->fullscreen == now.fullscreen) return;
+}
+
+// Keeps the window's placement for the next start: fullscreen on or off at once, so a game
+// that ends badly still opens that way; the rest when the run ends.
+class PlacementKeeper {
+ public:
+  explicit PlacementKeeper(const SdlWindow* window) : window_(window) {
+    if (window_) saved_ = window_->Placement();
+  }
+  void Keep(bool onlyFullscreenChange) {
+    if (!window_) return;
+    const WindowPlacement now = window_->Placement();
+    if (onlyFullscreenChange && saved_ && saved_->fullscreen == now.fullscreen) return;
     WindowOptions::Write(KeyValueStore::Active(), now);
-    savedPlacement = now;
-  };
-  if (window) savedPlacement = window->Placement();
-  // The script feeds first, so a script's taps can be mixed with the player's play; the
-  // player's pointer of the frame is the last one fed.
-  std::optional<AutoPlayer> player;
-  if (options.autoplay) {
-    player.emplace(options.autoplaySteer == "keys"    ? AutoPlayer::Steering::Keys
-                   : options.autoplaySteer == "stick" ? AutoPlayer::Steering::Stick
-                                                      : AutoPlayer::Steering::Drag);
+    saved_ = now;
   }
+
+ private:
+  const SdlWindow* window_;
+  std::optional<WindowPlacement> saved_;
+};
+
+// The built-in player's steering as --autoplay-steer names it; drag unless told otherwise.
+AutoPlayer::Steering SteeringNamed(const std::string& name) {
+  if (name == "keys") return AutoPlayer::Steering::Keys;
+  if (name == "stick") return AutoPlayer::Steering::Stick;
+  return AutoPlayer::Steering::Drag;
+}
+
+// What feeds each frame and what each drawn frame goes to. The script feeds first, so a
+// script's taps can be mixed with the player's play; the player's pointer of the frame is
+// the last one fed.
+void SetFrameHooks(Engine& engine, Display& display, RunRecorder& recorder, std::optional<ScriptRunner>& runner,
+                   std::optional<AutoPlayer>& player, bool& quit) {
   engine.SetInputHook([&] {
     // The recorder takes the last frame's step before anything of this frame is fed.
     recorder.BeforeFrame();
-    if (window && !window->PumpEvents()) quit = true;
+    if (display.window && !display.window->PumpEvents()) quit = true;
     if (runner) runner->BeginFrame();
     if (player) player->BeginFrame();
   });
   engine.SetRenderHook([&] {
     // The window may have been resized since the last frame.
-    if (windowRenderer) windowRenderer->SetViewport(window->Viewport());
+    if (display.windowRenderer) display.windowRenderer->SetViewport(display.window->Viewport());
     // Headless, the picture is the screen: a resized screen draws a picture of its size.
-    if (pictureRenderer && (pictureRenderer->WidthPx() != Screen::Width() || pictureRenderer->HeightPx() != Screen::Height())) {
-      pictureRenderer->Resize(Screen::Width(), Screen::Height());
+    SoftwareRenderer* picture = display.pictureRenderer;
+    if (picture && (picture->WidthPx() != Screen::Width() || picture->HeightPx() != Screen::Height())) {
+      picture->Resize(Screen::Width(), Screen::Height());
     }
+    Renderer& renderer = *display.current->renderer;
     RenderSystem::DrawFrame(renderer);
     ProgramTimings::MarkFramePresented();
     if (runner) runner->FrameDrawn(renderer);
   });
+}
+
+// What the built-in player did in the run, in one line.
+void PrintAutoplayStats(const AutoPlayer::Stats& played, std::ostream& out) {
+  out << "autoplay: " << played.runsStarted << " runs, " << played.clears << " clears, " << played.bonusVideos
+      << " bonus videos, " << played.deaths << " deaths, " << played.revives << " revives, " << played.giveUps
+      << " give-ups, " << played.framesInRun << " frames in a run\n";
+}
+
+// The engine part of a run, from the first frame to the last; the engine and everything it
+// holds are gone when this returns, so whatever they saved is in the store.
+int PlayFrames(const CommandLine& options, TermTable terms, std::optional<ScriptRunner>& runner,
+               BackendRun& backend, RunRecorder& recorder, std::ostream& out, std::ostream& err) {
+  EngineConfig config = RunConfig(options);
+  Display display;
+  if (!OpenDisplay(options, config, display, err)) return 1;
+
+  // Declared before the engine, so that nothing its objects do while it goes finds it gone.
+  bool quit = false;
+  Engine engine(config);  // seeds the game-wide generator
+  AudioRun audio(options.headless);
+  SetUpApplication(options, std::move(terms), display.window.get(), runner, quit);
+  PlacementKeeper placement(display.window.get());
+  std::optional<AutoPlayer> player;
+  if (options.autoplay) player.emplace(SteeringNamed(options.autoplaySteer));
+  SetFrameHooks(engine, display, recorder, runner, player, quit);
 
   RegisterGameScenes();
   SceneManager::LoadScene(kBootSceneIndex);
@@ -281,18 +335,14 @@ int PlayFrames(const CommandLine& options, TermTable terms, std::optional<Script
     if (options.headless) backend.WaitIdle(true);
     ++frame;
     if (runner) runner->EndFrame();
-    keepPlacement(/*onlyFullscreenChange=*/true);
+    placement.Keep(/*onlyFullscreenChange=*/true);
     return keepRunning();
   };
   RunSteps(engine, options.headless, keepRunning, afterStep);
   recorder.Finish();
-  keepPlacement(/*onlyFullscreenChange=*/false);
-  if (player) {
-    const AutoPlayer::Stats& played = player->GetStats();
-    out << "autoplay: " << played.runsStarted << " runs, " << played.clears << " clears, " << played.bonusVideos
-        << " bonus videos, " << played.deaths << " deaths, " << played.revives << " revives, " << played.giveUps
-        << " give-ups, " << played.framesInRun << " frames in a run\n";
-  }
+  placement.Keep(/*onlyFullscreenChange=*/false);
+
+  if (player) PrintAutoplayStats(player->GetStats(), out);
   if (runner && !runner->Error().empty()) {
     err << "deepdrill: " << runner->Error() << "\n";
     return kScriptFailedStatus;
