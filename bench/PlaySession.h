@@ -35,8 +35,6 @@ class PlaySession {
 
   explicit PlaySession(std::function<void()> beforePlayer = {}) : beforePlayer_(std::move(beforePlayer)) {
     using namespace deepdrill;
-    // A new application run: the counters it keeps across scenes start afresh.
-    Setting::ResetRunValues();
     store_ = platform::KeyValueStore::OpenInMemory();
     platform::KeyValueStore::SetActive(store_.get());
     UseGameFonts();

@@ -12,6 +12,7 @@
 #include "game/GameData.h"
 #include "game/GameTypes.h"
 #include "platform/Component.h"
+#include "platform/EngineStatic.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/TextMesh.h"
@@ -49,7 +50,8 @@ class DigGameManager : public platform::Component {
   int ContinousClearCount = 0;
   bool IsMissionEnd = false;  // the mission of this scene has ended; later reports are ignored
   bool IsRunCleared = false;  // the run of this scene cleared its stage or won its mission
-  static inline bool IsShowDeviceTimeErrorMsg = false;  // the clock warning was shown this run
+  // the clock warning was shown this application run (each engine is a new one)
+  static inline platform::EngineStatic<bool, DigGameManager> IsShowDeviceTimeErrorMsg;
 
   /// Seconds the device clock may differ from the server clock before the warning.
   static constexpr double kDeviceTimeToleranceSec = 600.0;

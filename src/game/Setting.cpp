@@ -59,14 +59,6 @@ bool Setting::IsValidShowStarRate() {
   return true;
 }
 
-void Setting::ResetRunValues() {
-  GameContinuousPlayingCount = 0;
-  MissionFailNumber = -1;
-  PastSelectedBGIndex = -1;
-  PlayedBGMIndex = -1;
-  ContinousClearCount = 0;
-}
-
 bool Setting::ReadSwitch(std::string_view key) { return platform::KeyValueStore::Active().GetInt(key, 1) > 0; }
 
 void Setting::WriteSwitch(std::string_view key, bool on, std::string_view eventOn, std::string_view eventOff) {

@@ -1,9 +1,12 @@
 #pragma once
 // The stored option switches, the once-a-day gate of the store-rating request, and the
-// counters that live for one application run (they survive scene reloads, not restarts).
+// counters that live for one application run (they survive scene reloads, not restarts):
+// the running engine holds them, so each engine is a new run.
 
 #include <string>
 #include <string_view>
+
+#include "platform/EngineStatic.h"
 
 namespace deepdrill {
 
@@ -31,14 +34,23 @@ class Setting {
   // full day past the recorded date (a clock set back keeps it closed).
   static bool IsValidShowStarRate();
 
-  static inline int GameContinuousPlayingCount = 0;  // game scene reloads after a play
-  static inline int MissionFailNumber = -1;          // mission lost just before the reload; -1 none
-  static inline int PastSelectedBGIndex = -1;
-  static inline int PlayedBGMIndex = -1;             // -1: no music drawn for the current background
-  static inline int ContinousClearCount = 0;         // stages cleared in a row in this application run
+ private:
+  struct PlayingCountTag;
+  struct MissionFailTag;
+  struct BGIndexTag;
+  struct BGMIndexTag;
+  struct ClearCountTag;
 
-  // Puts the per-run counters back to the values an application run starts with.
-  static void ResetRunValues();
+ public:
+  // game scene reloads after a play
+  static inline platform::EngineStatic<int, PlayingCountTag> GameContinuousPlayingCount;
+  // mission lost just before the reload; -1 none
+  static inline platform::EngineStatic<int, MissionFailTag, -1> MissionFailNumber;
+  static inline platform::EngineStatic<int, BGIndexTag, -1> PastSelectedBGIndex;
+  // -1: no music drawn for the current background
+  static inline platform::EngineStatic<int, BGMIndexTag, -1> PlayedBGMIndex;
+  // stages cleared in a row in this application run
+  static inline platform::EngineStatic<int, ClearCountTag> ContinousClearCount;
 
  private:
   static bool ReadSwitch(std::string_view key);

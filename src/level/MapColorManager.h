@@ -7,6 +7,7 @@
 
 #include "level/ColorStorage.h"
 #include "platform/Component.h"
+#include "platform/EngineStatic.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
@@ -21,8 +22,9 @@ class MapColorManager : public platform::Component {
   /// The set used first and after every other set.
   static constexpr int kHomeColorIndex = 4;
 
-  // Set of the previous stage in this app run; -1 before the first. Survives scene loads.
-  static inline int PastIndex = -1;
+  // Set of the previous stage in this app run; -1 before the first. Survives scene loads;
+  // each engine is a new app run.
+  static inline platform::EngineStatic<int, MapColorManager, -1> PastIndex;
 
   platform::Ref<BackgroundManager> bgManager;
   platform::Ref<PatternSpawner> blockSpawner;

@@ -2,6 +2,8 @@
 // The game's front to the online ranking: reports the best score and remembers whether the
 // last rank loaded made the player a top ranker (the character shows an effect for it).
 
+#include "platform/EngineStatic.h"
+
 namespace deepdrill {
 
 class UserRank {
@@ -22,7 +24,8 @@ class UserRank {
   static constexpr const char* kLeaderboardName = "Best score";
 
  private:
-  static inline bool isTopRanker_ = false;
+  // The running engine's: each engine is a new application run.
+  static inline platform::EngineStatic<bool, UserRank> isTopRanker_;
 };
 
 }  // namespace deepdrill

@@ -59,22 +59,13 @@ ReplaySandbox::ReplaySandbox(const RunStartState& start) {
   backendOptions.passwordCost = platform::PasswordHash::Minimum();
   backend_ = std::make_shared<platform::EmbeddedBackend>(std::move(backendOptions));
   platform::BackendClient::SetDefault(backend_);
-  previousLanguage_ = platform::Localization::CurrentLanguage();
-  platform::Localization::SetCurrentLanguage(start.language);
-  previousOnline_ = platform::Application::IsInternetReachable();
-  platform::Application::SetInternetReachable(start.online);
-  previousMuted_ = platform::AnalyticsService::IsMuted();
-  platform::AnalyticsService::SetMuted(true);
-  previousServerGapSec_ = platform::Clock::ServerGapSeconds();
-  platform::Clock::SetServerGapSeconds(0.0);
-  previousDeviceTimeShown_ = DigGameManager::IsShowDeviceTimeErrorMsg;
-  DigGameManager::IsShowDeviceTimeErrorMsg = true;
 
-  previousPlayingCount_ = Setting::GameContinuousPlayingCount;
-  previousMissionFail_ = Setting::MissionFailNumber;
-  previousBGIndex_ = Setting::PastSelectedBGIndex;
-  previousBGMIndex_ = Setting::PlayedBGMIndex;
-  previousClearCount_ = Setting::ContinousClearCount;
+  // The rest is the engine's, which goes before the sandbox: set here, never put back.
+  platform::Localization::SetCurrentLanguage(start.language);
+  platform::Application::SetInternetReachable(start.online);
+  platform::AnalyticsService::SetMuted(true);
+  platform::Clock::SetServerGapSeconds(0.0);
+  DigGameManager::IsShowDeviceTimeErrorMsg = true;
   Setting::GameContinuousPlayingCount = kQuietPlayCount;
   Setting::MissionFailNumber = -1;
   Setting::PastSelectedBGIndex = -1;
@@ -84,16 +75,6 @@ ReplaySandbox::ReplaySandbox(const RunStartState& start) {
 
 ReplaySandbox::~ReplaySandbox() {
   backend_->WaitIdle();
-  Setting::GameContinuousPlayingCount = previousPlayingCount_;
-  Setting::MissionFailNumber = previousMissionFail_;
-  Setting::PastSelectedBGIndex = previousBGIndex_;
-  Setting::PlayedBGMIndex = previousBGMIndex_;
-  Setting::ContinousClearCount = previousClearCount_;
-  DigGameManager::IsShowDeviceTimeErrorMsg = previousDeviceTimeShown_;
-  platform::Clock::SetServerGapSeconds(previousServerGapSec_);
-  platform::AnalyticsService::SetMuted(previousMuted_);
-  platform::Application::SetInternetReachable(previousOnline_);
-  platform::Localization::SetCurrentLanguage(previousLanguage_);
   platform::BackendClient::SetDefault(std::move(previousBackend_));
   platform::KeyValueStore::SetActive(previousStore_);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // ReplaySandbox: the world a replay plays in, for as long as it lives. The record and the
-// options of the run's start live in a store of their own in memory; the counters of the
-// application run, the language and the device's reach are the run's; the online service
-// is one of the replay's own, in memory; analytics are muted. Everything it replaced comes
-// back when it goes, so the player's own record, files and ranking never see the replay.
+// options of the run's start live in a store of their own in memory; the online service is
+// one of the replay's own, in memory. The counters of the application run, the language,
+// the device's reach and the muted analytics are set in the replay's engine, made for it
+// before the sandbox and gone with it. The store and the service it replaced come back when
+// it goes, so the player's own record, files and ranking never see the replay.
 
 #include <memory>
-#include <string>
 
 #include "platform/KeyValueStore.h"
 #include "replay/Replay.h"
@@ -20,9 +20,9 @@ namespace deepdrill {
 
 class ReplaySandbox {
  public:
-  /// Puts start's world in place.
+  /// Puts start's world in place, in the running engine (the replay's own).
   explicit ReplaySandbox(const RunStartState& start);
-  /// Puts everything back as it was.
+  /// Puts the store and the online service back as they were.
   ~ReplaySandbox();
   ReplaySandbox(const ReplaySandbox&) = delete;
   ReplaySandbox& operator=(const ReplaySandbox&) = delete;
@@ -38,16 +38,6 @@ class ReplaySandbox {
   std::shared_ptr<platform::EmbeddedBackend> backend_;
   platform::KeyValueStore* previousStore_ = nullptr;
   std::shared_ptr<platform::BackendClient> previousBackend_;
-  std::string previousLanguage_;
-  bool previousOnline_ = true;
-  bool previousMuted_ = false;
-  double previousServerGapSec_ = 0.0;
-  bool previousDeviceTimeShown_ = false;
-  int previousPlayingCount_ = 0;
-  int previousMissionFail_ = -1;
-  int previousBGIndex_ = -1;
-  int previousBGMIndex_ = -1;
-  int previousClearCount_ = 0;
 };
 
 }  // namespace deepdrill

@@ -62,7 +62,6 @@ class FlowFixture : public RecordFixture {
     std::filesystem::remove_all(folder_);
     platform::DeviceIdentifier::SetDataFolder(folder_);
     UseBackend(0.0);
-    DigGameManager::IsShowDeviceTimeErrorMsg = false;
     platform::AudioSystem::Start(/*headless=*/true);
     ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
@@ -86,7 +85,6 @@ class FlowFixture : public RecordFixture {
     player_.reset();
     if (backend_) backend_->WaitIdle();
     RestartEngine();
-    ResetRunStatics();
     UseBackend(serverOffsetSec_);
     InstallInputHook();
   }

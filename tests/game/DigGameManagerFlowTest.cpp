@@ -57,7 +57,6 @@ class DigGameManagerFlowTest : public test::PlayfieldFixture {
     PlayfieldFixture::SetUp();
     ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
-    DigGameManager::IsShowDeviceTimeErrorMsg = false;
     CreateServices();
     platform::SceneManager::Register(1, [this] {
       ++reloads_;

@@ -13,7 +13,6 @@
 #include "EngineFixture.h"
 #include "game/DigGameManager.h"
 #include "game/Setting.h"
-#include "level/MapColorManager.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/KeyValueStore.h"
@@ -32,7 +31,6 @@ class RecordFixture : public test::EngineFixture {
     start_ = platform::DateTime::FromCivil(kYear, 3, 14, 10, 0, 0);
     platform::Clock::UseSimulated(start_, [this] { return elapsedSec_; });
     platform::AnalyticsService::SetDataFolder({});
-    ResetRunStatics();
   }
 
   void TearDown() override {
@@ -40,14 +38,6 @@ class RecordFixture : public test::EngineFixture {
     test::EngineFixture::TearDown();
     platform::KeyValueStore::SetActive(nullptr);
     store_.reset();
-    ResetRunStatics();
-  }
-
-  // The values an application run keeps across scene reloads start fresh for every test.
-  static void ResetRunStatics() {
-    Setting::ResetRunValues();
-    MapColorManager::PastIndex = -1;
-    DigGameManager::IsShowDeviceTimeErrorMsg = false;
   }
 
   /// Names of the analytics events logged so far, oldest first.

@@ -23,12 +23,6 @@ bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a
 
 class MapColorManagerTest : public test::EngineFixture {
  protected:
-  void SetUp() override { MapColorManager::PastIndex = -1; }
-  void TearDown() override {
-    MapColorManager::PastIndex = -1;
-    test::EngineFixture::TearDown();
-  }
-
   // A manager with `sets` distinguishable colour sets, a background with one sprite per
   // layer and a spawner to receive the block colours.
   MapColorManager* MakeRig(int sets) {
@@ -67,7 +61,7 @@ TEST_F(MapColorManagerTest, StagesAlternateBetweenTheHomeSetAndAnother) {
   // With fewer than five sets the last one stands in as the home set.
   const Case cases[] = {{6, 4, {0, 1, 2, 3, 5}}, {3, 2, {0, 1}}, {1, 0, {0}}};
   for (const Case& c : cases) {
-    MapColorManager::PastIndex = -1;
+    RestartEngine();  // a new app run: no stage before this one
     MapColorManager* colors = MakeRig(c.sets);
     std::set<int> seenOthers;
     for (int stage = 0; stage < 60; ++stage) {
@@ -85,6 +79,19 @@ TEST_F(MapColorManagerTest, StagesAlternateBetweenTheHomeSetAndAnother) {
       EXPECT_EQ(seenOthers, c.others) << c.sets << " sets";
     }
   }
+}
+
+// The set of the last stage is the app run's, that is the engine's: a new engine's first
+// stage is the home set, whatever the last run ended on.
+TEST_F(MapColorManagerTest, ANewAppRunStartsOnTheHomeSet) {
+  MapColorManager* colors = MakeRig(6);
+  colors->Initialize(nullptr);
+  colors->Initialize(nullptr);
+  ASSERT_NE(MapColorManager::PastIndex.Get(), MapColorManager::kHomeColorIndex);
+  RestartEngine();
+  EXPECT_EQ(MapColorManager::PastIndex.Get(), -1);
+  MakeRig(6)->Initialize(nullptr);
+  EXPECT_EQ(MapColorManager::PastIndex.Get(), MapColorManager::kHomeColorIndex);
 }
 
 TEST_F(MapColorManagerTest, ChosenSetTintsBackgroundAndBlocks) {

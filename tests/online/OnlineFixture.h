@@ -32,7 +32,6 @@ class OnlineFixture : public EngineFixture {
     platform::KeyValueStore::SetActive(store_.get());
     platform::DeviceIdentifier::SetDataFolder(folder_);
     SetDeviceClock(platform::DateTime::FromCivil(2026, 12, 22, 12, 0, 0));
-    UserRank::SetIsTopRanker(false);
     UseBackend(Options());
   }
   void TearDown() override {
@@ -42,7 +41,6 @@ class OnlineFixture : public EngineFixture {
     backend_.reset();
     platform::KeyValueStore::SetActive(nullptr);
     platform::DeviceIdentifier::SetDataFolder({});
-    UserRank::SetIsTopRanker(false);
     std::filesystem::remove_all(folder_);
   }
 

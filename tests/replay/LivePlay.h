@@ -20,7 +20,6 @@
 #include "game/GameDataStore.h"
 #include "game/GameFiles.h"
 #include "game/Setting.h"
-#include "level/MapColorManager.h"
 #include "platform/Application.h"
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
@@ -91,9 +90,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   GameDataStore::Write(*store, options.record);
   UseGameFonts();
   platform::AnalyticsService::SetDataFolder({});
-  Setting::ResetRunValues();
-  MapColorManager::PastIndex = -1;
-  DigGameManager::IsShowDeviceTimeErrorMsg = false;
   auto backend = std::make_shared<platform::EmbeddedBackend>(platform::EmbeddedBackend::Options{});
   platform::BackendClient::SetDefault(backend);
   platform::AudioSystem::Start(/*headless=*/true);
@@ -161,9 +157,6 @@ inline LivePlayResult PlayLive(const LivePlayOptions& options) {
   backend->WaitIdle();
   platform::AudioSystem::Stop();
   platform::BackendClient::SetDefault(nullptr);
-  Setting::ResetRunValues();
-  MapColorManager::PastIndex = -1;
-  DigGameManager::IsShowDeviceTimeErrorMsg = false;
   platform::KeyValueStore::SetActive(nullptr);
   return result;
 }

@@ -153,6 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 .width = 360, .height = 640, .runs = 1, .draw = true}),
     [](const ::testing::TestParamInfo<RoundTrip>& run) { return std::string(run.param.name); });
 
+// What an application run keeps across its scenes (the colour set of the last stage, the
+// clear streak, the plays counted, the clock warning shown, the top ranker's flag) is its
+// engine's: a second session in the same process records the very runs the first did, and
+// they verify.
+TEST(ReplayRoundTripSessionsTest, ASecondSessionInOneProcessRecordsAndVerifiesAsTheFirst) {
+  test::LivePlayOptions options;
+  options.seed = 19;
+  options.record = test::LadderRecord(3, 20, 150);
+  options.runs = 3;
+  const test::LivePlayResult first = test::PlayLive(options);
+  ASSERT_EQ(static_cast<int>(first.replays.size()), options.runs) << "the player did not finish the runs";
+  const test::LivePlayResult second = test::PlayLive(options);
+  ASSERT_EQ(second.replays.size(), first.replays.size());
+  for (std::size_t i = 0; i < second.replays.size(); ++i) {
+    EXPECT_EQ(second.replays[i].start, first.replays[i].start) << "run " << i;
+    EXPECT_EQ(second.replays[i].outcome, first.replays[i].outcome) << "run " << i;
+    EXPECT_EQ(second.replays[i].Encode(), first.replays[i].Encode()) << "run " << i;
+    const VerifyReport report = ReplayVerifier::Verify(second.replays[i].Encode());
+    EXPECT_EQ(report.verdict, VerifyReport::Verdict::Verified) << "run " << i << ": " << report.ToJsonLine();
+  }
+}
+
 TEST(ReplayRoundTripSizeTest, TenMinutesOfPlayTakeWellUnderAHundredKilobytes) {
   test::LivePlayOptions options;
   options.seed = 17;

@@ -314,7 +314,6 @@ TEST_P(UiScreenTest, EachPopupLiesOnTopAndFits) {
   for (int number = 1; number <= MissionCV::FullCount; ++number) {
     if (MissionCV::Description(number).size() > MissionCV::Description(longestMission).size()) longestMission = number;
   }
-  Setting::ResetRunValues();
   // A best run to watch, so the options show their entry for it.
   const test::BestRunFolder bestRun;
   bestRun.SaveBestRun();
