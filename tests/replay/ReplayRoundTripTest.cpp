@@ -170,7 +170,7 @@ TEST(ReplayRoundTripSessionsTest, ASecondSessionInOneProcessRecordsAndVerifiesAs
     EXPECT_EQ(second.replays[i].start, first.replays[i].start) << "run " << i;
     EXPECT_EQ(second.replays[i].outcome, first.replays[i].outcome) << "run " << i;
     EXPECT_EQ(second.replays[i].Encode(), first.replays[i].Encode()) << "run " << i;
-    const VerifyReport report = ReplayVerifier::Verify(second.replays[i].Encode());
+    const VerifyReport report = ReplayVerifier::Verify(second.replays[i].Encode(), RegisterGameScenes);
     EXPECT_EQ(report.verdict, VerifyReport::Verdict::Verified) << "run " << i << ": " << report.ToJsonLine();
   }
 }
