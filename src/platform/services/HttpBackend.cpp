@@ -1,14 +1,20 @@
-// HttpBackend on libcurl.
+// HttpBackend on libcurl, opened when the first backend is made: a game that plays without
+// a server never maps the library, nor the TLS and name libraries it brings.
 //
 // Index
 //   [SECTION] Helpers
+//   [SECTION] The library
 //   [SECTION] The connection
 //   [SECTION] Start-up and sign-in
 //   [SECTION] Requests
 
 #include "platform/services/HttpBackend.h"
 
+// Only the library's types and constants are taken from its header; its functions are
+// reached through the table below, so the program does not link it.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <fstream>
 #include <optional>
@@ -96,21 +102,67 @@ bool HttpBackend::IsServerUrl(std::string_view url) {
   return false;
 }
 
+// [SECTION] The library
+
+namespace {
+
+// The functions of libcurl the backend calls, from the library opened at run time.
+struct Curl {
+  CURLcode (*globalInit)(long flags) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  void (*easyCleanup)(CURL* curl) = nullptr;
+  void (*easyReset)(CURL* curl) = nullptr;
+  CURLcode (*easySetopt)(CURL* curl, CURLoption option, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL* curl) = nullptr;
+  CURLcode (*easyGetinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+  const char* (*easyStrerror)(CURLcode code) = nullptr;
+  curl_slist* (*slistAppend)(curl_slist* list, const char* text) = nullptr;
+  void (*slistFreeAll)(curl_slist* list) = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& into) {
+  into = reinterpret_cast<Function>(dlsym(library, name));
+  return into != nullptr;
+}
+
+// libcurl, opened and set up for the process on first use (never closed: its global state
+// lives until exit); nullptr when it is not installed or lacks a function.
+const Curl* TheCurl() {
+  static const Curl* const curl = []() -> const Curl* {
+    void* library = dlopen(DEEPDRILL_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Curl functions;
+    const bool bound = Bind(library, "curl_global_init", functions.globalInit) &&
+                       Bind(library, "curl_easy_init", functions.easyInit) &&
+                       Bind(library, "curl_easy_cleanup", functions.easyCleanup) &&
+                       Bind(library, "curl_easy_reset", functions.easyReset) &&
+                       Bind(library, "curl_easy_setopt", functions.easySetopt) &&
+                       Bind(library, "curl_easy_perform", functions.easyPerform) &&
+                       Bind(library, "curl_easy_getinfo", functions.easyGetinfo) &&
+                       Bind(library, "curl_easy_strerror", functions.easyStrerror) &&
+                       Bind(library, "curl_slist_append", functions.slistAppend) &&
+                       Bind(library, "curl_slist_free_all", functions.slistFreeAll);
+    if (!bound || functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &functions;
+  }();
+  return curl;
+}
+
+}  // namespace
+
 // [SECTION] The connection
 
 // One libcurl handle, kept between requests so its connection stays open (keep-alive); one
 // request at a time.
 struct HttpBackend::Connection {
   std::mutex mutex;
-  CURL* curl = nullptr;
+  const Curl* library = TheCurl();
+  CURL* curl = library != nullptr ? library->easyInit() : nullptr;
 
-  Connection() {
-    // Safe to call more than once; the first call sets the library up for the process.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    curl = curl_easy_init();
-  }
+  Connection() = default;
   ~Connection() {
-    if (curl != nullptr) curl_easy_cleanup(curl);
+    if (curl != nullptr) library->easyCleanup(curl);
   }
 };
 
@@ -132,30 +184,33 @@ BackendResult HttpBackend::Request(const char* method, const std::string& path, 
   std::lock_guard lock(connection_->mutex);
   CURL* curl = connection_->curl;
   if (curl == nullptr) return BackendResult(503, "the HTTP library cannot start");
-  curl_easy_reset(curl);
+  const Curl& lib = *connection_->library;
+  lib.easyReset(curl);
   const std::string url = options_.url + path;
   std::string answer;
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/json");
+  headers = lib.slistAppend(headers, "Content-Type: application/json");
   const std::string authorization = "Authorization: Bearer " + token;
-  if (!token.empty()) headers = curl_slist_append(headers, authorization.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  if (!token.empty()) headers = lib.slistAppend(headers, authorization.c_str());
+  // The variadic setter reads each value as the type its option takes: long, pointer or
+  // function pointer, passed as exactly that.
+  lib.easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, method);
+  lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, options_.timeoutMs);
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.timeoutMs);
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(&answer));
   if (std::string_view(method) != "GET") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    lib.easySetopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
   }
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = lib.easyPerform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  if (code != CURLE_OK) return BackendResult(503, std::string("server unreachable: ") + curl_easy_strerror(code));
+  lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.slistFreeAll(headers);
+  if (code != CURLE_OK) return BackendResult(503, std::string("server unreachable: ") + lib.easyStrerror(code));
   return Answer(status, answer);
 }
 
