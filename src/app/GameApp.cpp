@@ -19,6 +19,7 @@
 #include "game/SceneIndices.h"
 #include "game/Setting.h"
 #include "online/BackendManager.h"
+#include "online/BackendWorker.h"
 #include "platform/Application.h"
 #include "platform/ChildProgram.h"
 #include "platform/AudioSystem.h"
@@ -30,6 +31,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/QuotedInput.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
 #include "platform/SceneManager.h"
@@ -68,6 +70,8 @@ constexpr int kHeadlessHeightPx = 1280;
 constexpr int kScriptFailedStatus = 2;
 // How long the last try to save a run's progress waits for another process's lock.
 constexpr std::chrono::milliseconds kExitLockWait{1000};
+// Longest wait at the end for a ranking server to answer what the game asked last.
+constexpr std::chrono::milliseconds kLeftRequestsWait{10000};
 
 // Keeps the active store registered for exactly as long as it lives.
 struct ActiveStore {
@@ -126,7 +130,14 @@ struct BackendRun {
     if (backend) backend->WaitIdle();
     if (!remote) return;
     remote->WaitIdle();
-    if (!engineRunning) return;
+    if (!engineRunning) {
+      // The manager's requests asked in the last frames (a nickname, a best) still go out
+      // once the engine has gone; a server that does not answer holds the exit a while only.
+      if (!BackendWorker::WaitForLeftRequests(kLeftRequestsWait)) {
+        Log::Warning("the ranking server did not answer the last requests before the game ended");
+      }
+      return;
+    }
     if (BackendManager* manager = BackendManager::Instance()) manager->WaitIdle();
     // Waiting on the manager's requests may have let the client's sign-in through as well.
     remote->WaitIdle();

@@ -4,6 +4,7 @@
 // on a thread of its own, so no frame waits for the network: each request's answer comes
 // back as a step that a later frame runs on its own thread.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@ class BackendWorker {
 
   /// offFrame: run requests on the worker's thread (a remote client) or at once.
   explicit BackendWorker(bool offFrame);
-  /// Drops what has not run yet; a request under way finishes on its own and is forgotten.
+  /// The requests asked still run, one after the other, on the worker's thread (a nickname
+  /// or a best score asked for in the last frames must still reach the server); their
+  /// steps are dropped, as no frame is left to take them.
   ~BackendWorker();
   BackendWorker(const BackendWorker&) = delete;
   BackendWorker& operator=(const BackendWorker&) = delete;
@@ -35,6 +38,9 @@ class BackendWorker {
   /// next RunFinished). Headless runs use it, so a run against a server goes the same way
   /// each time; a window never waits.
   void WaitIdle();
+  /// Blocks until the requests of every worker destroyed so far have run, or until limit
+  /// has passed: the program waits for them before it ends. True when none is left.
+  static bool WaitForLeftRequests(std::chrono::milliseconds limit);
 
  private:
   struct State;

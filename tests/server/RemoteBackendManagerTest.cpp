@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "EngineFixture.h"
 #include "TempFolder.h"
 #include "online/BackendManager.h"
+#include "online/BackendWorker.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/KeyValueStore.h"
@@ -105,6 +107,28 @@ TEST_F(RemoteBackendManagerTest, SignsInAndReportsOffTheFrameWithTheAnswersInALa
   manager->LoadScore([&calls](int, int, int, std::string) { ++calls; });
   Settle(manager, 2);
   EXPECT_EQ(calls, 0);
+}
+
+// The game ends (its engine goes) right after asking: what it asked still reaches the
+// server before the program waits no more, in the order asked; only the answers, which no
+// frame is left to take, are dropped.
+TEST_F(RemoteBackendManagerTest, RequestsAskedAsTheGameEndsStillReachTheServer) {
+  StartServer();
+  UseClient(server_->Port());
+  BackendManager* manager = Make("BackendManager")->AddComponent<BackendManager>();
+  Settle(manager);
+  ASSERT_TRUE(manager->isLoginSuccess);
+  // The rank panel's requests go first, so the reports wait behind them as the engine goes.
+  manager->LoadScore([](int, int, int, std::string) {});
+  manager->ReportScore(140);
+  manager->ReportScore(150);
+  RestartEngine();
+  ASSERT_TRUE(BackendWorker::WaitForLeftRequests(std::chrono::seconds(30)));
+  const platform::BackendResult rows = client_->GetMyData("Score");
+  nlohmann::json list = rows.GetReturnValuetoJSON()["rows"];
+  ASSERT_EQ(list.size(), 1u) << rows.ToString();
+  EXPECT_EQ(list[0]["val"]["N"], "150");
+  EXPECT_EQ(store_->GetString(StoredKeys::kReportScoreIndate), "") << "an answer taken with no frame left";
 }
 
 TEST_F(RemoteBackendManagerTest, AServerDownAtTheStartIsAskedAgainUntilItIsBack) {
