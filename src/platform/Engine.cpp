@@ -72,8 +72,6 @@ Engine::Engine(EngineConfig config)
   Screen::SetSize(config_.screenWidthPx, config_.screenHeightPx);
   lastScreenWidthPx_ = Screen::Width();
   lastScreenHeightPx_ = Screen::Height();
-  Input::Reset();
-  FocusNavigator::Reset();
   Random::Seed(config_.seed);
   // A new engine is a new application run: a log switched off by the last run speaks again.
   Log::SetEnabled(true);

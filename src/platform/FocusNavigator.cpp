@@ -47,15 +47,22 @@ struct NavigatorState {
   Direction held = Direction::None;  // the direction held down, for the repeat
   double nextRepeatSec = 0.0;
   bool stickPushed = false;
-  FocusNavigator::RingStyle style;
 };
 
-NavigatorState& State() {
-  static NavigatorState state;
-  return state;
+// The running engine's focus: a new engine has none and no ring. With no engine running
+// there is no UI to focus, and a state that keeps nothing.
+NavigatorState& CurrentState() {
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->FacadeState<NavigatorState>();
+  static NavigatorState idle;
+  idle = {};
+  return idle;
 }
 
-NavigatorState& CurrentState() { return State(); }
+// The ring's look is the program's, set once for every engine.
+FocusNavigator::RingStyle& Style() {
+  static FocusNavigator::RingStyle style;
+  return style;
+}
 
 // [SECTION] Buttons on top
 
@@ -367,16 +374,9 @@ Rect FocusNavigator::FrameOf(const Button& button) {
   return OwnRect(button);
 }
 
-void FocusNavigator::SetRingStyle(const RingStyle& style) { State().style = style; }
+void FocusNavigator::SetRingStyle(const RingStyle& style) { Style() = style; }
 
-const FocusNavigator::RingStyle& FocusNavigator::GetRingStyle() { return State().style; }
-
-void FocusNavigator::Reset() {
-  NavigatorState& s = State();
-  const RingStyle style = s.style;
-  s = NavigatorState{};
-  s.style = style;
-}
+const FocusNavigator::RingStyle& FocusNavigator::GetRingStyle() { return Style(); }
 
 // [SECTION] Ring
 
@@ -410,7 +410,7 @@ void FocusNavigator::DrawRing(DrawContext& context) {
   Button* focused = s.focused.Get();
   if (focused == nullptr || !focused->IsAlive() || !focused->IsActiveAndEnabled()) return;
   const float unit = Canvas::ScaleFactor();
-  const RingStyle& style = s.style;
+  const RingStyle& style = Style();
   const Rect frame = FrameOf(*focused);
   const float pad = style.paddingUnits * unit;
   const Rect ring{frame.x - pad, frame.y - pad, frame.width + 2.0f * pad, frame.height + 2.0f * pad};

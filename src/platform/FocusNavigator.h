@@ -23,7 +23,8 @@ namespace deepdrill::platform {
 class Button;
 struct DrawContext;
 
-/// Engine-wide keyboard and controller focus for the UI. Main thread only.
+/// The running engine's keyboard and controller focus for the UI: each engine starts with
+/// none and the ring hidden. Main thread only.
 class FocusNavigator {
  public:
   /// How the ring looks, in canvas units (it scales with the canvas).
@@ -63,12 +64,9 @@ class FocusNavigator {
   /// its own rectangle.
   static Rect FrameOf(const Button& button);
 
-  /// The ring's look; the game sets its own.
+  /// The ring's look, the program's for every engine; the game may set its own.
   static void SetRingStyle(const RingStyle& style);
   static const RingStyle& GetRingStyle();
-
-  /// Forgets the focus and hides the ring; a new engine calls it (the ring's look stays).
-  static void Reset();
 };
 
 }  // namespace deepdrill::platform

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 
@@ -14,27 +18,61 @@ std::size_t Index(Enum value) {
 
 }  // namespace
 
-bool Input::PointerDown() { return inFixedStep_ ? fixed_.down : frame_.down; }
-bool Input::PointerUp() { return inFixedStep_ ? fixed_.up : frame_.up; }
-bool Input::PointerHeld() { return held_; }
-Vector2 Input::PointerPosition() { return position_; }
-bool Input::BackKeyDown() { return inFixedStep_ ? fixed_.back : frame_.back; }
+// An engine's input: what was fed for the next frame and what this frame reads.
+struct Input::State {
+  std::vector<Event> pending;
+  std::optional<FrameState> pendingState;
+  Edges frame;            // this frame's edges
+  Edges unseenByFixed;    // this frame's edges no fixed step has reported yet
+  Edges carriedForFixed;  // the same for the last frame; dropped after this one
+  Edges fixed;            // the edges of the fixed step running now
+  bool inFixedStep = false;
+  bool held = false;
+  Vector2 position;
+  Switches switches;
+  std::array<float, kAxisCount> axes{};
+  int padCount = 0;
+  Vector2 wheel;
+};
 
-bool Input::KeyDown(Key key) { return Index(key) < kKeyCount && switches_.keyDown[Index(key)]; }
-bool Input::KeyUp(Key key) { return Index(key) < kKeyCount && switches_.keyUp[Index(key)]; }
-bool Input::KeyHeld(Key key) { return Index(key) < kKeyCount && switches_.keyHeld[Index(key)]; }
-
-bool Input::AnyKeyOrButtonDown() {
-  const auto isSet = [](bool b) { return b; };
-  return std::any_of(switches_.keyDown.begin(), switches_.keyDown.end(), isSet) ||
-         std::any_of(switches_.buttonDown.begin(), switches_.buttonDown.end(), isSet);
+Input::State& Input::Current() {
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->FacadeState<State>();
+  static State idle;
+  idle = {};
+  return idle;
 }
 
-bool Input::PadConnected() { return padCount_ > 0; }
-bool Input::PadButtonDown(PadButton b) { return Index(b) < kButtonCount && switches_.buttonDown[Index(b)]; }
-bool Input::PadButtonUp(PadButton b) { return Index(b) < kButtonCount && switches_.buttonUp[Index(b)]; }
-bool Input::PadButtonHeld(PadButton b) { return Index(b) < kButtonCount && switches_.buttonHeld[Index(b)]; }
-float Input::PadAxisRaw(PadAxis axis) { return Index(axis) < kAxisCount ? axes_[Index(axis)] : 0.0f; }
+bool Input::PointerDown() {
+  const State& in = Current();
+  return in.inFixedStep ? in.fixed.down : in.frame.down;
+}
+bool Input::PointerUp() {
+  const State& in = Current();
+  return in.inFixedStep ? in.fixed.up : in.frame.up;
+}
+bool Input::PointerHeld() { return Current().held; }
+Vector2 Input::PointerPosition() { return Current().position; }
+bool Input::BackKeyDown() {
+  const State& in = Current();
+  return in.inFixedStep ? in.fixed.back : in.frame.back;
+}
+
+bool Input::KeyDown(Key key) { return Index(key) < kKeyCount && Current().switches.keyDown[Index(key)]; }
+bool Input::KeyUp(Key key) { return Index(key) < kKeyCount && Current().switches.keyUp[Index(key)]; }
+bool Input::KeyHeld(Key key) { return Index(key) < kKeyCount && Current().switches.keyHeld[Index(key)]; }
+
+bool Input::AnyKeyOrButtonDown() {
+  const Switches& switches = Current().switches;
+  const auto isSet = [](bool b) { return b; };
+  return std::any_of(switches.keyDown.begin(), switches.keyDown.end(), isSet) ||
+         std::any_of(switches.buttonDown.begin(), switches.buttonDown.end(), isSet);
+}
+
+bool Input::PadConnected() { return Current().padCount > 0; }
+bool Input::PadButtonDown(PadButton b) { return Index(b) < kButtonCount && Current().switches.buttonDown[Index(b)]; }
+bool Input::PadButtonUp(PadButton b) { return Index(b) < kButtonCount && Current().switches.buttonUp[Index(b)]; }
+bool Input::PadButtonHeld(PadButton b) { return Index(b) < kButtonCount && Current().switches.buttonHeld[Index(b)]; }
+float Input::PadAxisRaw(PadAxis axis) { return Index(axis) < kAxisCount ? Current().axes[Index(axis)] : 0.0f; }
 
 float Input::PadAxisValue(PadAxis axis) {
   const float raw = PadAxisRaw(axis);
@@ -44,32 +82,36 @@ float Input::PadAxisValue(PadAxis axis) {
   return raw < 0.0f ? -beyond : beyond;
 }
 
-Vector2 Input::WheelDelta() { return wheel_; }
+Vector2 Input::WheelDelta() { return Current().wheel; }
 
-void Input::FeedPointer(bool down, Vector2 pos) { pending_.push_back({EventKind::Pointer, down, pos, 0, 0.0f}); }
+void Input::FeedPointer(bool down, Vector2 pos) {
+  Current().pending.push_back({EventKind::Pointer, down, pos, 0, 0.0f});
+}
 
-void Input::FeedBackKey() { pending_.push_back({EventKind::BackKey, false, {}, 0, 0.0f}); }
+void Input::FeedBackKey() { Current().pending.push_back({EventKind::BackKey, false, {}, 0, 0.0f}); }
 
 void Input::FeedKey(Key key, bool down) {
   if (Index(key) >= kKeyCount) return;
-  pending_.push_back({EventKind::Key, down, {}, static_cast<int>(key), 0.0f});
+  Current().pending.push_back({EventKind::Key, down, {}, static_cast<int>(key), 0.0f});
 }
 
-void Input::FeedPadAttached(bool attached) { pending_.push_back({EventKind::PadAttached, attached, {}, 0, 0.0f}); }
+void Input::FeedPadAttached(bool attached) {
+  Current().pending.push_back({EventKind::PadAttached, attached, {}, 0, 0.0f});
+}
 
 void Input::FeedPadButton(PadButton button, bool down) {
   if (Index(button) >= kButtonCount) return;
-  pending_.push_back({EventKind::PadButton, down, {}, static_cast<int>(button), 0.0f});
+  Current().pending.push_back({EventKind::PadButton, down, {}, static_cast<int>(button), 0.0f});
 }
 
 void Input::FeedPadAxis(PadAxis axis, float value) {
   if (Index(axis) >= kAxisCount) return;
   // NaN reads as centred: a broken report must not steer.
-  pending_.push_back({EventKind::PadAxis, false, {}, static_cast<int>(axis), KeptAxis(value)});
+  Current().pending.push_back({EventKind::PadAxis, false, {}, static_cast<int>(axis), KeptAxis(value)});
 }
 
 void Input::FeedWheel(Vector2 notches) {
-  pending_.push_back({EventKind::Wheel, false, {KeptWheel(notches.x), KeptWheel(notches.y)}, 0, 0.0f});
+  Current().pending.push_back({EventKind::Wheel, false, {KeptWheel(notches.x), KeptWheel(notches.y)}, 0, 0.0f});
 }
 
 Vector2 Input::KeptPosition(Vector2 pos) {
@@ -91,48 +133,37 @@ float Input::KeptWheel(float notches) {
 }
 
 Input::FrameState Input::CurrentFrameState() {
+  const State& in = Current();
   FrameState state;
-  state.down = frame_.down;
-  state.up = frame_.up;
-  state.back = frame_.back;
-  state.held = held_;
-  state.position = position_;
+  state.down = in.frame.down;
+  state.up = in.frame.up;
+  state.back = in.frame.back;
+  state.held = in.held;
+  state.position = in.position;
   for (std::size_t k = 0; k < kKeyCount; ++k) {
     const std::uint32_t bit = 1u << k;
-    if (switches_.keyHeld[k]) state.switchesHeld |= bit;
-    if (switches_.keyDown[k]) state.switchesDown |= bit;
-    if (switches_.keyUp[k]) state.switchesUp |= bit;
+    if (in.switches.keyHeld[k]) state.switchesHeld |= bit;
+    if (in.switches.keyDown[k]) state.switchesDown |= bit;
+    if (in.switches.keyUp[k]) state.switchesUp |= bit;
   }
   for (std::size_t b = 0; b < kButtonCount; ++b) {
     const std::uint32_t bit = 1u << (kKeyCount + b);
-    if (switches_.buttonHeld[b]) state.switchesHeld |= bit;
-    if (switches_.buttonDown[b]) state.switchesDown |= bit;
-    if (switches_.buttonUp[b]) state.switchesUp |= bit;
+    if (in.switches.buttonHeld[b]) state.switchesHeld |= bit;
+    if (in.switches.buttonDown[b]) state.switchesDown |= bit;
+    if (in.switches.buttonUp[b]) state.switchesUp |= bit;
   }
-  state.axes = axes_;
-  state.pads = padCount_;
-  state.wheel = wheel_;
+  state.axes = in.axes;
+  state.pads = in.padCount;
+  state.wheel = in.wheel;
   return state;
 }
 
 void Input::FeedFrameState(const FrameState& state) {
-  pendingState_ = state;
-  pendingState_->position = KeptPosition(state.position);
-  for (float& axis : pendingState_->axes) axis = KeptAxis(axis);
-  pendingState_->wheel = {KeptWheel(state.wheel.x), KeptWheel(state.wheel.y)};
-}
-
-void Input::Reset() {
-  pending_.clear();
-  pendingState_.reset();
-  frame_ = unseenByFixed_ = carriedForFixed_ = fixed_ = {};
-  inFixedStep_ = false;
-  held_ = false;
-  position_ = {};
-  switches_ = {};
-  axes_ = {};
-  padCount_ = 0;
-  wheel_ = {};
+  State& in = Current();
+  in.pendingState = state;
+  in.pendingState->position = KeptPosition(state.position);
+  for (float& axis : in.pendingState->axes) axis = KeptAxis(axis);
+  in.pendingState->wheel = {KeptWheel(state.wheel.x), KeptWheel(state.wheel.y)};
 }
 
 void Input::ApplySwitch(bool down, bool& held, bool& wentDown, bool& wentUp) {
@@ -142,96 +173,101 @@ void Input::ApplySwitch(bool down, bool& held, bool& wentDown, bool& wentUp) {
 }
 
 void Input::BeginFrame() {
+  State& in = Current();
   // Edges of the last frame that no fixed step saw get this frame too; older ones are
   // stale (frozen time runs no fixed steps, and a press made in a pause must not act
   // once the game runs again).
-  carriedForFixed_ = unseenByFixed_;
-  frame_ = {};
-  switches_.keyDown = {};
-  switches_.keyUp = {};
-  switches_.buttonDown = {};
-  switches_.buttonUp = {};
-  wheel_ = {};
-  if (pendingState_) {
+  in.carriedForFixed = in.unseenByFixed;
+  in.frame = {};
+  in.switches.keyDown = {};
+  in.switches.keyUp = {};
+  in.switches.buttonDown = {};
+  in.switches.buttonUp = {};
+  in.wheel = {};
+  if (in.pendingState) {
     // A recorded frame: exactly as it was, whatever was fed meanwhile.
-    const FrameState& s = *pendingState_;
-    frame_ = {s.down, s.up, s.back};
-    held_ = s.held;
-    position_ = s.position;
+    const FrameState& s = *in.pendingState;
+    in.frame = {s.down, s.up, s.back};
+    in.held = s.held;
+    in.position = s.position;
     for (std::size_t k = 0; k < kKeyCount; ++k) {
       const std::uint32_t bit = 1u << k;
-      switches_.keyHeld[k] = (s.switchesHeld & bit) != 0;
-      switches_.keyDown[k] = (s.switchesDown & bit) != 0;
-      switches_.keyUp[k] = (s.switchesUp & bit) != 0;
+      in.switches.keyHeld[k] = (s.switchesHeld & bit) != 0;
+      in.switches.keyDown[k] = (s.switchesDown & bit) != 0;
+      in.switches.keyUp[k] = (s.switchesUp & bit) != 0;
     }
     for (std::size_t b = 0; b < kButtonCount; ++b) {
       const std::uint32_t bit = 1u << (kKeyCount + b);
-      switches_.buttonHeld[b] = (s.switchesHeld & bit) != 0;
-      switches_.buttonDown[b] = (s.switchesDown & bit) != 0;
-      switches_.buttonUp[b] = (s.switchesUp & bit) != 0;
+      in.switches.buttonHeld[b] = (s.switchesHeld & bit) != 0;
+      in.switches.buttonDown[b] = (s.switchesDown & bit) != 0;
+      in.switches.buttonUp[b] = (s.switchesUp & bit) != 0;
     }
-    axes_ = s.axes;
-    padCount_ = s.pads;
-    wheel_ = s.wheel;
-    pending_.clear();
-    pendingState_.reset();
-    unseenByFixed_ = frame_;
+    in.axes = s.axes;
+    in.padCount = s.pads;
+    in.wheel = s.wheel;
+    in.pending.clear();
+    in.pendingState.reset();
+    in.unseenByFixed = in.frame;
     return;
   }
-  for (const Event& e : pending_) {
+  for (const Event& e : in.pending) {
     const auto i = static_cast<std::size_t>(e.index);
     switch (e.kind) {
       case EventKind::Pointer:
-        position_ = KeptPosition(e.pos);
-        if (e.down && !held_) frame_.down = true;
-        if (!e.down && held_) frame_.up = true;
-        held_ = e.down;
+        in.position = KeptPosition(e.pos);
+        if (e.down && !in.held) in.frame.down = true;
+        if (!e.down && in.held) in.frame.up = true;
+        in.held = e.down;
         break;
       case EventKind::BackKey:
-        frame_.back = true;
+        in.frame.back = true;
         break;
       case EventKind::Key:
-        if (e.down && !switches_.keyHeld[i] && static_cast<Key>(e.index) == Key::Escape) frame_.back = true;
-        ApplySwitch(e.down, switches_.keyHeld[i], switches_.keyDown[i], switches_.keyUp[i]);
+        if (e.down && !in.switches.keyHeld[i] && static_cast<Key>(e.index) == Key::Escape) in.frame.back = true;
+        ApplySwitch(e.down, in.switches.keyHeld[i], in.switches.keyDown[i], in.switches.keyUp[i]);
         break;
       case EventKind::PadAttached:
         if (e.down) {
-          ++padCount_;
-        } else if (padCount_ > 0 && --padCount_ == 0) {
+          ++in.padCount;
+        } else if (in.padCount > 0 && --in.padCount == 0) {
           // What the last controller held goes with it.
           for (std::size_t b = 0; b < kButtonCount; ++b) {
-            ApplySwitch(false, switches_.buttonHeld[b], switches_.buttonDown[b], switches_.buttonUp[b]);
+            ApplySwitch(false, in.switches.buttonHeld[b], in.switches.buttonDown[b], in.switches.buttonUp[b]);
           }
-          axes_ = {};
+          in.axes = {};
         }
         break;
       case EventKind::PadButton:
-        if (padCount_ == 0) break;
-        if (e.down && !switches_.buttonHeld[i] && static_cast<PadButton>(e.index) == PadButton::B) frame_.back = true;
-        ApplySwitch(e.down, switches_.buttonHeld[i], switches_.buttonDown[i], switches_.buttonUp[i]);
+        if (in.padCount == 0) break;
+        if (e.down && !in.switches.buttonHeld[i] && static_cast<PadButton>(e.index) == PadButton::B) {
+          in.frame.back = true;
+        }
+        ApplySwitch(e.down, in.switches.buttonHeld[i], in.switches.buttonDown[i], in.switches.buttonUp[i]);
         break;
       case EventKind::PadAxis:
-        if (padCount_ > 0) axes_[i] = e.value;
+        if (in.padCount > 0) in.axes[i] = e.value;
         break;
       case EventKind::Wheel:
-        wheel_ += e.pos;
+        in.wheel += e.pos;
         break;
     }
   }
-  pending_.clear();
-  unseenByFixed_ = frame_;
+  in.pending.clear();
+  in.unseenByFixed = in.frame;
 }
 
 void Input::BeginFixedStep() {
-  inFixedStep_ = true;
-  fixed_ = {carriedForFixed_.down || unseenByFixed_.down, carriedForFixed_.up || unseenByFixed_.up,
-            carriedForFixed_.back || unseenByFixed_.back};
-  unseenByFixed_ = carriedForFixed_ = {};
+  State& in = Current();
+  in.inFixedStep = true;
+  in.fixed = {in.carriedForFixed.down || in.unseenByFixed.down, in.carriedForFixed.up || in.unseenByFixed.up,
+              in.carriedForFixed.back || in.unseenByFixed.back};
+  in.unseenByFixed = in.carriedForFixed = {};
 }
 
 void Input::EndFixedSteps() {
-  inFixedStep_ = false;
-  fixed_ = {};
+  State& in = Current();
+  in.inFixedStep = false;
+  in.fixed = {};
 }
 
 }  // namespace deepdrill::platform

@@ -20,8 +20,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "platform/Math.h"
 
@@ -167,8 +165,6 @@ class Input {
     int index = 0;  // key, button or axis
     float value = 0.0f;
   };
-  /// Clears everything (a new engine).
-  static void Reset();
   /// The frame's input step: clears last frame's edges, then applies the fed events.
   static void BeginFrame();
   /// Start of one fixed step: hands it the edges of this frame and the last that no fixed
@@ -177,38 +173,30 @@ class Input {
   /// End of the frame's fixed steps: reads go back to the frame's edges.
   static void EndFixedSteps();
 
-  struct Edges {  // no member initialisers: the static members below value-initialise it
-    bool down;
-    bool up;
-    bool back;
+  struct Edges {
+    bool down = false;
+    bool up = false;
+    bool back = false;
   };
   // Held, went down, went up, per key or button.
   struct Switches {
-    std::array<bool, kKeyCount> keyHeld;
-    std::array<bool, kKeyCount> keyDown;
-    std::array<bool, kKeyCount> keyUp;
-    std::array<bool, kButtonCount> buttonHeld;
-    std::array<bool, kButtonCount> buttonDown;
-    std::array<bool, kButtonCount> buttonUp;
+    std::array<bool, kKeyCount> keyHeld{};
+    std::array<bool, kKeyCount> keyDown{};
+    std::array<bool, kKeyCount> keyUp{};
+    std::array<bool, kButtonCount> buttonHeld{};
+    std::array<bool, kButtonCount> buttonDown{};
+    std::array<bool, kButtonCount> buttonUp{};
   };
   static void ApplySwitch(bool down, bool& held, bool& wentDown, bool& wentUp);
 
   static float KeptAxis(float value);
   static float KeptWheel(float notches);
 
-  static inline std::vector<Event> pending_;
-  static inline std::optional<FrameState> pendingState_;
-  static inline Edges frame_{};          // this frame's edges
-  static inline Edges unseenByFixed_{};    // this frame's edges no fixed step has reported yet
-  static inline Edges carriedForFixed_{};  // the same for the last frame; dropped after this one
-  static inline Edges fixed_{};          // the edges of the fixed step running now
-  static inline bool inFixedStep_ = false;
-  static inline bool held_ = false;
-  static inline Vector2 position_;
-  static inline Switches switches_{};
-  static inline std::array<float, kAxisCount> axes_{};
-  static inline int padCount_ = 0;
-  static inline Vector2 wheel_;
+  // What the running engine holds of the input; each engine starts with none of it.
+  struct State;
+  /// The running engine's state; with no engine running, a state that takes nothing in
+  /// (no frame would ever read it) and reads as no input.
+  static State& Current();
 };
 
 }  // namespace deepdrill::platform

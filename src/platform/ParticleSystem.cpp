@@ -10,12 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numeric>
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -37,30 +35,17 @@ constexpr int kCircleSegments[] = {8, 12, 20};
 constexpr float kCircleDetailRadiusPx[] = {3.0f, 10.0f};
 constexpr int kCornerSegments = 4;
 
-// Which system this is among those made in the live engine, so every system draws its own
-// sequence and a replay draws the same ones whatever ran before it. The count starts again
-// with every engine, also one made where the last one stood: the engine owns its scene-load
-// listeners and drops them as it goes, so the one holding `engineAlive` tells, by going,
-// that the engine the count belongs to has gone.
+// Which system this is among those made in the running engine, so every system draws its
+// own sequence and a replay draws the same ones whatever ran before it: each engine counts
+// from 0.
 struct SystemCounter {
-  std::weak_ptr<void> engineAlive;
   std::uint64_t next = 0;
 };
 
-SystemCounter& Counter() {
-  static SystemCounter counter;
-  return counter;
-}
-
 SeededRandom NextSystemRandom() {
-  SystemCounter& counter = Counter();
-  const Engine* engine = Engine::CurrentOrNull();
-  if (engine != nullptr && counter.engineAlive.expired()) {
-    auto alive = std::make_shared<char>(0);
-    SceneManager::SubscribeSceneLoaded([alive](int) {});
-    counter.engineAlive = alive;
-    counter.next = 0;
-  }
+  Engine* engine = Engine::CurrentOrNull();
+  static SystemCounter withoutEngine;
+  SystemCounter& counter = engine != nullptr ? engine->FacadeState<SystemCounter>() : withoutEngine;
   const std::uint64_t engineSeed = engine != nullptr ? engine->Config().seed : 0;
   const std::uint64_t index = counter.next++;
   // A different constant from the game-wide generator's seeding, so system 0 never replays

@@ -474,6 +474,25 @@ TEST_F(EngineFrameTest, WheelTurnsAddUpOverTheFrameAndLastIt) {
   EXPECT_EQ(Input::WheelDelta(), (Vector2{0.0f, 0.0f}));
 }
 
+// The input is the engine's: what one run held, and what was fed for a frame it never ran,
+// reach no later run.
+TEST_F(EngineFrameTest, ANewEngineStartsWithNoInputHeldOrWaiting) {
+  Input::FeedPadAttached(true);
+  Input::FeedPointer(true, {10, 20});
+  Input::FeedKey(Key::Left, true);
+  RunFrames(1);
+  Input::FeedPadButton(PadButton::A, true);
+  Input::FeedWheel({0.0f, 2.0f});
+  Input::FeedBackKey();
+  ASSERT_TRUE(Input::PointerHeld());
+  ASSERT_TRUE(Input::KeyHeld(Key::Left));
+  RestartEngine();
+  RunFrames(1);
+  EXPECT_EQ(Input::CurrentFrameState(), Input::FrameState{});
+  EXPECT_FALSE(Input::PadConnected());
+  EXPECT_FALSE(Input::PadButtonHeld(PadButton::A));
+}
+
 // Switches made from inside a pass (FixedUpdate, Update or LateUpdate): the pass runs each
 // component it reaches in creation order as it stands then, each one at most once.
 TEST_F(EngineFrameTest, APassRunsWhatIsOnWhenItGetsThereInCreationOrder) {

@@ -98,6 +98,16 @@ TEST_F(FocusNavigatorTest, TheFirstKeyShowsTheRingOnTheMainActionAndTheNextOnesM
   EXPECT_EQ(leftClicks_ + middleClicks_ + rightClicks_ + topClicks_, 0) << "moving presses nothing";
 }
 
+// The focus is the engine's: a new one starts with none and the ring hidden.
+TEST_F(FocusNavigatorTest, ANewEngineHasNoFocusAndNoRing) {
+  KeyPress(Key::Right);
+  ASSERT_TRUE(FocusNavigator::RingShown());
+  ASSERT_EQ(FocusName(), "Middle");
+  RestartEngine();
+  EXPECT_FALSE(FocusNavigator::RingShown());
+  EXPECT_EQ(FocusNavigator::Focused(), nullptr);
+}
+
 TEST_F(FocusNavigatorTest, EnterSpaceAndAPressTheFocusAndThePointerHidesTheRing) {
   KeyPress(Key::Enter);  // with the ring hidden it still presses what the focus is on
   EXPECT_EQ(middleClicks_, 1);
