@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "platform/Engine.h"
+
 namespace Zembra {
 
 namespace {
@@ -11,9 +13,15 @@ struct Record {
   long long count = 0;
 };
 
+// The running engine's record: each application run starts with none. With no engine
+// running nothing is kept.
 Record& Recorded() {
-  static Record record;
-  return record;
+  if (deepdrill::platform::Engine* engine = deepdrill::platform::Engine::CurrentOrNull()) {
+    return engine->FacadeState<Record>();
+  }
+  static Record idle;
+  idle = {};
+  return idle;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The device vibrator. A desktop has none, so each request is recorded (duration in
-// milliseconds) and nothing else happens; tests and diagnostics read the record back.
-// The drill vibrates on every block hit, so only the latest requests are kept.
+// milliseconds) and nothing else happens; tests and diagnostics read the record back. The
+// record is the running engine's (one application run's). The drill vibrates on every
+// block hit, so only the latest requests are kept.
 
 #include <cstddef>
 #include <vector>
@@ -28,8 +29,8 @@ class Vibration {
   /// False: a desktop has no vibrator whose strength could be set.
   bool HasAmplitudeControl() const { return false; }
 
-  /// The latest durations requested since the last ClearRecorded (at most kMaxRecorded),
-  /// oldest first.
+  /// The latest durations requested in this engine since the last ClearRecorded (at most
+  /// kMaxRecorded), oldest first.
   static std::vector<int> Requests();
   /// The last duration requested, or 0 when none is recorded.
   static int LastDurationMs();

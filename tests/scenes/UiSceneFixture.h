@@ -41,11 +41,7 @@ class UiSceneFixture : public ScreensFixture {
     ScreensFixture::SetUp();
     ASSERT_TRUE(LoadGameTerms());
     ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
-    platform::UrlLauncher::Install(launcher_);
-  }
-  void TearDown() override {
-    ScreensFixture::TearDown();
-    platform::UrlLauncher::Install(nullptr);
+    platform::UrlLauncher::Install(launcher_);  // until the engine goes
   }
 
   /// The UI on a screen of widthPx x heightPx in language, built inside one scene build as

@@ -69,7 +69,6 @@ class ExternalFunctionsServicesTest : public deepdrill::test::UiFixture {
   }
   void TearDown() override {
     UiFixture::TearDown();
-    platform::UrlLauncher::Install(nullptr);
     platform::AnalyticsService::SetDataFolder({});
     fs::remove_all(folder_);
   }

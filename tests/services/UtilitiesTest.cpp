@@ -237,13 +237,7 @@ TEST(UtilitiesTest, IsExistInArrayNeedsAnArrayHoldingTheTarget) {
 }
 
 // The device's facts and hooks are the running engine's.
-class UtilitiesDeviceTest : public deepdrill::test::EngineFixture {
- protected:
-  void TearDown() override {
-    EngineFixture::TearDown();
-    Vibration::ClearRecorded();
-  }
-};
+class UtilitiesDeviceTest : public deepdrill::test::EngineFixture {};
 
 TEST_F(UtilitiesDeviceTest, LocalizedToPriceRewritesTheCurrencyOnKoreanDevicesOnly) {
   struct Case {
@@ -270,7 +264,6 @@ TEST_F(UtilitiesDeviceTest, NetworkStateFollowsTheDevice) {
 }
 
 TEST_F(UtilitiesDeviceTest, VibrateAsksTheVibratorForStrongAndWeakLengths) {
-  Vibration::ClearRecorded();
   Utilities::Vibrate(true);
   Utilities::Vibrate(false);
   EXPECT_EQ(Vibration::Requests(), (std::vector<int>{100, 20}));
@@ -297,11 +290,8 @@ class RecordingLauncher final : public deepdrill::platform::UrlLauncher {
 
 class UtilitiesOpenURLTest : public deepdrill::test::EngineFixture {
  protected:
+  // The launcher goes with the engine.
   void SetUp() override { deepdrill::platform::UrlLauncher::Install(launcher_); }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    deepdrill::platform::UrlLauncher::Install(nullptr);
-  }
   std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
 };
 

@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "EngineFixture.h"
+
 namespace Zembra {
 namespace {
 
-TEST(VibrationTest, KeepsOnlyTheLatestRequestsButCountsAll) {
-  Vibration::ClearRecorded();
+// The record is the running engine's.
+class VibrationTest : public deepdrill::test::EngineFixture {};
+
+TEST_F(VibrationTest, KeepsOnlyTheLatestRequestsButCountsAll) {
   EXPECT_EQ(Vibration::LastDurationMs(), 0);
   Vibration vibrator;
   const int total = static_cast<int>(Vibration::kMaxRecorded) + 10;
@@ -24,14 +28,23 @@ TEST(VibrationTest, KeepsOnlyTheLatestRequestsButCountsAll) {
   EXPECT_EQ(Vibration::RequestCount(), 0);
 }
 
-TEST(VibrationTest, WaveformRecordsEachOnLengthOnce) {
-  Vibration::ClearRecorded();
+TEST_F(VibrationTest, WaveformRecordsEachOnLengthOnce) {
   Vibration vibrator;
   vibrator.Vibrate({0, 30, 50, 80, 20}, 0);
   vibrator.Vibrate(40, 128);
   EXPECT_EQ(Vibration::Requests(), (std::vector<int>{30, 80, 40}));
   EXPECT_FALSE(vibrator.HasVibrator());
-  Vibration::ClearRecorded();
+}
+
+TEST_F(VibrationTest, ANewEngineStartsWithAnEmptyRecord) {
+  Vibration vibrator;
+  vibrator.Vibrate(30);
+  ASSERT_EQ(Vibration::RequestCount(), 1);
+  RestartEngine();
+  EXPECT_TRUE(Vibration::Requests().empty());
+  EXPECT_EQ(Vibration::RequestCount(), 0);
+  vibrator.Vibrate(50);
+  EXPECT_EQ(Vibration::Requests(), std::vector<int>{50});
 }
 
 }  // namespace

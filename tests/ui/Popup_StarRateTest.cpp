@@ -29,10 +29,6 @@ class PopupStarRateTest : public test::PopupFixture {
     PopupFixture::SetUp();
     platform::UrlLauncher::Install(launcher_);
   }
-  void TearDown() override {
-    PopupFixture::TearDown();
-    platform::UrlLauncher::Install(nullptr);
-  }
   std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
 };
 

@@ -4,15 +4,21 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/Engine.h"
 #include "platform/services/XdgOpenLauncher.h"
 
 namespace deepdrill::platform {
 
 namespace {
 
-std::shared_ptr<UrlLauncher>& Installed() {
-  static std::shared_ptr<UrlLauncher> launcher;
-  return launcher;
+struct InstalledLauncher {
+  std::shared_ptr<UrlLauncher> launcher;
+};
+
+// The running engine's launcher; with no engine running none is installed or kept.
+std::shared_ptr<UrlLauncher>* Installed() {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine != nullptr ? &engine->FacadeState<InstalledLauncher>().launcher : nullptr;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -42,11 +48,15 @@ bool UrlLauncher::IsWebAddress(std::string_view address) {
 }
 
 UrlLauncher& UrlLauncher::Current() {
-  if (const std::shared_ptr<UrlLauncher>& installed = Installed()) return *installed;
+  if (const std::shared_ptr<UrlLauncher>* installed = Installed(); installed != nullptr && *installed) {
+    return **installed;
+  }
   static XdgOpenLauncher system;
   return system;
 }
 
-void UrlLauncher::Install(std::shared_ptr<UrlLauncher> launcher) { Installed() = std::move(launcher); }
+void UrlLauncher::Install(std::shared_ptr<UrlLauncher> launcher) {
+  if (std::shared_ptr<UrlLauncher>* installed = Installed()) *installed = std::move(launcher);
+}
 
 }  // namespace deepdrill::platform

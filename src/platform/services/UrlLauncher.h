@@ -1,6 +1,7 @@
 #pragma once
 // UrlLauncher: how a web address reaches the system's browser. The application uses the
-// XdgOpenLauncher; a tool or test may install another (one that records the addresses).
+// XdgOpenLauncher; a tool or test may install another in its engine (one that records the
+// addresses), which goes with that engine.
 
 #include <memory>
 #include <string>
@@ -20,9 +21,11 @@ class UrlLauncher {
   /// True for an absolute http or https address: the scheme in any case, "://", a host,
   /// and no spaces or control characters anywhere.
   static bool IsWebAddress(std::string_view address);
-  /// The launcher in use: the installed one, else the system's XdgOpenLauncher.
+  /// The launcher in use: the one installed in the running engine, else the system's
+  /// XdgOpenLauncher.
   static UrlLauncher& Current();
-  /// Installs a launcher; nullptr goes back to the system's.
+  /// Installs a launcher in the running engine until it ends; nullptr goes back to the
+  /// system's. Without an engine running, nothing is installed.
   static void Install(std::shared_ptr<UrlLauncher> launcher);
 };
 

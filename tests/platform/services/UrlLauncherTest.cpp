@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "LogCapture.h"
+#include "platform/Engine.h"
 #include "platform/services/XdgOpenLauncher.h"
 
 namespace deepdrill::platform {
@@ -42,15 +46,28 @@ TEST(UrlLauncherTest, TheSystemLauncherRefusesAnythingElseWithOneLine) {
   EXPECT_EQ(log.Count("refused"), 1);
 }
 
-TEST(UrlLauncherTest, AnInstalledLauncherServesUntilRemoved) {
+// An installed launcher is its engine's: it serves until removed or until that engine ends.
+TEST(UrlLauncherTest, AnInstalledLauncherServesUntilRemovedOrItsEngineEnds) {
   struct Recorder final : UrlLauncher {
     bool Open(const std::string&) override { return true; }
   };
+  const auto isSystem = [] { return dynamic_cast<XdgOpenLauncher*>(&UrlLauncher::Current()) != nullptr; };
+  EngineConfig config;
+  config.headless = true;
   auto recorder = std::make_shared<Recorder>();
-  UrlLauncher::Install(recorder);
-  EXPECT_EQ(&UrlLauncher::Current(), recorder.get());
-  UrlLauncher::Install(nullptr);
-  EXPECT_NE(dynamic_cast<XdgOpenLauncher*>(&UrlLauncher::Current()), nullptr);
+  {
+    Engine engine(config);
+    EXPECT_TRUE(isSystem());
+    UrlLauncher::Install(recorder);
+    EXPECT_EQ(&UrlLauncher::Current(), recorder.get());
+    UrlLauncher::Install(nullptr);
+    EXPECT_TRUE(isSystem());
+    UrlLauncher::Install(recorder);
+  }
+  EXPECT_TRUE(isSystem()) << "no engine, none installed";
+  EXPECT_EQ(recorder.use_count(), 1) << "the engine let go of it";
+  Engine next(config);
+  EXPECT_TRUE(isSystem());
 }
 
 }  // namespace
