@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Ref.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 
@@ -49,23 +50,34 @@ bool Camera::IsWithinClipPlanes(Vector3 world) const {
   return depth >= nearClipPlane && depth <= farClipPlane;
 }
 
+namespace {
+
+// The running engine's main camera as last found.
+struct MainCameraCache {
+  Ref<Camera> camera;
+};
+
+}  // namespace
+
 Camera* Camera::Main() {
-  if (Camera* cached = mainCache_.Get();
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine == nullptr) return nullptr;
+  Ref<Camera>& mainCache = engine->FacadeState<MainCameraCache>().camera;
+  if (Camera* cached = mainCache.Get();
       cached != nullptr && cached->IsActiveAndEnabled() && cached->GetGameObject().CompareTag(kMainCameraTag)) {
     return cached;
   }
-  if (Engine::CurrentOrNull() == nullptr) return nullptr;
   Camera* firstEnabled = nullptr;
   for (Camera* camera : FindObjectsOfType<Camera>()) {
     if (!camera->IsActiveAndEnabled()) continue;
     if (camera->GetGameObject().CompareTag(kMainCameraTag)) {
-      mainCache_ = camera;
+      mainCache = camera;
       return camera;
     }
     if (firstEnabled == nullptr) firstEnabled = camera;
   }
   // An untagged fallback is not cached, so a tagged camera made later takes over at once.
-  mainCache_.Reset();
+  mainCache.Reset();
   return firstEnabled;
 }
 

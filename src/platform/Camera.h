@@ -5,7 +5,6 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Ref.h"
 
 namespace deepdrill::platform {
 
@@ -46,9 +45,6 @@ class Camera final : public Component {
   /// enabled camera on an active object, else nullptr. Cached; searched again once the cached
   /// camera is destroyed, disabled or no longer tagged.
   static Camera* Main();
-
- private:
-  static inline Ref<Camera> mainCache_;
 };
 
 }  // namespace deepdrill::platform

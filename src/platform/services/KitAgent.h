@@ -11,16 +11,24 @@
 
 namespace deepdrill::platform {
 
-/// The kit component T cached in cache; when none and create is set (and an engine runs),
-/// a new persistent root object named name carrying T. nullptr otherwise.
+/// The running engine's kit component T; when it has none (or it went) and create is set,
+/// a new persistent root object named name carrying T. nullptr otherwise, and with no
+/// engine running. Main thread.
 template <class T>
-T* KitAgent(Ref<T>& cache, const char* name, bool create) {
-  if (T* agent = cache.Get()) return agent;
-  if (!create || Engine::CurrentOrNull() == nullptr) return nullptr;
-  GameObject* holder = Engine::Current().CreateGameObject(name);
-  Engine::Current().DontDestroyOnLoad(holder);
-  cache = holder->AddComponent<T>();
-  return cache.Get();
+T* KitAgent(const char* name, bool create) {
+  struct Slot {
+    Ref<T> agent;
+  };
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine == nullptr) return nullptr;
+  Ref<T>& agent = engine->FacadeState<Slot>().agent;
+  if (T* live = agent.Get()) return live;
+  if (!create) return nullptr;
+  GameObject* holder = engine->CreateGameObject(name);
+  // The kit outlives every scene of the run, as a native SDK outlives the game's scenes.
+  engine->DontDestroyOnLoad(holder);
+  agent = holder->AddComponent<T>();
+  return agent.Get();
 }
 
 }  // namespace deepdrill::platform

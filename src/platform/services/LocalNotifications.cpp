@@ -10,7 +10,7 @@
 namespace deepdrill::platform {
 
 LocalNotifications* LocalNotifications::Agent(bool create) {
-  return KitAgent(agent_, "LocalNotifications", create);
+  return KitAgent<LocalNotifications>("LocalNotifications", create);
 }
 
 bool LocalNotifications::IsInitialized() { return Agent(false) != nullptr; }

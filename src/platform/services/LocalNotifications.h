@@ -11,7 +11,6 @@
 
 #include "platform/Component.h"
 #include "platform/DateTime.h"
-#include "platform/Ref.h"
 
 namespace deepdrill::platform {
 
@@ -59,7 +58,6 @@ class LocalNotifications final : public Component {
  private:
   static LocalNotifications* Agent(bool create);
 
-  static inline Ref<LocalNotifications> agent_;
 
   std::vector<ScheduledNotification> pending_;
   std::vector<ScheduledNotification> delivered_;

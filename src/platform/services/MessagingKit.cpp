@@ -88,7 +88,7 @@ KitEvent<const std::string&>& MessagingKit::TokenReceived() {
   return RunKitEvent<Tag, KitEvent<const std::string&>>();
 }
 
-MessagingKit* MessagingKit::Agent(bool create) { return KitAgent(agent_, "MessagingKit", create); }
+MessagingKit* MessagingKit::Agent(bool create) { return KitAgent<MessagingKit>("MessagingKit", create); }
 
 std::string MessagingKit::RegistrationToken() {
   static const std::string token = [] {

@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/Ref.h"
 #include "platform/services/KitEvent.h"
 
 namespace deepdrill::platform {
@@ -128,7 +127,6 @@ class MessagingKit final : public Component {
   // otherwise it is remembered as seen now.
   bool Settled(const std::string& name, const Sighting& before, const Sighting& after);
 
-  static inline Ref<MessagingKit> agent_;
 
   int inboxFd_ = -1;  // the inbox folder as opened at start, so a later swap cannot redirect us
   std::set<std::string> leftAlone_;  // entries reported once and left in place (kit's thread only)

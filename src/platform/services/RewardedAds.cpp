@@ -25,7 +25,7 @@ KitEvent<>& RewardedAds::Skipped() {
   return RunKitEvent<Tag, KitEvent<>>();
 }
 
-RewardedAds* RewardedAds::Agent(bool create) { return KitAgent(agent_, "RewardedAds", create); }
+RewardedAds* RewardedAds::Agent(bool create) { return KitAgent<RewardedAds>("RewardedAds", create); }
 
 void RewardedAds::Load() {
   RewardedAds* agent = Agent(true);

@@ -57,7 +57,6 @@ class RewardedAds final : public Component {
   void Close();
   void RefreshCountdownLabel();
 
-  static inline Ref<RewardedAds> agent_;
 
   bool ready_ = false;
   bool loading_ = false;

@@ -3,9 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/services/KitAgent.h"
 
 namespace deepdrill::platform {
 
@@ -13,15 +12,7 @@ namespace {
 constexpr const char* kAgentName = "SocialSdk";
 }  // namespace
 
-SocialSdk* SocialSdk::Agent(bool create) {
-  if (SocialSdk* agent = agent_.Get()) return agent;
-  if (!create || Engine::CurrentOrNull() == nullptr) return nullptr;
-  GameObject* holder = Engine::Current().CreateGameObject(kAgentName);
-  // The SDK outlives every scene of the run, as a native SDK outlives the game's scenes.
-  Engine::Current().DontDestroyOnLoad(holder);
-  agent_ = holder->AddComponent<SocialSdk>();
-  return agent_.Get();
-}
+SocialSdk* SocialSdk::Agent(bool create) { return KitAgent<SocialSdk>(kAgentName, create); }
 
 bool SocialSdk::IsInitialized() {
   const SocialSdk* agent = Agent(false);

@@ -8,7 +8,6 @@
 
 #include "platform/Component.h"
 #include "platform/Coroutine.h"
-#include "platform/Ref.h"
 
 namespace deepdrill::platform {
 
@@ -41,7 +40,6 @@ class SocialSdk final : public Component {
   static SocialSdk* Agent(bool create);
   Coroutine CompleteInit(InitCompleteHandler onInitComplete);
 
-  static inline Ref<SocialSdk> agent_;
 
   bool initialized_ = false;
   int activations_ = 0;

@@ -45,7 +45,7 @@ const StoreProduct* StoreKit::Find(std::string_view name) {
   return nullptr;
 }
 
-StoreKit* StoreKit::Agent(bool create) { return KitAgent(agent_, "StoreKit", create); }
+StoreKit* StoreKit::Agent(bool create) { return KitAgent<StoreKit>("StoreKit", create); }
 
 void StoreKit::Initialize() {
   StoreKit* agent = Agent(true);

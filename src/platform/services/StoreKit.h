@@ -85,7 +85,6 @@ class StoreKit final : public Component {
   Coroutine FinishInitialize();
   void Answer(bool bought);
 
-  static inline Ref<StoreKit> agent_;
 
   bool starting_ = false;
   bool initialized_ = false;

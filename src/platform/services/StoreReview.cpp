@@ -37,7 +37,7 @@ std::vector<Vector2> StarPoints() {
 
 }  // namespace
 
-StoreReview* StoreReview::Agent(bool create) { return KitAgent(agent_, "StoreReview", create); }
+StoreReview* StoreReview::Agent(bool create) { return KitAgent<StoreReview>("StoreReview", create); }
 
 bool StoreReview::CanRequestRating() {
   const StoreReview* agent = Agent(false);

@@ -61,7 +61,6 @@ class StoreReview final : public Component {
   void ChooseStars(int stars);
   void Finish(RatingOutcome outcome);
 
-  static inline Ref<StoreReview> agent_;
 
   bool requested_ = false;
   RatingDialogContent content_;
