@@ -22,7 +22,6 @@
 #include "platform/EventSystem.h"
 #include "platform/FocusNavigator.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
@@ -73,8 +72,6 @@ Engine::Engine(EngineConfig config)
   lastScreenWidthPx_ = Screen::Width();
   lastScreenHeightPx_ = Screen::Height();
   Random::Seed(config_.seed);
-  // A new engine is a new application run: a log switched off by the last run speaks again.
-  Log::SetEnabled(true);
 }
 
 Engine::~Engine() {

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 
@@ -12,8 +15,18 @@ struct LogState {
   // Recursive: a sink that itself logs (a test helper forwarding lines) must not deadlock.
   std::recursive_mutex mutex;
   Log::Sink sink;
+};
+
+// Whether the log speaks is the running engine's: a run that silences it leaves the next
+// one speaking, and with no engine running it always speaks.
+struct LogSwitch {
   std::atomic<bool> enabled{true};
 };
+
+bool Speaks() {
+  const std::shared_ptr<LogSwitch> state = Engine::SharedFacadeState<LogSwitch>();
+  return state == nullptr || state->enabled.load(std::memory_order_relaxed);
+}
 
 LogState& State() {
   static LogState state;
@@ -33,8 +46,8 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  if (!Speaks()) return;
   LogState& state = State();
-  if (!state.enabled.load(std::memory_order_relaxed)) return;
   std::lock_guard lock(state.mutex);
   if (state.sink) {
     // A copy, so a sink that replaces itself while running stays alive until it returns.
@@ -45,9 +58,13 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled.store(enabled, std::memory_order_relaxed); }
+void Log::SetEnabled(bool enabled) {
+  if (const std::shared_ptr<LogSwitch> state = Engine::SharedFacadeState<LogSwitch>()) {
+    state->enabled.store(enabled, std::memory_order_relaxed);
+  }
+}
 
-bool Log::IsEnabled() { return State().enabled.load(std::memory_order_relaxed); }
+bool Log::IsEnabled() { return Speaks(); }
 
 void Log::SetSink(Sink sink) {
   LogState& state = State();

@@ -25,7 +25,8 @@ class Log {
   /// Writes one line at the given level.
   static void Write(LogLevel level, std::string_view text);
 
-  /// Switches the whole log on or off (on at start); while off, no sink sees a line.
+  /// Switches the whole log on or off for the running engine (on at its start); while off,
+  /// no sink sees a line. With no engine running the log is on and stays on. Any thread.
   static void SetEnabled(bool enabled);
   /// True while lines are delivered.
   static bool IsEnabled();

@@ -77,8 +77,6 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay, const SceneRegistratio
   // The session outlives the engine (its store and its backend are the run's), but sets the
   // run up in it: the engine comes first.
   std::optional<ReplaySession> session;
-  // A verifier speaks through its report alone: the game's log lines stay quiet.
-  const bool logWasOn = platform::Log::IsEnabled();
   {
     platform::EngineConfig config;
     config.headless = true;
@@ -87,6 +85,7 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay, const SceneRegistratio
     platform::Engine engine(config);
     LoadGameTerms();
     session.emplace(replay);
+    // A verifier speaks through its report alone: the game's log lines stay quiet in its engine.
     platform::Log::SetEnabled(false);
     engine.SetInputHook([&session] { session->BeforeFrame(); });
     session->Begin(registerScenes);
@@ -99,8 +98,6 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay, const SceneRegistratio
       session->Sandbox().Backend().WaitIdle();
     }
   }
-  platform::Log::SetEnabled(logWasOn);
-
   return Judge(*session);
 }
 

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "LogCapture.h"
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 namespace {
 
 TEST(LogTest, SinkReceivesLevelAndTextUntilDisabled) {
+  EngineConfig config;
+  config.headless = true;
+  Engine engine(config);
   LogCapture cap;
   Log::Info("one");
   Log::Warning("two");
@@ -27,6 +32,30 @@ TEST(LogTest, SinkReceivesLevelAndTextUntilDisabled) {
   EXPECT_EQ(entries[2].level, LogLevel::Error);
   EXPECT_EQ(cap.Lines(), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(cap.Count("dropped"), 0);
+}
+
+// The switch is the running engine's: a run that silences the log leaves the next one, and
+// the time between runs, speaking.
+TEST(LogTest, ALogSilencedInOneEngineSpeaksInTheNextAndWithoutOne) {
+  LogCapture cap;
+  EngineConfig config;
+  config.headless = true;
+  {
+    Engine engine(config);
+    Log::SetEnabled(false);
+    Log::Info("silenced");
+    EXPECT_FALSE(Log::IsEnabled());
+  }
+  EXPECT_TRUE(Log::IsEnabled());
+  Log::Info("between");
+  Log::SetEnabled(false);  // no run to silence
+  Log::Info("still between");
+  {
+    Engine engine(config);
+    EXPECT_TRUE(Log::IsEnabled());
+    Log::Info("next run");
+  }
+  EXPECT_EQ(cap.Lines(), (std::vector<std::string>{"between", "still between", "next run"}));
 }
 
 TEST(LogTest, DefaultSinkWritesLevelAndTextToStderr) {

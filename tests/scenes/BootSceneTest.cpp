@@ -14,7 +14,6 @@
 #include "game/DigGameManager.h"
 #include "game/RecordFixture.h"
 #include "platform/Camera.h"
-#include "platform/Log.h"
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
 #include "platform/SceneManager.h"
@@ -35,11 +34,6 @@ class BootSceneTest : public RecordFixture {
     RegisterGameScenes();
     SceneManager::LoadScene(kBootSceneIndex);
     RunFrames(1);
-  }
-  void TearDown() override {
-    RecordFixture::TearDown();
-    // The game scene's resolution manager silences the log for the rest of a run.
-    platform::Log::SetEnabled(true);
   }
 };
 

@@ -20,7 +20,6 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
@@ -56,11 +55,6 @@ class WorldSceneTest : public RecordFixture {
   void SetUp() override {
     RecordFixture::SetUp();
     RegisterGameScenes();
-  }
-  void TearDown() override {
-    RecordFixture::TearDown();
-    // The game scene's resolution manager silences the log for the rest of a run.
-    platform::Log::SetEnabled(true);
   }
   void LoadGame(int widthPx, int heightPx) {
     platform::Screen::SetSize(widthPx, heightPx);

@@ -9,7 +9,6 @@
 #include "EngineFixture.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "screen/ResolutionManager.h"
 
 namespace deepdrill::test {
@@ -27,10 +26,7 @@ class ScreenEngine {
   }
   ScreenEngine(const ScreenEngine&) = delete;
   ScreenEngine& operator=(const ScreenEngine&) = delete;
-  ~ScreenEngine() {
-    engine_.reset();
-    platform::Log::SetEnabled(true);
-  }
+  ~ScreenEngine() { engine_.reset(); }
 
   platform::Engine& Get() { return *engine_; }
   void RunFrames(int n) { engine_->RunFrames(n); }
