@@ -117,7 +117,7 @@ std::int64_t Replay::CheckpointCount(std::int64_t steps) {
 
 namespace {
 
-ordered_json HeaderJson(const Replay& r) {
+ordered_json HeaderJson(const Replay& r, const std::vector<std::size_t>& earlierBytes) {
   const RunStartState& s = r.start;
   ordered_json start = {
       {"stage", s.stage},         {"wins", s.wins},
@@ -140,13 +140,15 @@ ordered_json HeaderJson(const Replay& r) {
                           {"hp", r.outcome.hp},
                           {"steps", r.outcome.steps},
                           {"digest", r.outcome.digest}};
-  return ordered_json{{"format", Replay::kFormatVersion},
+  ordered_json header{{"format", earlierBytes.empty() ? Replay::kStageFormatVersion : Replay::kFormatVersion},
                       {"game", r.gameVersion},
                       {"screen", {s.screenWidthPx, s.screenHeightPx}},
                       {"start", std::move(start)},
                       {"outcome", std::move(outcome)},
                       {"stepBytes", r.packedSteps.size()},
                       {"checkpoints", r.checkpoints.size()}};
+  if (!earlierBytes.empty()) header["earlier"] = earlierBytes;
+  return header;
 }
 
 // Reads a member of the expected type; false names the member in *why.
@@ -208,19 +210,56 @@ bool ReadInputBefore(const json& start, platform::Input::FrameState& in, std::st
 
 // [SECTION] File
 
+bool Replay::Follows(const Replay& before, const RunStartState& next) {
+  const RunStartState& was = before.start;
+  return was.mission == 0 && next.mission == 0 && before.outcome.cleared && next.stage == was.stage + 1 &&
+         next.wins == was.wins + 1 && next.score == before.outcome.score && next.hp == before.outcome.hp;
+}
+
+std::string Replay::ChainBreak() const {
+  const RunStartState& first = earlier.empty() ? start : earlier.front().start;
+  if (first.mission != 0) return "a mission's run, not one of the stage ladder";
+  // No wins means nothing carried (a start state with a score or hit points and no win is
+  // none the game has).
+  if (first.wins != 0) {
+    return "its first stage starts with " + std::to_string(first.score) + " points carried in from stages it does not hold";
+  }
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    const RunStartState& next = i + 1 < earlier.size() ? earlier[i + 1].start : start;
+    if (!Follows(earlier[i], next)) {
+      return "stage " + std::to_string(i + 2) + " of the run does not start where stage " + std::to_string(i + 1) +
+             " ended";
+    }
+  }
+  return {};
+}
+
 std::string Replay::Encode() const {
-  std::string out = HeaderJson(*this).dump();
+  std::vector<std::string> stages;
+  std::vector<std::size_t> stageBytes;
+  for (const Replay& stage : earlier) {
+    Replay alone = stage;
+    alone.earlier.clear();
+    stages.push_back(alone.Encode());
+    stageBytes.push_back(stages.back().size());
+  }
+  std::string out = HeaderJson(*this, stageBytes).dump();
   out.push_back('\n');
   out += packedSteps;
   for (const std::uint32_t checkpoint : checkpoints) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((checkpoint >> shift) & 0xFFu));
   }
+  for (const std::string& stage : stages) out += stage;
   const platform::Sha256::Digest sum = platform::Sha256::Hash(out);
   out.append(reinterpret_cast<const char*>(sum.data()), sum.size());
   return out;
 }
 
 std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error) {
+  return DecodeFile(bytes, error, /*stageOnly=*/false);
+}
+
+std::optional<Replay> Replay::DecodeFile(std::string_view bytes, ReplayError* error, bool stageOnly) {
   ReplayError ignored;
   ReplayError& e = error != nullptr ? *error : ignored;
   const auto fail = [&e](ReplayError::Kind kind, std::string message) -> std::optional<Replay> {
@@ -250,9 +289,14 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
   if (!Member(header, "format", format, &why) || !Member(header, "game", r.gameVersion, &why)) {
     return fail(ReplayError::Kind::Damaged, why);
   }
-  if (format != kFormatVersion) {
-    return fail(ReplayError::Kind::OtherVersion, "replay format " + std::to_string(format) + "; this game reads format " +
-                                                     std::to_string(kFormatVersion));
+  if (format < kStageFormatVersion || format > kFormatVersion) {
+    return fail(ReplayError::Kind::OtherVersion, "replay format " + std::to_string(format) +
+                                                     "; this game reads formats " + std::to_string(kStageFormatVersion) +
+                                                     " to " + std::to_string(kFormatVersion));
+  }
+  // Read before anything else of an earlier stage, so files cannot nest one in another.
+  if (stageOnly && format != kStageFormatVersion) {
+    return fail(ReplayError::Kind::Damaged, "an earlier stage that carries earlier stages of its own");
   }
   if (r.gameVersion != platform::Application::Version()) {
     return fail(ReplayError::Kind::OtherVersion, "recorded by Deepdrill " + r.gameVersion + "; this is Deepdrill " +
@@ -323,12 +367,26 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
   if (checkpointCount != static_cast<std::size_t>(CheckpointCount(o.steps))) {
     return fail(ReplayError::Kind::Damaged, "the checkpoints do not fit a run of " + std::to_string(o.steps) + " steps");
   }
-  const std::size_t expected = lineEnd + 1 + stepBytes + checkpointCount * kCheckpointBytes;
-  if (stepBytes > body.size() || checkpointCount > body.size() || expected != body.size()) {
+  std::vector<std::size_t> earlierBytes;
+  if (format != kStageFormatVersion) {
+    const auto list = header.find("earlier");
+    const bool read = list != header.end() && list->is_array() && !list->empty() &&
+                      list->size() <= kMaxEarlierStages &&
+                      std::all_of(list->begin(), list->end(), [](const json& n) {
+                        return n.is_number_unsigned() && n.get<std::uint64_t>() > 0 &&
+                               n.get<std::uint64_t>() <= kMaxFileBytes;
+                      });
+    if (!read) return fail(ReplayError::Kind::Damaged, "the header's \"earlier\" is not the lengths of earlier stages");
+    for (const json& n : *list) earlierBytes.push_back(static_cast<std::size_t>(n.get<std::uint64_t>()));
+  }
+  std::size_t stagesBytes = 0;
+  for (const std::size_t count : earlierBytes) stagesBytes += count;
+  const std::size_t expected = lineEnd + 1 + stepBytes + checkpointCount * kCheckpointBytes + stagesBytes;
+  if (stepBytes > body.size() || checkpointCount > body.size() || stagesBytes > body.size() || expected != body.size()) {
     return fail(ReplayError::Kind::Damaged, "the file's length does not fit its header");
   }
   r.packedSteps = std::string(body.substr(lineEnd + 1, stepBytes));
-  const std::string_view marks = body.substr(lineEnd + 1 + stepBytes);
+  const std::string_view marks = body.substr(lineEnd + 1 + stepBytes, checkpointCount * kCheckpointBytes);
   r.checkpoints.reserve(checkpointCount);
   for (std::size_t i = 0; i < checkpointCount; ++i) {
     std::uint32_t value = 0;
@@ -348,6 +406,15 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, ReplayError* error)
   if (!reader.Error().empty()) return fail(ReplayError::Kind::Damaged, reader.Error());
   if (count != o.steps) {
     return fail(ReplayError::Kind::Damaged, std::to_string(count) + " steps where the header says " + std::to_string(o.steps));
+  }
+
+  std::size_t at = lineEnd + 1 + stepBytes + checkpointCount * kCheckpointBytes;
+  for (std::size_t i = 0; i < earlierBytes.size(); ++i) {
+    ReplayError stageError;
+    std::optional<Replay> stage = DecodeFile(body.substr(at, earlierBytes[i]), &stageError, /*stageOnly=*/true);
+    if (!stage) return fail(stageError.kind, "earlier stage " + std::to_string(i + 1) + ": " + stageError.message);
+    r.earlier.push_back(*std::move(stage));
+    at += earlierBytes[i];
   }
   return r;
 }

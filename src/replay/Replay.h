@@ -8,6 +8,13 @@
 // bytes each, big-endian) and the SHA-256 of everything before it (32 bytes). A ten-minute
 // run takes a few tens of kilobytes. The header names nothing of the device or the player.
 //
+// A stage of the ladder past the first starts from what the stages before it carried in
+// (score, hit points, wins): played alone it proves only what it added. Format 2 carries
+// those stages too, so the file proves its score from the run's fresh start: the header's
+// "earlier" lists their files' lengths, first stage first, and the files themselves (each
+// a format 1 file, whole with its own checksum) follow the checkpoints. A replay with no
+// earlier stages is written as format 1, the same bytes as before format 2 existed.
+//
 // Packed steps: each step is told against the one before it (the first against the
 // pointer of the start state). A byte with its top bit set is a short form: quiet steps,
 // which only repeat the last held state (0x80 + n for n + 1 of them, n up to 62; 0xBF
@@ -99,7 +106,12 @@ struct ReplayError {
 
 class Replay {
  public:
-  static constexpr int kFormatVersion = 1;
+  /// The newest format, read with every older one.
+  static constexpr int kFormatVersion = 2;
+  /// The format of a replay that carries no earlier stages.
+  static constexpr int kStageFormatVersion = 1;
+  /// Most earlier stages one file carries.
+  static constexpr std::size_t kMaxEarlierStages = 200;
   /// Files beyond this are refused unread.
   static constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
   static constexpr std::size_t kMaxHeaderBytes = 4096;
@@ -115,6 +127,18 @@ class Replay {
   RunOutcome outcome;
   std::string packedSteps;                // the steps, packed as the file holds them
   std::vector<std::uint32_t> checkpoints;  // one after each kCheckpointEverySteps steps
+  /// The stages of the same ladder run before this one, first stage first, each without
+  /// earlier stages of its own; empty for a run that starts afresh, or for one kept alone.
+  std::vector<Replay> earlier;
+
+  /// True when next is what a stage of the ladder starts from right after before: before
+  /// was a cleared ladder stage, and next carries its score and hit points, one more win and
+  /// one more stage cleared.
+  static bool Follows(const Replay& before, const RunStartState& next);
+  /// Why the earlier stages and this one are not one ladder run from its fresh start
+  /// (nothing carried into its first stage, each next stage following the one before);
+  /// empty when they are.
+  std::string ChainBreak() const;
 
   /// Checkpoints a run of steps steps has.
   static std::int64_t CheckpointCount(std::int64_t steps);
@@ -127,6 +151,10 @@ class Replay {
   static std::optional<Replay> Load(const std::string& path, ReplayError* error);
 
   bool operator==(const Replay&) const = default;
+
+ private:
+  // stageOnly: a file that carries earlier stages is refused (an earlier stage's own file).
+  static std::optional<Replay> DecodeFile(std::string_view bytes, ReplayError* error, bool stageOnly);
 };
 
 }  // namespace deepdrill

@@ -94,9 +94,28 @@ bool ReplayFolder::Save(const Replay& replay, bool ladder, std::string* error) {
   }
 
   if (!ladder) return true;
+  Replay run = replay;
+  run.earlier = StagesBefore(replay);
+  const std::string runBytes = run.earlier.empty() ? bytes : run.Encode();
+  // A stage not cleared ends the ladder run: the next starts afresh.
+  if (run.outcome.cleared) {
+    if (!Write(LadderPath(), runBytes, error)) return false;
+  } else {
+    fs::remove(LadderPath(), ec);
+  }
   const std::optional<Replay> best = Replay::Load(BestPath().string(), nullptr);
   if (best && best->outcome.score >= replay.outcome.score) return true;
-  return Write(BestPath(), bytes, error);
+  return Write(BestPath(), runBytes, error);
+}
+
+std::vector<Replay> ReplayFolder::StagesBefore(const Replay& stage) const {
+  if (stage.start.wins == 0 || stage.start.mission != 0) return {};
+  std::optional<Replay> so = Replay::Load(LadderPath().string(), nullptr);
+  if (!so || !Replay::Follows(*so, stage.start) || so->earlier.size() >= Replay::kMaxEarlierStages) return {};
+  std::vector<Replay> stages = std::move(so->earlier);
+  so->earlier.clear();
+  stages.push_back(*std::move(so));
+  return stages;
 }
 
 }  // namespace deepdrill

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Application.h"
@@ -112,6 +114,136 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackAsItWas) {
   EXPECT_EQ(steps, Steps());
 }
 
+// A stage of the ladder: stage cleared before it, wins, the score and hit points carried
+// in, and how it ended.
+Replay Stage(int stage, int wins, int score, int hp, int endScore, bool cleared, int endHP) {
+  Replay replay;
+  replay.gameVersion = platform::Application::Version();
+  replay.start.stage = stage;
+  replay.start.wins = wins;
+  replay.start.score = score;
+  replay.start.hp = hp;
+  replay.start.best = score;
+  replay.start.random = {1u, 2u, 3u, 4u + static_cast<std::uint32_t>(stage)};
+  ReplayStepWriter writer(replay.start.input);
+  for (int i = 0; i < 40 + stage; ++i) writer.Add({});
+  replay.packedSteps = writer.Packed();
+  replay.outcome = {endScore, cleared, endHP, writer.Count(), std::string(64, 'b')};
+  for (std::int64_t i = 0; i < Replay::CheckpointCount(writer.Count()); ++i) {
+    replay.checkpoints.push_back(static_cast<std::uint32_t>(i + 7));
+  }
+  return replay;
+}
+
+// Three stages of one ladder run, the last carrying the two before it.
+Replay ThreeStageRun() {
+  Replay last = Stage(7, 2, 900, 15, 1500, false, 0);
+  last.earlier = {Stage(5, 0, 0, 0, 400, true, 30), Stage(6, 1, 400, 30, 900, true, 15)};
+  return last;
+}
+
+TEST(ReplayFileTest, AStageReadsBackWithTheEarlierStagesOfItsRunAndAStageAloneKeepsTheFirstFormat) {
+  const Replay run = ThreeStageRun();
+  const std::string bytes = run.Encode();
+  EXPECT_NE(bytes.substr(0, bytes.find('\n')).find("\"format\":2"), std::string::npos);
+  ReplayError error;
+  const std::optional<Replay> read = Replay::Decode(bytes, &error);
+  ASSERT_TRUE(read.has_value()) << error.message;
+  EXPECT_EQ(*read, run);
+  EXPECT_EQ(read->ChainBreak(), "");
+  // Alone, a stage is the file it was before runs carried their stages.
+  Replay alone = run;
+  alone.earlier.clear();
+  const std::string aloneBytes = alone.Encode();
+  EXPECT_NE(aloneBytes.substr(0, aloneBytes.find('\n')).find("\"format\":1"), std::string::npos);
+  EXPECT_EQ(aloneBytes.find("earlier"), std::string::npos);
+  EXPECT_EQ(Replay::Decode(aloneBytes, nullptr), alone);
+}
+
+TEST(ReplayFileTest, OnlyStagesThatFollowEachOtherFromAFreshStartMakeOneRun) {
+  struct Case {
+    const char* name;
+    Replay run;
+    const char* reason;  // empty: one run
+  };
+  const auto changed = [](const std::function<void(Replay&)>& change) {
+    Replay run = ThreeStageRun();
+    change(run);
+    return run;
+  };
+  const Case cases[] = {
+      {"three stages from a fresh start", ThreeStageRun(), ""},
+      {"a first stage alone", Stage(0, 0, 0, 0, 300, false, 0), ""},
+      {"a stage alone with a score carried in", changed([](Replay& r) { r.earlier.clear(); }), "900 points carried"},
+      {"a run whose first stage is missing", changed([](Replay& r) { r.earlier.erase(r.earlier.begin()); }),
+       "400 points carried"},
+      {"more score carried than the stage before ended on", changed([](Replay& r) { r.start.score += 1000; }),
+       "stage 3 of the run does not start where stage 2 ended"},
+      {"hit points the stage before did not end with", changed([](Replay& r) { r.earlier[1].start.hp = 31; }),
+       "stage 2 of the run does not start where stage 1"},
+      {"a stage after one not cleared", changed([](Replay& r) { r.earlier[0].outcome.cleared = false; }),
+       "stage 2 of the run"},
+      {"a win too many", changed([](Replay& r) { r.start.wins = 3; }), "stage 3 of the run"},
+      {"a stage skipped", changed([](Replay& r) { r.start.stage = 8; }), "stage 3 of the run"},
+      {"a mission among the stages", changed([](Replay& r) { r.earlier[1].start.mission = 2; }), "stage 2 of the run"},
+      {"a mission's run", [] {
+         Replay r = Stage(0, 0, 0, 0, 300, true, 9);
+         r.start.mission = 1;
+         return r;
+       }(),
+       "mission"},
+  };
+  for (const Case& c : cases) {
+    const std::string broken = c.run.ChainBreak();
+    if (std::string_view(c.reason).empty()) {
+      EXPECT_EQ(broken, "") << c.name;
+    } else {
+      EXPECT_NE(broken.find(c.reason), std::string::npos) << c.name << ": " << broken;
+    }
+  }
+}
+
+TEST(ReplayFileTest, ARunWhoseEarlierStagesAreDamagedOrNestedIsRefused) {
+  const Replay run = ThreeStageRun();
+  const std::string good = run.Encode();
+  const std::string firstStage = Stage(5, 0, 0, 0, 400, true, 30).Encode();
+  const std::size_t firstAt = good.find(firstStage);
+  ASSERT_NE(firstAt, std::string::npos);
+  // A stage that carries stages of its own, in the place of the first one.
+  Replay nested = run.earlier[0];
+  nested.earlier = {Stage(4, 0, 0, 0, 10, true, 1)};
+  const std::string nestedBytes = nested.Encode();
+  std::string withNested = good;
+  withNested.replace(firstAt, firstStage.size(), nestedBytes);
+  withNested = ReplacedInHeader(withNested, "\"earlier\":[" + std::to_string(firstStage.size()),
+                                "\"earlier\":[" + std::to_string(nestedBytes.size()));
+  std::string stageChanged = good;
+  stageChanged[firstAt + firstStage.find('\n') + 1] ^= 0x01;
+  const struct {
+    const char* name;
+    std::string bytes;
+    ReplayError::Kind kind;
+    const char* reason;
+  } cases[] = {
+      {"an earlier stage changed", Resealed(stageChanged), ReplayError::Kind::Damaged, "earlier stage 1: "},
+      {"an earlier stage with stages of its own", withNested, ReplayError::Kind::Damaged, "of its own"},
+      {"lengths that do not add up", ReplacedInHeader(good, "\"earlier\":[" + std::to_string(firstStage.size()),
+                                                      "\"earlier\":[" + std::to_string(firstStage.size() + 1)),
+       ReplayError::Kind::Damaged, "length"},
+      {"no lengths", ReplacedInHeader(good, "\"earlier\":[", "\"earlier\":[-1,"), ReplayError::Kind::Damaged,
+       "\"earlier\""},
+      {"format 2 without earlier stages",
+       ReplacedInHeader(Stage(0, 0, 0, 0, 300, false, 0).Encode(), "\"format\":1", "\"format\":2"),
+       ReplayError::Kind::Damaged, "\"earlier\""},
+  };
+  for (const auto& c : cases) {
+    ReplayError error;
+    EXPECT_FALSE(Replay::Decode(c.bytes, &error).has_value()) << c.name;
+    EXPECT_EQ(error.kind, c.kind) << c.name << ": " << error.message;
+    EXPECT_NE(error.message.find(c.reason), std::string::npos) << c.name << ": " << error.message;
+  }
+}
+
 TEST(ReplayFileTest, QuietStepsAndSmallMovesPackIntoAFewBytes) {
   ReplayStepWriter writer;
   // A drag that moves every step by nearly sixteen pixels across.
@@ -181,8 +313,8 @@ TEST(ReplayFileTest, AFileThatIsNoReplayThisGameCanPlayIsRefusedWithItsReason) {
          return b;
        }(),
        ReplayError::Kind::Damaged, "checksum"},
-      {"another format", ReplacedInHeader(good, "\"format\":1", "\"format\":2"), ReplayError::Kind::OtherVersion,
-       "format 2"},
+      {"a later format", ReplacedInHeader(good, "\"format\":1", "\"format\":3"), ReplayError::Kind::OtherVersion,
+       "format 3"},
       {"another game version", ReplacedInHeader(good, "\"game\":\"" + platform::Application::Version() + "\"",
                                                 "\"game\":\"0.0.9\""),
        ReplayError::Kind::OtherVersion, "0.0.9"},

@@ -44,6 +44,50 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
+// A stage of the ladder after wins stages cleared in a row, carrying score and hp in.
+Replay StageOfRun(int wins, int score, int hp, int endScore, bool cleared, int endHP) {
+  Replay replay = RunScoring(endScore);
+  replay.start.stage = 10 + wins;
+  replay.start.wins = wins;
+  replay.start.score = score;
+  replay.start.best = score;
+  replay.start.hp = hp;
+  replay.outcome.cleared = cleared;
+  replay.outcome.hp = endHP;
+  return replay;
+}
+
+TEST(ReplayFolderTest, TheBestCarriesTheEarlierStagesOfItsLadderRunAcrossStartsOfTheGame) {
+  const test::TempFolder data("deepdrill-replays-");
+  const Replay first = StageOfRun(0, 0, 0, 100, true, 20);
+  const Replay second = StageOfRun(1, 100, 20, 250, true, 12);
+  const Replay third = StageOfRun(2, 250, 12, 300, false, 0);
+  ASSERT_TRUE(ReplayFolder(data.Path()).Save(first, true, nullptr));
+  // The game starts again between the stages: the run so far is read from the folder.
+  ASSERT_TRUE(ReplayFolder(data.Path()).Save(second, true, nullptr));
+  ReplayFolder folder(data.Path());
+  ASSERT_TRUE(folder.Save(third, true, nullptr));
+  const std::optional<Replay> best = Replay::Load(folder.BestPath().string(), nullptr);
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(best->outcome.score, 300);
+  EXPECT_EQ(best->earlier, (std::vector<Replay>{first, second}));
+  EXPECT_EQ(best->ChainBreak(), "");
+  // Each run's own file holds its stage alone; a stage not cleared ends the run so far.
+  EXPECT_EQ(Replay::Load(folder.Runs().back().string(), nullptr), third);
+  EXPECT_FALSE(fs::exists(folder.LadderPath()));
+
+  // A new run: its first stage keeps nothing of the last run, and a stage that does not
+  // follow the run kept so far (its stages lost) is kept alone, no run of its own.
+  ASSERT_TRUE(folder.Save(StageOfRun(0, 0, 0, 50, true, 25), true, nullptr));
+  ASSERT_TRUE(folder.Save(StageOfRun(1, 60, 25, 400, true, 5), true, nullptr));
+  const std::optional<Replay> lonely = Replay::Load(folder.BestPath().string(), nullptr);
+  ASSERT_TRUE(lonely.has_value());
+  EXPECT_EQ(lonely->outcome.score, 400);
+  EXPECT_TRUE(lonely->earlier.empty());
+  EXPECT_NE(lonely->ChainBreak(), "");
+  EXPECT_TRUE(Replay::Load(folder.LadderPath().string(), nullptr)->earlier.empty());
+}
+
 TEST(ReplayFolderTest, KeepsTheLastTwentyRunsAndTheBestOfTheLadderApart) {
   const test::TempFolder data("deepdrill-replays-");
   ReplayFolder folder(data.Path());

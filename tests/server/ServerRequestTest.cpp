@@ -6,11 +6,18 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ProgramRun.h"
+#include "RawStoreFile.h"
 #include "TempFolder.h"
+#include "platform/services/HttpBackend.h"
+#include "replay/Replay.h"
+#include "replay/ReplayVerifier.h"
+#include "scenes/GameScenes.h"
 #include "server/ScaleOutServices.h"
 #include "server/ServerProcess.h"
 
@@ -299,6 +306,69 @@ TEST_P(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   EXPECT_EQ(player.Send("GET", "/v1/rankings/" + uuid + "/me").status, 404);
   EXPECT_EQ(player.Send("GET", "/v1/rankings/" + uuid + "?limit=10").json["totalCount"], 0);
   EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"][0]["val"]["N"], "0") << "no half-written report";
+}
+
+// A stage past the first starts from the score the stages before it carried in. The run
+// the game keeps as its best carries those stages, and the server ranks it. A player who
+// raised the carried score in the game's store plays a stage that replays as it claims
+// from that start: it is refused, alone or put after the stages before it, before anything
+// is replayed; so is an honest stage without the stages that carried its score.
+TEST_P(ServerRequestTest, ACarriedScoreIsRankedOnlyWithTheStagesThatCarriedItFromTheRunsStart) {
+  const auto play = [&](const char* game, const char* frames, const char* seed) {
+    const std::filesystem::path data = folder_.Path() / game;
+    const ProgramRun played = RunProgram(Args{"--headless", "--autoplay", "--offline", "--frames", frames, "--seed",
+                                              seed, "--data-dir", data.string()});
+    EXPECT_EQ(played.status, 0) << played.output;
+    ReplayError error;
+    const std::optional<Replay> best = Replay::Load((data / "replays" / "best.ddreplay").string(), &error);
+    EXPECT_TRUE(best.has_value()) << error.message;
+    return best.value_or(Replay{});
+  };
+  // Two stages cleared, the best the second, carrying the first.
+  const Replay honest = play("honest", "6000", "3");
+  ASSERT_EQ(honest.earlier.size(), 1u);
+  ASSERT_GT(honest.start.score, 0);
+  Replay honestAlone = honest;
+  honestAlone.earlier.clear();
+  // One stage cleared; the store's carried score raised; the next stage played from it.
+  const Replay firstStage = play("cheat", "3000", "3");
+  ASSERT_TRUE(firstStage.outcome.cleared);
+  ASSERT_EQ(firstStage.start.wins, 0);
+  ExecOnStoreFile(folder_.Path() / "cheat" / "store.db",
+                  "UPDATE kv SET value = json_set(value, '$.SavedScore', json_extract(value, '$.SavedScore') + 1000, "
+                  "'$.BestScore', json_extract(value, '$.BestScore') + 1000) WHERE key = 'data'");
+  const Replay forged = play("cheat", "3000", "4");
+  ASSERT_EQ(forged.start.score, firstStage.outcome.score + 1000);
+  ASSERT_TRUE(forged.earlier.empty()) << "the game keeps a stage that does not follow the run's alone";
+  ASSERT_EQ(ReplayVerifier::Verify(forged, RegisterGameScenes).verdict, VerifyReport::Verdict::Verified)
+      << "the stage alone replays as it claims";
+  Replay forgedAfterItsStages = forged;
+  forgedAfterItsStages.earlier = {firstStage};
+
+  HttpClient player(server_->Port());
+  SignUp(player, "device-1");
+  const std::string row = InsertScore(player, 0);
+  const auto report = [&](const Replay& replay) {
+    const nlohmann::json body = {{"table", "Score"},
+                                 {"column", "val"},
+                                 {"value", replay.outcome.score},
+                                 {"inDate", row},
+                                 {"replay", platform::HttpBackend::Base64(replay.Encode())}};
+    return player.Send("POST", "/v1/rankings/score", body).status;
+  };
+  EXPECT_EQ(report(forged), 422) << "a raised carried score";
+  EXPECT_EQ(report(forgedAfterItsStages), 422) << "a raised carried score, after the stage before it";
+  EXPECT_EQ(report(honestAlone), 422) << "a carried score the stage alone cannot prove";
+  EXPECT_EQ(LogLines("no run from its fresh start"), 3);
+  const std::string uuid = player.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
+  EXPECT_EQ(player.Send("GET", "/v1/rankings/" + uuid + "/me").status, 404);
+
+  ASSERT_EQ(report(honest), 204);
+  const HttpAnswer mine = player.Send("GET", "/v1/rankings/" + uuid + "/me");
+  ASSERT_EQ(mine.status, 200) << mine.body;
+  EXPECT_EQ(mine.json["rows"][0]["score"]["N"], std::to_string(honest.outcome.score));
+  EXPECT_EQ(player.Send("GET", "/v1/replays/" + mine.json["rows"][0]["replay"]["S"].get<std::string>()).body,
+            honest.Encode());
 }
 
 TEST_P(ServerRequestTest, ARestartLosesNothing) {
