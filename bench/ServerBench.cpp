@@ -3,9 +3,11 @@
 // the same connections asking for the server's clock (no session, no ranking: the floor of
 // the HTTP library and the service's routing), and the same lookups in the scale-out mode
 // (PostgreSQL and Redis on loopback). Each reports requests a second and the p50 and p99
-// latency. Goals at a million players: rank lookups at least 60,000/s with p99 under 1 ms
-// on SQLite, within twice Redis's own ZREVRANK figure scaled out. Then verified score reports: runs the game's built-in player played, each replayed
-// by the server before it is ranked, beside the replaying alone (the bound).
+// latency, and the goal beside it. Goals at a million players: rank lookups at least
+// 60,000/s with p99 under 1 ms on SQLite; scaled out, at least half of Redis's own ZREVRANK
+// figure, measured here by redis-benchmark on the same sorted set just before. Then verified
+// score reports: runs the game's built-in player played, each replayed by the server before
+// it is ranked, beside the replaying alone (the bound).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +56,8 @@ constexpr int kPlayers = 1000000;
 constexpr int kConnections = 50;
 constexpr int kClientThreads = 4;
 constexpr double kRunSec = 3.0;
+// Each scale-out lookup waits on Redis: more threads keep more of them under way.
+constexpr int kScaleOutServerThreads = 16;
 
 // A server in this process on a file of kPlayers ranked players, and the sessions of
 // kConnections of them.
@@ -195,6 +200,7 @@ class ScaleOutRankedServer {
     options.redisPort = services_.RedisPort();
     options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
     options.connections = 32;
+    options.lookupPipes = kScaleOutServerThreads;
     options.verifier = [](std::string_view run) {
       return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
     };
@@ -231,10 +237,8 @@ class ScaleOutRankedServer {
     serviceOptions.ratePerAddress = 0;
     serviceOptions.ratePerSession = 0;
     service_ = std::make_unique<RankingService>(*store_, serviceOptions);
-    // Each request waits on PostgreSQL and Redis in turn: more threads keep more of them
-    // under way.
     HttpServer::Options httpOptions;
-    httpOptions.threads = 16;
+    httpOptions.threads = kScaleOutServerThreads;
     server_ = std::make_unique<HttpServer>(httpOptions, *service_);
     thread_ = std::thread([this] { server_->Run(); });
   }
@@ -248,6 +252,7 @@ class ScaleOutRankedServer {
 
   bool Ready() const { return server_ != nullptr; }
   unsigned short Port() const { return server_->Port(); }
+  int RedisPort() const { return services_.RedisPort(); }
   const std::vector<std::string>& Tokens() const { return tokens_; }
   const std::string& Uuid() const { return uuid_; }
 
@@ -347,15 +352,68 @@ void Load(benchmark::State& state, Server& server, bool ranked) {
   }
 }
 
-void BM_RankLookupAtAMillionPlayers(benchmark::State& state) { Load(state, Server(), true); }
+constexpr double kSqliteGoalPerSec = 60000;
+constexpr double kSqliteGoalP99Us = 1000;
+
+void BM_RankLookupAtAMillionPlayers(benchmark::State& state) {
+  Load(state, Server(), true);
+  state.counters["goal_min_requests_per_sec"] = kSqliteGoalPerSec;
+  state.counters["goal_max_p99_us"] = kSqliteGoalP99Us;
+}
 void BM_ServerClockTheFloor(benchmark::State& state) { Load(state, Server(), false); }
-void BM_ScaleOutRankLookupAtAMillionPlayers(benchmark::State& state) {
+
+ScaleOutRankedServer& ScaleOutServer() {
   static ScaleOutRankedServer server;
+  return server;
+}
+// What Redis answers alone, the last time it was asked.
+double redisZrevrankPerSec = 0;
+
+// redis-benchmark's own connections (as many as the server's clients) asking ZREVRANK of a
+// member in the middle of the same million, straight from Redis.
+void BM_ScaleOutRedisOwnZrevrank(benchmark::State& state) {
+  ScaleOutRankedServer& server = ScaleOutServer();
+  if (!server.Ready()) {
+    state.SkipWithError(("the scale-out services: " + server.Problem()).c_str());
+    return;
+  }
+  // The store's name for the ranking's sorted set.
+  const std::string set = "deepdrill:rank:" + server.Uuid();
+  const std::string port = std::to_string(server.RedisPort());
+  for (auto _ : state) {
+    std::string member = deepdrill::test::RunProcess("redis-cli", {"-p", port, "ZRANGE", set, "500000", "500000"}).output;
+    while (!member.empty() && (member.back() == '\n' || member.back() == '\r')) member.pop_back();
+    const deepdrill::test::ProgramRun run = deepdrill::test::RunProcess(
+        "redis-benchmark", {"-p", port, "-c", std::to_string(kConnections), "-n", "400000", "--csv", "ZREVRANK", set, member});
+    // "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms","max_latency_ms"
+    std::vector<double> figures;
+    const std::size_t line = run.output.find("\n\"ZREVRANK");
+    for (std::size_t at = run.output.find("\",\"", line); line != std::string::npos && at != std::string::npos;
+         at = run.output.find("\",\"", at + 1)) {
+      figures.push_back(std::atof(run.output.c_str() + at + 3));
+    }
+    if (run.status != 0 || figures.size() < 6) {
+      state.SkipWithError(("redis-benchmark: " + run.output).c_str());
+      return;
+    }
+    redisZrevrankPerSec = figures[0];
+    state.counters["requests_per_sec"] = figures[0];
+    state.counters["p50_us"] = figures[3] * 1000;
+    state.counters["p99_us"] = figures[5] * 1000;
+  }
+}
+
+void BM_ScaleOutRankLookupAtAMillionPlayers(benchmark::State& state) {
+  ScaleOutRankedServer& server = ScaleOutServer();
   if (!server.Ready()) {
     state.SkipWithError(("the scale-out services: " + server.Problem()).c_str());
     return;
   }
   Load(state, server, true);
+  if (redisZrevrankPerSec > 0) {
+    state.counters["goal_min_requests_per_sec"] = redisZrevrankPerSec / 2;
+    state.counters["redis_zrevrank_per_sec"] = redisZrevrankPerSec;
+  }
 }
 
 // Runs of the stage ladder the built-in player played, one per seed, each its own file.
@@ -417,6 +475,7 @@ void BM_VerifiedScoreReports(benchmark::State& state) {
 
 BENCHMARK(BM_RankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ServerClockTheFloor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ScaleOutRedisOwnZrevrank)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ScaleOutRankLookupAtAMillionPlayers)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_VerifiedScoreReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -10,7 +10,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -51,8 +50,8 @@ struct Shared {
 // [SECTION] One connection (plain or TLS)
 
 // One client connection: read a request, answer it, and read the next while the client keeps
-// the connection alive. Everything runs on the connection's strand; a slow request leaves it
-// for the pool and comes back to it to write its answer.
+// the connection alive. Everything runs on the connection's own event loop, one thread; a
+// slow request leaves it for the pool and comes back to it to write its answer.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
  public:
@@ -170,20 +169,33 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
 struct HttpServer::Impl {
   Options options;
-  asio::io_context loop;
+  // One event loop for each thread, each running on its own thread alone: a connection
+  // lives on one of them from accept to close, so its handlers need no strand and the
+  // threads share no queue (one loop run by every thread had them queueing for its lock and
+  // waking one another for every request).
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+  std::size_t nextLoop = 0;
   asio::thread_pool slowPool;
   std::optional<ssl::context> tls;
   tcp::acceptor acceptor;
   Shared shared;
   asio::signal_set signals;
 
+  static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count) {
+    std::vector<std::unique_ptr<asio::io_context>> made;
+    for (int i = 0; i < std::max(count, 1); ++i) made.push_back(std::make_unique<asio::io_context>(1));
+    return made;
+  }
+
   Impl(Options given, RankingService& service)
       : options(std::move(given)),
-        loop(std::max(options.threads, 1)),
+        loops(MakeLoops(options.threads)),
         slowPool(static_cast<std::size_t>(std::max(options.slowThreads, 1))),
-        acceptor(asio::make_strand(loop)),
+        acceptor(*loops.front()),
         shared{service, slowPool, options.maxBodyBytes, std::chrono::seconds(std::max(options.idleTimeoutSec, 1))},
-        signals(loop, SIGINT, SIGTERM) {
+        signals(*loops.front(), SIGINT, SIGTERM) {
+    for (auto& loop : loops) keepRunning.push_back(asio::make_work_guard(*loop));
     if (!options.certificate.empty() || !options.privateKey.empty()) {
       if (options.certificate.empty() || options.privateKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key");
@@ -212,10 +224,15 @@ struct HttpServer::Impl {
   }
 
   void Accept() {
-    acceptor.async_accept(asio::make_strand(loop), [this](beast::error_code error, tcp::socket socket) {
+    asio::io_context& loop = *loops[nextLoop];
+    nextLoop = (nextLoop + 1) % loops.size();
+    acceptor.async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
       if (error == asio::error::operation_aborted) return;
       if (!error) {
         boost::system::error_code ignored;
+        // An answer is one write and the client waits for it: nothing to gain from holding
+        // its last segment back for an acknowledgement.
+        socket.set_option(tcp::no_delay(true), ignored);
         const tcp::endpoint peer = socket.remote_endpoint(ignored);
         const std::string address = ignored ? std::string("unknown") : peer.address().to_string();
         if (tls) {
@@ -232,7 +249,7 @@ struct HttpServer::Impl {
     });
   }
 
-  void RunLoop() {
+  static void RunLoop(asio::io_context& loop) {
     for (;;) {
       try {
         loop.run();
@@ -260,11 +277,15 @@ void HttpServer::Run() {
   impl_->signals.async_wait([this](beast::error_code, int) { Stop(); });
   impl_->Accept();
   std::vector<std::thread> threads;
-  for (int i = 1; i < impl_->options.threads; ++i) threads.emplace_back([this] { impl_->RunLoop(); });
-  impl_->RunLoop();
+  for (std::size_t i = 1; i < impl_->loops.size(); ++i) {
+    threads.emplace_back([loop = impl_->loops[i].get()] { Impl::RunLoop(*loop); });
+  }
+  Impl::RunLoop(*impl_->loops.front());
   for (std::thread& thread : threads) thread.join();
 }
 
-void HttpServer::Stop() { impl_->loop.stop(); }
+void HttpServer::Stop() {
+  for (auto& loop : impl_->loops) loop->stop();
+}
 
 }  // namespace deepdrill::server

@@ -1,6 +1,6 @@
 #pragma once
-// HTTP/1.1 for the ranking service on Boost.Beast: one event loop run by a few threads reads
-// and writes every connection (keep-alive, a body limit, an idle timeout), and the slow
+// HTTP/1.1 for the ranking service on Boost.Beast: a few threads, each with an event loop of
+// its own, read and write the connections (keep-alive, a body limit, an idle timeout), and the slow
 // requests (password hashing, replaying a run) go to a pool of their own so a sign-in never
 // holds up anyone's rank lookup. With a certificate and a key every connection is TLS
 // (OpenSSL through Beast's ssl stream); without them the server is plain HTTP, meant for
@@ -21,7 +21,8 @@ class HttpServer {
     /// Address to listen on; 0 as port takes a free one (Port tells which).
     std::string address = "127.0.0.1";
     unsigned short port = 0;
-    /// Threads of the event loop and of the slow requests' pool.
+    /// Threads reading and writing connections (an event loop each) and of the slow
+    /// requests' pool.
     int threads = 4;
     int slowThreads = 4;
     /// Largest request body taken, bytes; a larger one is answered 413.

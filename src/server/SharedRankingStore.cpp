@@ -17,11 +17,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/services/BackendRules.h"
@@ -83,18 +86,72 @@ constexpr long long kReachedCeiling = 999999999999999999LL;
 
 std::string SetKey(const std::string& uuid) { return "deepdrill:rank:" + uuid; }
 std::string MemberKey(const std::string& uuid) { return "deepdrill:member:" + uuid; }
+// Every player's inDate and nickname ("IN_DATE\nNICKNAME"), by account: what a ranking
+// entry shows, so a lookup need not ask PostgreSQL.
+constexpr const char* kPlayersKey = "deepdrill:players";
 
-std::string Member(std::int64_t reached, std::int64_t account) {
+std::string Member(std::int64_t reached, std::int64_t account, std::string_view replay) {
   char text[64];
-  std::snprintf(text, sizeof text, "%018lld:%lld", kReachedCeiling - static_cast<long long>(reached),
+  std::snprintf(text, sizeof text, "%018lld:%lld:", kReachedCeiling - static_cast<long long>(reached),
                 static_cast<long long>(account));
+  return text + std::string(replay);
+}
+
+std::int64_t AccountOfMember(std::string_view member) {
+  const std::size_t colon = member.find(':');
+  if (colon == std::string_view::npos) return 0;
+  std::int64_t account = 0;
+  std::from_chars(member.data() + colon + 1, member.data() + member.size(), account);
+  return account;
+}
+
+// The digest of the best's replay a member carries (empty for none).
+std::string_view ReplayOfMember(std::string_view member) {
+  const std::size_t first = member.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : member.find(':', first + 1);
+  return second == std::string_view::npos ? std::string_view() : member.substr(second + 1);
+}
+
+std::string PlayerText(std::string_view inDate, std::string_view nickname) {
+  std::string text(inDate);
+  text += '\n';
+  text += nickname;
   return text;
 }
 
-std::int64_t AccountOfMember(const std::string& member) {
-  const std::size_t colon = member.find(':');
-  return colon == std::string::npos ? 0 : std::stoll(member.substr(colon + 1));
-}
+// A player's place and the entries around it, or a stretch of the ranking, read at one
+// moment: KEYS the sorted set, the account -> member hash and the players' hash; ARGV the
+// account (empty for a stretch), then the gap, or the first and last rank. Answers false
+// for an account with no entry, else {rank (0 for a stretch), total, first rank,
+// {member, score, ...}, {player text or false, ...}}.
+constexpr const char* kWindowScript = R"lua(
+local rank = 0
+local from, to
+if ARGV[1] ~= '' then
+  local member = redis.call('HGET', KEYS[2], ARGV[1])
+  if not member then return false end
+  local place = redis.call('ZREVRANK', KEYS[1], member)
+  if not place then return false end
+  rank = place + 1
+  from = rank - tonumber(ARGV[2])
+  to = rank + tonumber(ARGV[2])
+else
+  from = tonumber(ARGV[2])
+  to = tonumber(ARGV[3])
+end
+local total = redis.call('ZCARD', KEYS[1])
+if from < 1 then from = 1 end
+if to > total then to = total end
+local range = {}
+local players = {}
+if from <= to then
+  range = redis.call('ZREVRANGE', KEYS[1], from - 1, to - 1, 'WITHSCORES')
+  local accounts = {}
+  for i = 1, #range, 2 do accounts[#accounts + 1] = string.match(range[i], ':(%d+)') end
+  players = redis.call('HMGET', KEYS[3], unpack(accounts))
+end
+return {rank, total, from, range, players}
+)lua";
 
 std::string Base64(std::string_view bytes) {
   std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -146,6 +203,7 @@ struct SharedRankingStore::Services {
   int databasesOut = 0;
   int redisesOut = 0;
   int limit = 1;
+  std::string windowSha;  // kWindowScript's digest, as Redis names it
 
   ~Services() {
     for (redisContext* redis : redises) redisFree(redis);
@@ -196,8 +254,9 @@ struct SharedRankingStore::Services {
       --pool->redisesOut;
       pool->returned.notify_one();
     }
-    // Runs one command given as its words; throws when Redis cannot answer.
-    Reply Command(const std::vector<std::string>& words) {
+    // Runs one command given as its words, its error reply included; throws when Redis
+    // cannot answer.
+    Reply Raw(const std::vector<std::string>& words) {
       std::vector<const char*> argv;
       std::vector<std::size_t> lengths;
       for (const std::string& word : words) {
@@ -207,7 +266,11 @@ struct SharedRankingStore::Services {
       auto* raw = static_cast<redisReply*>(
           redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
       if (raw == nullptr) throw pqxx::broken_connection(std::string("redis: ") + context->errstr);
-      Reply reply(raw, freeReplyObject);
+      return Reply(raw, freeReplyObject);
+    }
+    // Runs one command; throws as well for an error reply.
+    Reply Command(const std::vector<std::string>& words) {
+      Reply reply = Raw(words);
       if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + reply->str);
       return reply;
     }
@@ -222,28 +285,182 @@ struct SharedRankingStore::Services {
       return {this, context};
     }
     lock.unlock();
+    try {
+      return {this, ConnectRedis()};
+    } catch (...) {
+      std::lock_guard relock(mutex);
+      --redisesOut;
+      returned.notify_one();
+      throw;
+    }
+  }
+
+  redisContext* ConnectRedis() const {
     redisContext* context = redisConnectWithTimeout(redisHost.c_str(), redisPort, timeval{2, 0});
     if (context == nullptr || context->err != 0) {
       const std::string reason = context ? context->errstr : "out of memory";
       if (context != nullptr) redisFree(context);
-      std::lock_guard relock(mutex);
-      --redisesOut;
-      returned.notify_one();
       throw pqxx::broken_connection("redis at " + redisHost + ":" + std::to_string(redisPort) + ": " + reason);
     }
-    return {this, context};
+    return context;
   }
+
+  // A Redis connection that many requests share, their commands sent together: whichever
+  // request finds it idle writes every command waiting (its own among them) in one go and
+  // reads their replies, while the others wait for theirs. Redis then reads, answers and
+  // wakes once for many lookups rather than once for each, which is most of what a lookup
+  // costs it.
+  class Pipe {
+   public:
+    ~Pipe() {
+      if (context_ != nullptr) redisFree(context_);
+    }
+    // The reply to words, an error reply included; throws when Redis cannot answer.
+    Reply Run(const Services& services, const std::vector<std::string>& words) {
+      Waiting mine;
+      mine.words = &words;
+      std::unique_lock lock(mutex_);
+      queue_.push_back(&mine);
+      while (!mine.done) {
+        if (sending_) {
+          answered_.wait(lock);
+          continue;
+        }
+        sending_ = true;
+        std::vector<Waiting*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        SendAndRead(services, batch);
+        lock.lock();
+        sending_ = false;
+        answered_.notify_all();
+      }
+      if (!mine.error.empty()) throw pqxx::broken_connection(mine.error);
+      return std::move(mine.reply);
+    }
+
+   private:
+    struct Waiting {
+      const std::vector<std::string>* words = nullptr;
+      Reply reply{nullptr, freeReplyObject};
+      std::string error;
+      bool done = false;
+    };
+
+    // Without the lock: only the one sending touches the connection.
+    void SendAndRead(const Services& services, std::vector<Waiting*>& batch) {
+      std::string error;
+      try {
+        if (context_ == nullptr) context_ = services.ConnectRedis();
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (Waiting* waiting : batch) {
+          argv.clear();
+          lengths.clear();
+          for (const std::string& word : *waiting->words) {
+            argv.push_back(word.data());
+            lengths.push_back(word.size());
+          }
+          redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data());
+        }
+        for (Waiting* waiting : batch) {
+          void* raw = nullptr;
+          if (redisGetReply(context_, &raw) != REDIS_OK || raw == nullptr) {
+            error = std::string("redis: ") + context_->errstr;
+            break;
+          }
+          waiting->reply.reset(static_cast<redisReply*>(raw));
+        }
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      if (!error.empty() && context_ != nullptr) {
+        // What was sent and not answered cannot be told apart any more: a new connection.
+        redisFree(context_);
+        context_ = nullptr;
+      }
+      for (Waiting* waiting : batch) {
+        if (!waiting->reply) waiting->error = error.empty() ? std::string("redis: no reply") : error;
+        waiting->done = true;
+      }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::vector<Waiting*> queue_;
+    bool sending_ = false;
+    redisContext* context_ = nullptr;
+  };
+  std::vector<std::unique_ptr<Pipe>> pipes;
+  std::atomic<std::size_t> nextPipe{0};
+
+  // The pipe of the calling thread: each thread keeps to one, so the requests of a few
+  // threads share each.
+  Pipe& ThreadsPipe() {
+    thread_local std::size_t ticket = nextPipe.fetch_add(1);
+    return *pipes[ticket % pipes.size()];
+  }
+};
+
+// Sessions this process found live in PostgreSQL, by token digest, each trusted until the
+// earlier of its check's end and its own. Only live sessions are kept: a token made a moment
+// ago on another server process is never refused for having been unknown here.
+class SharedRankingStore::SessionCache {
+ public:
+  std::optional<std::int64_t> Find(const std::string& digest, std::int64_t nowMs) {
+    Shard& shard = ShardOf(digest);
+    std::lock_guard lock(shard.mutex);
+    const auto found = shard.sessions.find(digest);
+    if (found == shard.sessions.end()) return std::nullopt;
+    if (nowMs >= found->second.trustedUntilMs) {
+      shard.sessions.erase(found);
+      return std::nullopt;
+    }
+    return found->second.account;
+  }
+  void Keep(const std::string& digest, std::int64_t account, std::int64_t trustedUntilMs) {
+    Shard& shard = ShardOf(digest);
+    std::lock_guard lock(shard.mutex);
+    // Many more players than ever ask within a check's time: start over rather than grow.
+    if (shard.sessions.size() >= kMaxPerShard) shard.sessions.clear();
+    shard.sessions[digest] = {account, trustedUntilMs};
+  }
+  // A sign-in of account here ends its earlier sessions here at once.
+  void Forget(std::int64_t account) {
+    for (Shard& shard : shards_) {
+      std::lock_guard lock(shard.mutex);
+      for (auto it = shard.sessions.begin(); it != shard.sessions.end();) {
+        it = it->second.account == account ? shard.sessions.erase(it) : std::next(it);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kShards = 16;
+  static constexpr std::size_t kMaxPerShard = 1 << 14;
+  struct Trusted {
+    std::int64_t account = 0;
+    std::int64_t trustedUntilMs = 0;
+  };
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, Trusted> sessions;
+  };
+  Shard& ShardOf(const std::string& digest) { return shards_[std::hash<std::string>()(digest) % kShards]; }
+
+  std::array<Shard, kShards> shards_;
 };
 
 // [SECTION] Start-up
 
 SharedRankingStore::SharedRankingStore(Options options)
-    : options_(std::move(options)), services_(std::make_unique<Services>()) {
+    : options_(std::move(options)), services_(std::make_unique<Services>()), sessions_(std::make_unique<SessionCache>()) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
   services_->postgres = options_.postgres;
   services_->redisHost = options_.redisHost;
   services_->redisPort = options_.redisPort;
   services_->limit = std::max(options_.connections, 1);
+  for (int i = 0; i < std::max(options_.lookupPipes, 1); ++i) services_->pipes.push_back(std::make_unique<Services::Pipe>());
   try {
     auto database = services_->TakeDatabase();
     {
@@ -265,28 +482,43 @@ SharedRankingStore::SharedRankingStore(Options options)
       work.exec_params("DELETE FROM sessions WHERE expires <= $1", NowMs());
       work.commit();
     }
-    // A ranking Redis does not hold yet is rebuilt from the entries.
     auto redis = services_->TakeRedis();
+    services_->windowSha = redis.Command({"SCRIPT", "LOAD", kWindowScript})->str;
+    // In batches of many entries per command: a million players come back in seconds.
+    constexpr std::size_t kBatch = 1000;
+    // A ranking Redis does not hold yet is rebuilt from the entries.
     for (const Ranking& ranking : rankings_) {
       if (redis.Command({"EXISTS", SetKey(ranking.uuid)})->integer != 0) continue;
       pqxx::work work(*database);
-      const pqxx::result entries =
-          work.exec_params("SELECT account, score, reached FROM ranking_entries WHERE uuid = $1", ranking.uuid);
+      const pqxx::result entries = work.exec_params(
+          "SELECT account, score, reached, replay FROM ranking_entries WHERE uuid = $1", ranking.uuid);
       redis.Command({"DEL", MemberKey(ranking.uuid)});
-      // In batches of many entries per command and many commands per round trip: a million
-      // players come back in seconds.
-      constexpr std::size_t kBatch = 1000;
       for (std::size_t first = 0; first < entries.size(); first += kBatch) {
         std::vector<std::string> add = {"ZADD", SetKey(ranking.uuid)};
         std::vector<std::string> members = {"HSET", MemberKey(ranking.uuid)};
         for (std::size_t i = first; i < std::min(entries.size(), first + kBatch); ++i) {
           const auto row = entries[static_cast<pqxx::result::size_type>(i)];
-          const std::string member = Member(row[2].as<std::int64_t>(), row[0].as<std::int64_t>());
+          const std::string member =
+              Member(row[2].as<std::int64_t>(), row[0].as<std::int64_t>(), row[3].c_str());
           add.insert(add.end(), {std::to_string(row[1].as<std::int64_t>()), member});
           members.insert(members.end(), {std::to_string(row[0].as<std::int64_t>()), member});
         }
         redis.Command(add);
         redis.Command(members);
+      }
+    }
+    // So are the players' inDates and nicknames.
+    if (redis.Command({"EXISTS", kPlayersKey})->integer == 0) {
+      pqxx::work work(*database);
+      const pqxx::result players = work.exec("SELECT account, in_date, COALESCE(nickname, '') FROM accounts");
+      for (std::size_t first = 0; first < players.size(); first += kBatch) {
+        std::vector<std::string> set = {"HSET", kPlayersKey};
+        for (std::size_t i = first; i < std::min(players.size(), first + kBatch); ++i) {
+          const auto row = players[static_cast<pqxx::result::size_type>(i)];
+          set.insert(set.end(), {row[0].as<std::string>(),
+                                 PlayerText(row[1].c_str(), row[2].c_str())});
+        }
+        redis.Command(set);
       }
     }
   } catch (const std::exception& e) {
@@ -330,6 +562,19 @@ void WriteRow(pqxx::work& work, std::int64_t account, std::string_view inDate, c
 
 }  // namespace
 
+// What PostgreSQL just committed of a player, into Redis's copy. A copy that cannot be
+// written stays without the player, and lookups read it from PostgreSQL instead.
+void SharedRankingStore::MirrorPlayer(Services& services, std::int64_t account, const std::string& text) {
+  try {
+    services.TakeRedis().Command({"HSET", kPlayersKey, std::to_string(account), text});
+  } catch (const std::exception&) {
+  }
+}
+
+namespace {
+
+}  // namespace
+
 BackendResult SharedRankingStore::SignUp(const std::string& id, const std::string& password,
                                          const std::string& extra) {
   if (const auto refused = RefusedCredentials(id, password)) return *refused;
@@ -348,13 +593,13 @@ BackendResult SharedRankingStore::SignUp(const std::string& id, const std::strin
     const std::int64_t now = NowMs();
     std::int64_t account = 0;
     bool taken = false;
-    InsertWithInDate(
+    const std::string inDate = InsertWithInDate(
         now,
-        [&](const std::string& inDate) {
+        [&](const std::string& candidate) {
           const pqxx::result made = work.exec_params(
               "INSERT INTO accounts (id_digest, password_hash, extra_digest, in_date) VALUES ($1, $2, $3, $4) "
               "ON CONFLICT DO NOTHING RETURNING account",
-              idDigest, *hash, Digest(extra), inDate);
+              idDigest, *hash, Digest(extra), candidate);
           if (!made.empty()) {
             account = made[0][0].as<std::int64_t>();
             return true;
@@ -370,6 +615,7 @@ BackendResult SharedRankingStore::SignUp(const std::string& id, const std::strin
     work.exec_params("INSERT INTO sessions (token_digest, account, expires) VALUES ($1, $2, $3)", Digest(token),
                      account, expires);
     work.commit();
+    MirrorPlayer(*services_, account, PlayerText(inDate, ""));
     BackendResult answer(201, "signup success", {{"expiresAt", TimeText(expires)}});
     answer.SetSessionToken(token);
     return answer;
@@ -406,6 +652,7 @@ BackendResult SharedRankingStore::Login(const std::string& id, const std::string
     work.exec_params("INSERT INTO sessions (token_digest, account, expires) VALUES ($1, $2, $3)", Digest(token),
                      account, expires);
     work.commit();
+    sessions_->Forget(account);
     BackendResult answer(200, "login success", {{"expiresAt", TimeText(expires)}});
     answer.SetSessionToken(token);
     return answer;
@@ -414,13 +661,20 @@ BackendResult SharedRankingStore::Login(const std::string& id, const std::string
 
 std::optional<std::int64_t> SharedRankingStore::SessionAccount(std::string_view token) const {
   if (token.empty()) return std::nullopt;
+  const std::string digest = Digest(token);
+  const std::int64_t now = NowMs();
+  if (const std::optional<std::int64_t> trusted = sessions_->Find(digest, now)) return trusted;
   try {
     auto database = services_->TakeDatabase();
     pqxx::nontransaction look(*database);
-    const pqxx::result session = look.exec_params("SELECT account FROM sessions WHERE token_digest = $1 AND expires > $2",
-                                                  Digest(token), NowMs());
+    const pqxx::result session =
+        look.exec_params("SELECT account, expires FROM sessions WHERE token_digest = $1 AND expires > $2", digest, now);
     if (session.empty()) return std::nullopt;
-    return session[0][0].as<std::int64_t>();
+    const std::int64_t account = session[0][0].as<std::int64_t>();
+    if (options_.sessionCheckMs > 0) {
+      sessions_->Keep(digest, account, std::min(session[0][1].as<std::int64_t>(), now + options_.sessionCheckMs));
+    }
+    return account;
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -456,14 +710,25 @@ BackendResult SharedRankingStore::CheckNickname(std::int64_t account, std::strin
 BackendResult SharedRankingStore::CreateNickname(std::int64_t account, std::string_view nickname) {
   if (const auto refused = RefusedNickname(nickname)) return *refused;
   return Guarded([&] {
+    // Out of Redis's copy first: while the name changes, lookups read it from PostgreSQL.
+    services_->TakeRedis().Command({"HDEL", kPlayersKey, std::to_string(account)});
     auto database = services_->TakeDatabase();
+    bool taken = false;
     try {
       pqxx::work work(*database);
       work.exec_params("UPDATE accounts SET nickname = $1 WHERE account = $2", std::string(nickname), account);
       work.commit();
     } catch (const pqxx::unique_violation&) {
-      return BackendResult(409, "duplicated nickname, already exists");
+      taken = true;
     }
+    // Back into the copy as PostgreSQL now holds it, the name changed or not.
+    pqxx::nontransaction look(*database);
+    const pqxx::result player =
+        look.exec_params("SELECT in_date, COALESCE(nickname, '') FROM accounts WHERE account = $1", account);
+    if (!player.empty()) {
+      MirrorPlayer(*services_, account, PlayerText(player[0][0].c_str(), player[0][1].c_str()));
+    }
+    if (taken) return BackendResult(409, "duplicated nickname, already exists");
     return BackendResult(204, "nickname set");
   });
 }
@@ -597,7 +862,7 @@ BackendResult SharedRankingStore::ReportScore(std::int64_t account, std::string_
     if (!moved.empty()) {
       auto redis = services_->TakeRedis();
       for (const auto& [ranking, reached] : moved) {
-        const std::string member = Member(reached, account);
+        const std::string member = Member(reached, account, digest);
         const std::string accountText = std::to_string(account);
         const Reply earlier = redis.Command({"HGET", MemberKey(ranking->uuid), accountText});
         if (earlier->type == REDIS_REPLY_STRING) {
@@ -629,39 +894,77 @@ const SharedRankingStore::Ranking* SharedRankingStore::FindRanking(std::string_v
   return nullptr;
 }
 
-BackendResult SharedRankingStore::Entries(const Ranking& ranking, std::int64_t fromRank, std::int64_t toRank) const {
-  auto redis = services_->TakeRedis();
-  const std::int64_t total = redis.Command({"ZCARD", SetKey(ranking.uuid)})->integer;
-  fromRank = std::max<std::int64_t>(fromRank, 1);
-  toRank = std::min(toRank, total);
-  nlohmann::json rows = nlohmann::json::array();
-  if (fromRank <= toRank) {
-    const Reply range = redis.Command({"ZREVRANGE", SetKey(ranking.uuid), std::to_string(fromRank - 1),
-                                       std::to_string(toRank - 1), "WITHSCORES"});
-    std::vector<std::pair<std::int64_t, std::int64_t>> placed;  // account, score
-    std::string accounts = "{";
-    for (std::size_t i = 0; i + 1 < range->elements; i += 2) {
-      const std::int64_t account = AccountOfMember(std::string(range->element[i]->str, range->element[i]->len));
-      placed.emplace_back(account, std::stoll(std::string(range->element[i + 1]->str, range->element[i + 1]->len)));
-      if (i != 0) accounts += ',';
-      accounts += std::to_string(account);
+BackendResult SharedRankingStore::Window(const Ranking& ranking, std::optional<std::int64_t> account,
+                                         std::int64_t gap, std::int64_t fromRank, std::int64_t toRank) const {
+  std::vector<std::string> words = {SetKey(ranking.uuid), MemberKey(ranking.uuid), kPlayersKey};
+  if (account) {
+    words.insert(words.end(), {std::to_string(*account), std::to_string(gap)});
+  } else {
+    words.insert(words.end(), {"", std::to_string(fromRank), std::to_string(toRank)});
+  }
+  words.insert(words.begin(), {"EVALSHA", services_->windowSha, "3"});
+  Services::Pipe& pipe = services_->ThreadsPipe();
+  Reply window = pipe.Run(*services_, words);
+  if (window->type == REDIS_REPLY_ERROR && std::string_view(window->str, window->len).substr(0, 8) == "NOSCRIPT") {
+    // A Redis restarted or flushed since: the script goes with the command this time.
+    words[0] = "EVAL";
+    words[1] = kWindowScript;
+    window = pipe.Run(*services_, words);
+  }
+  if (window->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + window->str);
+  if (window->type != REDIS_REPLY_ARRAY || window->elements != 5) {
+    return BackendResult(404, "not found: no ranking entry of this player");
+  }
+  const std::int64_t total = window->element[1]->integer;
+  const redisReply& range = *window->element[3];
+  const redisReply& players = *window->element[4];
+  struct Placed {
+    std::int64_t account = 0;
+    std::int64_t score = 0;
+    std::string_view replay;
+    std::string inDate;
+    std::string nickname;
+    bool known = false;
+  };
+  std::vector<Placed> placed;
+  std::string unknown = "{";  // accounts Redis's copy lacks
+  for (std::size_t i = 0; i + 1 < range.elements; i += 2) {
+    const std::string_view member(range.element[i]->str, range.element[i]->len);
+    Placed entry;
+    entry.account = AccountOfMember(member);
+    entry.replay = ReplayOfMember(member);
+    std::from_chars(range.element[i + 1]->str, range.element[i + 1]->str + range.element[i + 1]->len, entry.score);
+    const std::size_t at = i / 2;
+    if (at < players.elements && players.element[at]->type == REDIS_REPLY_STRING) {
+      const std::string_view text(players.element[at]->str, players.element[at]->len);
+      const std::size_t newline = text.find('\n');
+      entry.inDate = std::string(text.substr(0, newline));
+      if (newline != std::string_view::npos) entry.nickname = std::string(text.substr(newline + 1));
+      entry.known = true;
+    } else {
+      if (unknown.size() > 1) unknown += ',';
+      unknown += std::to_string(entry.account);
     }
-    accounts += "}";
+    placed.push_back(std::move(entry));
+  }
+  unknown += '}';
+  if (unknown.size() > 2) {
     auto database = services_->TakeDatabase();
     pqxx::nontransaction look(*database);
     const pqxx::result names = look.exec_params(
-        "SELECT a.account, COALESCE(a.nickname, ''), a.in_date, COALESCE(e.replay, '') FROM accounts a "
-        "LEFT JOIN ranking_entries e ON e.account = a.account AND e.uuid = $2 WHERE a.account = ANY($1::bigint[])",
-        accounts, ranking.uuid);
-    std::map<std::int64_t, std::array<std::string, 3>> known;
+        "SELECT account, COALESCE(nickname, ''), in_date FROM accounts WHERE account = ANY($1::bigint[])", unknown);
     for (const auto& name : names) {
-      known[name[0].as<std::int64_t>()] = {name[1].as<std::string>(), name[2].as<std::string>(), name[3].as<std::string>()};
+      for (Placed& entry : placed) {
+        if (entry.known || entry.account != name[0].as<std::int64_t>()) continue;
+        entry.nickname = name[1].as<std::string>();
+        entry.inDate = name[2].as<std::string>();
+      }
     }
-    std::int64_t rank = fromRank;
-    for (const auto& [account, score] : placed) {
-      const std::array<std::string, 3>& about = known[account];
-      rows.push_back(EntryJson(rank++, score, about[0], about[1], about[2]));
-    }
+  }
+  nlohmann::json rows = nlohmann::json::array();
+  std::int64_t rank = window->element[2]->integer;
+  for (const Placed& entry : placed) {
+    rows.push_back(EntryJson(rank++, entry.score, entry.nickname, entry.inDate, std::string(entry.replay)));
   }
   return BackendResult(200, "Success", {{"rows", rows}, {"totalCount", total}});
 }
@@ -670,19 +973,7 @@ BackendResult SharedRankingStore::MyRank(std::int64_t account, std::string_view 
   if (gap < 0 || gap > BackendRules::kMaxRankListLimit) return BackendResult(400, "bad gap");
   const Ranking* ranking = FindRanking(uuid);
   if (ranking == nullptr) return BackendResult(404, "not found: no such ranking");
-  return Guarded([&] {
-    std::int64_t rank = 0;
-    {
-      auto redis = services_->TakeRedis();
-      const Reply member = redis.Command({"HGET", MemberKey(ranking->uuid), std::to_string(account)});
-      if (member->type != REDIS_REPLY_STRING) return BackendResult(404, "not found: no ranking entry of this player");
-      const Reply place =
-          redis.Command({"ZREVRANK", SetKey(ranking->uuid), std::string(member->str, member->len)});
-      if (place->type != REDIS_REPLY_INTEGER) return BackendResult(404, "not found: no ranking entry of this player");
-      rank = place->integer + 1;
-    }
-    return Entries(*ranking, rank - gap, rank + gap);
-  });
+  return Guarded([&] { return Window(*ranking, account, gap, 0, 0); });
 }
 
 BackendResult SharedRankingStore::RankList(std::string_view uuid, std::int64_t limit, std::int64_t offset) const {
@@ -691,7 +982,7 @@ BackendResult SharedRankingStore::RankList(std::string_view uuid, std::int64_t l
   }
   const Ranking* ranking = FindRanking(uuid);
   if (ranking == nullptr) return BackendResult(404, "not found: no such ranking");
-  return Guarded([&] { return Entries(*ranking, offset + 1, offset + limit); });
+  return Guarded([&] { return Window(*ranking, std::nullopt, 0, offset + 1, offset + limit); });
 }
 
 std::optional<std::string> SharedRankingStore::Replay(std::string_view digest) {
@@ -713,7 +1004,7 @@ std::vector<RankingStorage::TopEntry> SharedRankingStore::Top(std::int64_t count
   // Pages of the list requests' size, so a large listing takes as many lookups as it must.
   while (from < count) {
     const std::int64_t page = std::min<std::int64_t>(count - from, BackendRules::kMaxRankListLimit);
-    const BackendResult entries = Guarded([&] { return Entries(rankings_.front(), from + 1, from + page); });
+    const BackendResult entries = Guarded([&] { return Window(rankings_.front(), std::nullopt, 0, from + 1, from + page); });
     if (!entries.IsSuccess()) throw std::runtime_error(entries.GetMessage());
     const nlohmann::json& rows = entries.GetReturnValuetoJSON()["rows"];
     for (const auto& row : rows) {

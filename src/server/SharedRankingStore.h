@@ -6,12 +6,21 @@
 // Redis, a flushed one) is rebuilt from PostgreSQL when a server starts.
 //
 // Equal scores rank by who reached them first, as in the SQLite mode: a member is the
-// reach sequence counted down, then the account, so Redis's own order among equal scores
-// (by member) puts the earlier one first, and every entry has a rank of its own.
+// reach sequence counted down, then the account and the digest of the best's replay, so
+// Redis's own order among equal scores (by member) puts the earlier one first, and every
+// entry has a rank of its own.
+//
+// A rank lookup is one Redis round trip and no PostgreSQL: a script answers the player's
+// place, the total and the entries around it, with each player's inDate and nickname from a
+// copy Redis keeps beside the ranks (written after PostgreSQL commits; a player missing from
+// it is read from PostgreSQL). A session token once found live in PostgreSQL is trusted by
+// this process for sessionCheckMs before it asks again, so a sign-in on another server
+// process ends an earlier session there within that time, and on this one at once.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +40,17 @@ class SharedRankingStore final : public RankingStorage {
     int redisPort = 6379;
     /// Connections kept to each, at most as many requests at once.
     int connections = 8;
+    /// Redis connections the rank lookups take (beside the connections above), each kept by
+    /// the threads that take it: as many as the threads that answer lookups gives each its
+    /// own; fewer, and the threads on one send their lookups together.
+    int lookupPipes = 4;
     /// As RankingStore's.
     std::vector<platform::BackendRankingDefinition> rankings = {{"Best score", "Score", "val"}};
     std::int64_t sessionLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+    /// How long a session found live stays trusted without asking PostgreSQL again: the
+    /// longest another server process may still take the token of a session a sign-in
+    /// ended. 0 asks every time.
+    std::int64_t sessionCheckMs = 1000;
     platform::PasswordHash::Cost passwordCost = platform::PasswordHash::Interactive();
     std::function<std::int64_t()> nowMs;
     ReplayVerifier verifier;
@@ -72,14 +89,20 @@ class SharedRankingStore final : public RankingStorage {
     std::string uuid;
   };
   struct Services;
+  class SessionCache;
 
   std::int64_t NowMs() const;
+  static void MirrorPlayer(Services& services, std::int64_t account, const std::string& text);
   const Ranking* FindRanking(std::string_view uuid) const;
-  platform::BackendResult Entries(const Ranking& ranking, std::int64_t fromRank, std::int64_t toRank) const;
+  // The entries from fromRank to toRank, or with account's own entry and gap on each side
+  // of it when account is given (404 when it has none), in one Redis round trip.
+  platform::BackendResult Window(const Ranking& ranking, std::optional<std::int64_t> account, std::int64_t gap,
+                                 std::int64_t fromRank, std::int64_t toRank) const;
 
   Options options_;
   std::vector<Ranking> rankings_;  // fixed after start-up
   std::unique_ptr<Services> services_;
+  std::unique_ptr<SessionCache> sessions_;
 };
 
 }  // namespace deepdrill::server

@@ -35,6 +35,7 @@ int Serve(const deepdrill::server::ServerCommandLine& options) {
     shared.redisHost = options.redisHost;
     shared.redisPort = options.redisPort;
     shared.connections = options.threads * 2;
+    shared.lookupPipes = options.threads;
     shared.sessionLifetimeMs = sessionLifetimeMs;
     shared.passwordCost = passwordCost;
     shared.verifier = &RunVerifier::Verify;

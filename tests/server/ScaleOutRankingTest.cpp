@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,9 +70,87 @@ class ScaleOutRankingTest : public ::testing::Test {
     return tokens;
   }
 
+  // A store on these services, as one server process has it, on the clock given.
+  std::unique_ptr<server::SharedRankingStore> Store(const std::int64_t* nowMs = nullptr) {
+    server::SharedRankingStore::Options options;
+    options.postgres = services_.Postgres();
+    options.redisHost = services_.RedisHost();
+    options.redisPort = services_.RedisPort();
+    options.passwordCost = platform::PasswordHash::Minimum();
+    options.verifier = ScoreNamedInTheRun;
+    if (nowMs != nullptr) options.nowMs = [nowMs] { return *nowMs; };
+    return std::make_unique<server::SharedRankingStore>(options);
+  }
+  // The nicknames of a rank lookup's entries.
+  static std::vector<std::string> Names(const platform::BackendResult& result) {
+    std::vector<std::string> names;
+    for (const auto& row : result.GetReturnValuetoJSON().value("rows", nlohmann::json::array())) {
+      names.push_back(row["nickname"]["S"].get<std::string>());
+    }
+    return names;
+  }
+
   TempFolder folder_;
   ScaleOutServices services_{TestTempPath("deepdrill-scaleout-")};
 };
+
+// Each server process trusts a session it found live for a while without asking PostgreSQL:
+// a sign-in ends the earlier session at once where it happens, and everywhere else once that
+// while is over.
+TEST_F(ScaleOutRankingTest, ASignInEndsTheEarlierSessionHereAtOnceAndOnOtherServersWithinTheCheckTime) {
+  std::int64_t now = 1'800'000'000'000;
+  const std::unique_ptr<server::SharedRankingStore> here = Store(&now);
+  const std::unique_ptr<server::SharedRankingStore> there = Store(&now);
+  const std::string first = here->SignUp("device-ann", "pw", "x").SessionToken();
+  const std::optional<std::int64_t> ann = here->SessionAccount(first);
+  ASSERT_TRUE(ann.has_value());
+  EXPECT_EQ(there->SessionAccount(first), ann) << "both trust it now";
+
+  const std::string second = here->Login("device-ann", "pw").SessionToken();
+  EXPECT_EQ(here->SessionAccount(first), std::nullopt) << "ended at once where the sign-in was";
+  EXPECT_EQ(here->SessionAccount(second), ann);
+  now += server::SharedRankingStore::Options().sessionCheckMs;
+  EXPECT_EQ(there->SessionAccount(first), std::nullopt) << "ended there once the check time is over";
+  EXPECT_EQ(there->SessionAccount(second), ann);
+
+  // A session at its own end is refused even while its check would still be trusted.
+  const std::string third = there->Login("device-ann", "pw").SessionToken();
+  EXPECT_EQ(there->SessionAccount(third), ann);
+  now += server::SharedRankingStore::Options().sessionLifetimeMs;
+  EXPECT_EQ(there->SessionAccount(third), std::nullopt);
+}
+
+// The lookups read the players' names from Redis's copy; a name changed on one server shows
+// on every other at once, and a player the copy lacks is read from PostgreSQL.
+TEST_F(ScaleOutRankingTest, RankLookupsShowTheNicknamePostgresHoldsWhereverItChanged) {
+  const std::unique_ptr<server::SharedRankingStore> here = Store();
+  const std::unique_ptr<server::SharedRankingStore> there = Store();
+  std::vector<std::int64_t> accounts;
+  for (const auto& [name, score] : std::vector<std::pair<std::string, int>>{{"ann", 300}, {"bob", 200}}) {
+    const std::int64_t account = *here->SessionAccount(here->SignUp("device-" + name, "pw", "x").SessionToken());
+    ASSERT_EQ(here->CreateNickname(account, name).StatusCode(), 204);
+    const std::string inDate = here->Insert(account, "Score", {{"val", 0}}).GetInDate();
+    ASSERT_EQ(here->ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + name).StatusCode(),
+              204);
+    accounts.push_back(account);
+  }
+  const std::string uuid = there->RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+  EXPECT_EQ(Names(there->MyRank(accounts[1], uuid, 1)), (std::vector<std::string>{"ann", "bob"}));
+  ASSERT_EQ(here->CreateNickname(accounts[0], "anna").StatusCode(), 204);
+  EXPECT_EQ(Names(there->MyRank(accounts[1], uuid, 1)), (std::vector<std::string>{"anna", "bob"}));
+  ASSERT_EQ(there->CreateNickname(accounts[1], "anna").StatusCode(), 409);
+  EXPECT_EQ(Names(here->RankList(uuid, 10, 0)), (std::vector<std::string>{"anna", "bob"}))
+      << "a name refused leaves the copy as it was";
+
+  const ProgramRun lost =
+      RunProcess("redis-cli", {"-p", std::to_string(services_.RedisPort()), "DEL", "deepdrill:players"});
+  ASSERT_EQ(lost.status, 0) << lost.output;
+  EXPECT_EQ(Names(there->MyRank(accounts[0], uuid, 1)), (std::vector<std::string>{"anna", "bob"}));
+  const nlohmann::json mine = there->MyRank(accounts[0], uuid, 0).GetReturnValuetoJSON();
+  EXPECT_EQ(mine["rows"][0]["replay"]["S"], server::RankingStorage::Digest("run 300ann"));
+  EXPECT_EQ(mine["rows"][0]["gamerInDate"]["S"],
+            here->UserInfo(accounts[0]).GetReturnValuetoJSON()["row"]["inDate"].get<std::string>());
+}
 
 TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) {
   std::map<std::string, std::string> tokens = Seed({{"ann", 300}, {"bob", 900}, {"cid", 900}, {"dan", 100}});
