@@ -105,7 +105,7 @@ struct BackendManager::SignInState {
 // [SECTION] Start-up and the frame step
 
 BackendManager::BackendManager()
-    : state_(std::make_shared<SignInState>()), reportRow_(std::make_shared<std::string>()) {}
+    : state_(std::make_shared<SignInState>()), reportRow_(std::make_shared<ReportRow>()) {}
 
 BackendManager::~BackendManager() = default;
 
@@ -277,10 +277,11 @@ struct BackendManager::NicknameOutcome {
 void BackendManager::NicknameStep() {
   const auto seed = static_cast<std::uint64_t>(platform::Clock::DeviceNow().MillisecondsSinceEpoch());
   const std::shared_ptr<platform::BackendClient> client = client_;
-  const std::shared_ptr<std::string> reportRow = reportRow_;
+  const std::shared_ptr<ReportRow> reportRow = reportRow_;
   work_->Run([this, client, reportRow, seed]() -> BackendWorker::Step {
     const NicknameOutcome outcome = NicknameRequests(*client, seed);
-    if (!outcome.inDate.empty()) *reportRow = outcome.inDate;
+    if (!outcome.inDate.empty()) reportRow->inDate = outcome.inDate;
+    if (outcome.best) reportRow->written = std::max(reportRow->written.value_or(INT32_MIN), ClampToInt(*outcome.best));
     return [this, outcome] { NicknameLearnt(outcome); };
   });
 }
@@ -421,33 +422,41 @@ void BackendManager::ServerTimeAnswered(const platform::BackendResult& result) {
 void BackendManager::ReportScore(int score) {
   if (!isLoginSuccess || !Online()) return;
   if (onlineBest_ && *onlineBest_ > score) score = *onlineBest_;
-  onlineBest_ = score;
   const std::string stored = platform::KeyValueStore::Active().GetString(StoredKeys::kReportScoreIndate);
   const std::shared_ptr<platform::BackendClient> client = client_;
-  const std::shared_ptr<std::string> reportRow = reportRow_;
-  work_->Run([this, client, reportRow, stored, score]() -> BackendWorker::Step {
+  const std::shared_ptr<ReportRow> reportRow = reportRow_;
+  work_->Run([this, client, reportRow, stored, score]() mutable -> BackendWorker::Step {
     // A report asked while an earlier one's insert was still on its way uses the row that
-    // insert made rather than making a second one.
-    std::string inDate = stored.empty() ? *reportRow : stored;
+    // insert made rather than making a second one, and never lowers what it wrote.
+    std::string inDate = stored.empty() ? reportRow->inDate : stored;
+    if (reportRow->written && *reportRow->written > score) score = *reportRow->written;
     const nlohmann::json parameters = {{std::string(kScoreColumn), score}};
     bool inserted = false;
     if (inDate.empty()) {
       const platform::BackendResult insert = client->Insert(kScoreTable, parameters);
       inDate = insert.GetInDate();
       Info("insert score, indate : " + inDate);
-      // A failed insert leaves the identifier empty, so the next report inserts again.
+      // A failed insert leaves the identifier empty, so the next report inserts again; and
+      // the best unrecorded, so it is reported again.
       if (inDate.empty()) return nullptr;
       inserted = true;
     } else {
-      client->Update(kScoreTable, inDate, parameters);
+      const platform::BackendResult update = client->Update(kScoreTable, inDate, parameters);
       Info("Update score, indate : " + inDate);
+      if (!update.IsSuccess()) return nullptr;
     }
-    *reportRow = inDate;
-    client->UpdateRankingScore(kScoreTable, kScoreColumn, score, inDate);
-    if (!inserted) return nullptr;
-    return [this, inDate] {
-      platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, inDate);
-      scoreRowKnown_ = true;
+    reportRow->inDate = inDate;
+    reportRow->written = score;
+    const platform::BackendResult ranked = client->UpdateRankingScore(kScoreTable, kScoreColumn, score, inDate);
+    // A ranking that could not be reached (or was too busy) has not taken the best: it is
+    // reported again. A refusal is the server's last word on this run.
+    const bool rankedOrRefused = ranked.StatusCode() < 500 && ranked.StatusCode() != 429;
+    return [this, inDate, inserted, rankedOrRefused, score] {
+      if (inserted) {
+        platform::KeyValueStore::Active().SetString(StoredKeys::kReportScoreIndate, inDate);
+        scoreRowKnown_ = true;
+      }
+      if (rankedOrRefused) onlineBest_ = std::max(onlineBest_.value_or(INT32_MIN), score);
     };
   });
 }

@@ -60,7 +60,9 @@ class BackendManager : public platform::Component {
   /// in and online; nothing otherwise.
   void ReportScore(int score);
   /// The score the player's ranking row holds as far as this manager knows: read from the row
-  /// at each login that finds it, raised by each report; nullopt before either.
+  /// at each login that finds it, raised by each report once its row is written and the
+  /// ranking has answered (a report that failed leaves it, so the best is reported again);
+  /// nullopt before either.
   std::optional<int> OnlineBestScore() const { return onlineBest_; }
   /// True once a login has found out whether the player's ranking row exists (its rows
   /// read, or a fresh account named), so a report neither adds a second row nor lowers it.
@@ -111,8 +113,13 @@ class BackendManager : public platform::Component {
   std::shared_ptr<platform::BackendClient> client_;
   std::unique_ptr<BackendWorker> work_;
   std::shared_ptr<SignInState> state_;
-  // The Score row as the requests know it, touched by them alone (one at a time).
-  std::shared_ptr<std::string> reportRow_;
+  // The Score row as the requests know it, touched by them alone (one at a time): its
+  // inDate and the highest value written into it.
+  struct ReportRow {
+    std::string inDate;
+    std::optional<int> written;
+  };
+  std::shared_ptr<ReportRow> reportRow_;
   std::optional<double> retrySignInAtSec_;
   int timeGap_ = 0;
   std::optional<int> onlineBest_;

@@ -21,8 +21,9 @@ namespace {
 using platform::BackendResult;
 using platform::DateTime;
 
-// The embedded backend with two of its answers replaced, for the answers it never gives
-// by itself: a damaged server time and a name pool where every draw is taken.
+// The embedded backend with some of its answers replaced, for the answers it never gives
+// by itself: a damaged server time, a name pool where every draw is taken, and a score
+// report's write or ranking that fails once.
 class ScriptedBackend final : public test::ForwardingBackend {
  public:
   using ForwardingBackend::ForwardingBackend;
@@ -30,6 +31,29 @@ class ScriptedBackend final : public test::ForwardingBackend {
   std::optional<std::string> utcTime;  // answered instead of the server's clock
   bool everyNicknameTaken = false;
   int nicknameChecks = 0;
+  // The next request of this name ("Insert", "Update", "UpdateRankingScore") answers
+  // failure, once.
+  std::string failNext;
+  int failureStatus = 503;
+
+  BackendResult Insert(std::string_view table, const nlohmann::json& values) override {
+    if (Fails("Insert")) return BackendResult(failureStatus, "server unreachable");
+    return inner_->Insert(table, values);
+  }
+  BackendResult Update(std::string_view table, std::string_view inDate, const nlohmann::json& values) override {
+    if (Fails("Update")) return BackendResult(failureStatus, "server unreachable");
+    return inner_->Update(table, inDate, values);
+  }
+  BackendResult UpdateRankingScore(std::string_view table, std::string_view column, int value,
+                                   std::string_view inDate) override {
+    if (Fails("UpdateRankingScore")) return BackendResult(failureStatus, "server unreachable");
+    return inner_->UpdateRankingScore(table, column, value, inDate);
+  }
+  bool Fails(std::string_view request) {
+    if (failNext != request) return false;
+    failNext.clear();
+    return true;
+  }
 
   BackendResult CheckNicknameDuplication(std::string_view name) override {
     ++nicknameChecks;
@@ -277,6 +301,53 @@ TEST_F(BackendManagerTest, ScoresNeedALogin) {
   EXPECT_TRUE(ScoreRows().empty()) << "nothing was sent";
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(LineOf("insert score"), -1);
+}
+
+// A report whose row could not be written, or whose ranking could not be reached, leaves
+// the online best as it was: the record's best is reported again when the game next syncs
+// with the ranking, and then reaches it.
+TEST_F(BackendManagerTest, AReportThatFailsLeavesTheBestToBeReportedAgain) {
+  const struct {
+    const char* failing;
+    int firstBest;  // reported and written before the failing report (0: none)
+  } cases[] = {{"Insert", 0}, {"Update", 300}, {"UpdateRankingScore", 0}, {"UpdateRankingScore", 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + (c.firstBest > 0 ? " of a second report" : " of the first report"));
+    backend_->WaitIdle();
+    platform::BackendClient::SetDefault(nullptr);
+    backend_.reset();
+    std::filesystem::remove_all(folder_);
+    UseBackend(Options());
+    store_ = platform::KeyValueStore::OpenInMemory();
+    platform::KeyValueStore::SetActive(store_.get());
+    auto scripted = std::make_shared<ScriptedBackend>(backend_);
+    platform::BackendClient::SetDefault(scripted);
+    BackendManager* manager = StartManager();
+    ASSERT_TRUE(manager->isLoginSuccess);
+    if (c.firstBest > 0) manager->ReportScore(c.firstBest);
+    const std::optional<int> before = manager->OnlineBestScore();
+
+    scripted->failNext = c.failing;
+    manager->ReportScore(700);
+    EXPECT_TRUE(scripted->failNext.empty()) << "the request was made";
+    EXPECT_EQ(manager->OnlineBestScore(), before) << "a best that did not reach the ranking";
+
+    DigGameManager* game = Make("DigGameManager")->AddComponent<DigGameManager>();
+    RunFrames(1);
+    game->data.BestScore = 700;
+    DigGameManager::TellLoggedIn();
+    EXPECT_EQ(manager->OnlineBestScore(), 700);
+    EXPECT_EQ(ScoreRows(), std::vector<int>{700});
+    const BackendResult tables = backend_->GetRankTableList();
+    const std::string uuid = tables.GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+    const BackendResult mine = backend_->GetMyRank(uuid, 0);
+    ASSERT_TRUE(mine.IsSuccess()) << mine.ToString();
+    EXPECT_EQ(mine.GetReturnValuetoJSON()["rows"][0]["score"]["N"], "700");
+
+    platform::Destroy(&game->GetGameObject());
+    platform::Destroy(&manager->GetGameObject());
+    RunFrames(1);
+  }
 }
 
 TEST_F(BackendManagerTest, LoadScoreCallsBackOncePerRankingThatHoldsThePlayer) {
