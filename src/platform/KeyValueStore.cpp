@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/DataFolder.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SqliteFile.h"
 
@@ -488,11 +489,23 @@ std::string KeyValueStore::DumpJson() const {
   return ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+namespace {
+
+struct FallbackStore {
+  std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenInMemory();
+};
+
+}  // namespace
+
 KeyValueStore& KeyValueStore::Active() {
-  std::lock_guard lock(ActiveMutex());
-  if (gActive) return *gActive;
-  static std::unique_ptr<KeyValueStore> fallback = OpenInMemory();
-  return *fallback;
+  {
+    std::lock_guard lock(ActiveMutex());
+    if (gActive) return *gActive;
+  }
+  // With none set, each engine keeps its own in memory, so no run reads what another left.
+  if (Engine* engine = Engine::CurrentOrNull()) return *engine->FacadeState<FallbackStore>().store;
+  static std::unique_ptr<KeyValueStore> withoutEngine = OpenInMemory();
+  return *withoutEngine;
 }
 
 KeyValueStore* KeyValueStore::ActiveOrNull() {

@@ -97,8 +97,9 @@ class KeyValueStore {
   /// nothing to do, true.
   bool CommitToFile(std::string* error = nullptr);
 
-  /// The store that game code uses, set by start-up; an in-memory store made on first use
-  /// when none was set.
+  /// The store that game code uses, set by start-up. When none was set, an in-memory store
+  /// of the running engine's, made on first use and gone with it (main thread), or with no
+  /// engine running one of the process's.
   static KeyValueStore& Active();
   /// The store set by SetActive, or nullptr while the fallback serves.
   static KeyValueStore* ActiveOrNull();

@@ -20,6 +20,7 @@
 #include "LogCapture.h"
 #include "RawStoreFile.h"
 #include "TempFolder.h"
+#include "platform/Engine.h"
 
 namespace deepdrill::platform {
 namespace {
@@ -542,6 +543,21 @@ TEST(KeyValueStoreTest, ActiveFallsBackToAnInMemoryStore) {
   KeyValueStore::SetActive(store.get());
   store.reset();
   EXPECT_EQ(&KeyValueStore::Active(), &fallback);
+}
+
+// With no store set, what one engine wrote in its own store in memory is gone in the next.
+TEST(KeyValueStoreTest, EachEngineFallsBackToAStoreOfItsOwn) {
+  EngineConfig config;
+  config.headless = true;
+  KeyValueStore::SetActive(nullptr);
+  {
+    Engine engine(config);
+    KeyValueStore::Active().SetInt("k", 1);
+    EXPECT_EQ(KeyValueStore::Active().GetInt("k"), 1);
+    EXPECT_EQ(KeyValueStore::ActiveOrNull(), nullptr);
+  }
+  Engine engine(config);
+  EXPECT_EQ(KeyValueStore::Active().KindOf("k"), KeyValueStore::ValueKind::Absent);
 }
 
 }  // namespace
