@@ -1,7 +1,7 @@
 #pragma once
-// Shared set-up of the record tests: the fixture engine, a fresh in-memory store as the
-// active one, a simulated clock the test moves by hand, and the per-run counters at their
-// start values. What the engine does not hold is put back afterwards.
+// Shared set-up of the record tests: the fixture engine (which holds the counters of an
+// application run, at their start values), a fresh in-memory store as the active one and a
+// simulated clock the test moves by hand. What the engine does not hold is put back afterwards.
 
 #include <memory>
 #include <string>

@@ -56,7 +56,7 @@ class KitEvent {
 
 /// The running engine's event Event of the kit member Tag names (two events of one type
 /// need two tags), made on first use; with no engine running, one that is never raised.
-/// Any thread.
+/// Any thread; the event goes with its engine, so a thread must not keep it past the run.
 template <class Tag, class Event>
 Event& RunKitEvent() {
   struct Holder {
