@@ -528,6 +528,16 @@ void RenderSong(const Song& song, std::uint32_t seed, std::vector<float>& sample
   Synth::Normalize(samples, 0.8f);
 }
 
+// The seed of the loop i of variant's music.
+std::uint32_t SongSeed(int variant, int i) { return 7001u + static_cast<std::uint32_t>(10 * variant + i); }
+
+// Frames of the song's loop, as RenderSong makes it, without making it.
+std::int64_t SongFrames(const Song& song) {
+  Synth synth(kMusicRateHz, 1);
+  const platform::NoteSequencer seq(synth, song.beatsPerMinute, kBeatsPerBar * kBars);
+  return synth.Frames(seq.LengthSec());
+}
+
 // [SECTION] The table of effects
 
 struct EffectRow {
@@ -591,7 +601,7 @@ static_assert(KeysUnique(), "one row per effect key");
 struct Bank {
   std::once_flag prepared;
   std::shared_future<std::vector<SoundLibrary>> effects;
-  std::shared_future<std::vector<std::vector<platform::AudioClipRef>>> music;
+  std::vector<std::vector<platform::AudioClipRef>> music;
 };
 
 Bank& TheBank() {
@@ -616,7 +626,7 @@ std::vector<std::vector<platform::AudioClipRef>> GameSounds::MakeMusic() {
   for (int variant = 0; variant < kVariantCount; ++variant) {
     for (int i = 0; i < 2; ++i) {
       const Song& song = kSongs[variant][i];
-      RenderSong(song, 7001u + static_cast<std::uint32_t>(10 * variant + i), samples);
+      RenderSong(song, SongSeed(variant, i), samples);
       music[static_cast<std::size_t>(variant)].push_back(
           platform::AudioClip::FromFloat(song.name, kMusicRateHz, 1, samples));
     }
@@ -624,12 +634,30 @@ std::vector<std::vector<platform::AudioClipRef>> GameSounds::MakeMusic() {
   return music;
 }
 
+std::vector<std::vector<platform::AudioClipRef>> GameSounds::MakeDeferredMusic() {
+  std::vector<std::vector<platform::AudioClipRef>> music(kVariantCount);
+  for (int variant = 0; variant < kVariantCount; ++variant) {
+    for (int i = 0; i < 2; ++i) {
+      const Song& song = kSongs[variant][i];
+      const std::uint32_t seed = SongSeed(variant, i);
+      music[static_cast<std::size_t>(variant)].push_back(platform::AudioClip::Deferred(
+          song.name, kMusicRateHz, 1, SongFrames(song), [&song, seed] {
+            std::vector<float> samples;
+            RenderSong(song, seed, samples);
+            return platform::AudioClip::ToPcm(samples);
+          }));
+    }
+  }
+  return music;
+}
+
 void GameSounds::Prepare() {
   Bank& bank = TheBank();
-  // Both are made on workers, so start-up goes on while they run; whoever asks first waits.
+  // The effects are made on a worker, so start-up goes on while it runs; whoever asks
+  // first waits. A loop of music is made only when it plays, off the frame.
   std::call_once(bank.prepared, [&bank] {
     bank.effects = std::async(std::launch::async, &GameSounds::MakeEffects).share();
-    bank.music = std::async(std::launch::async, &GameSounds::MakeMusic).share();
+    bank.music = MakeDeferredMusic();
   });
 }
 
@@ -642,7 +670,7 @@ const std::vector<platform::AudioClipRef>& GameSounds::MusicFor(int variant) {
   static const std::vector<platform::AudioClipRef> kNone;
   if (variant < 0 || variant >= kVariantCount) return kNone;
   Prepare();
-  return TheBank().music.get()[static_cast<std::size_t>(variant)];
+  return TheBank().music[static_cast<std::size_t>(variant)];
 }
 
 std::size_t GameSounds::MemoryBytes() {

@@ -88,6 +88,8 @@ void AudioMixer::Release(VoiceId id) {
 }
 
 void AudioMixer::SetClip(VoiceId id, AudioClipRef clip) {
+  // A deferred clip's samples are made while a voice has it (and go with the last).
+  clip = AudioClip::Hold(std::move(clip));
   {
     std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
@@ -243,6 +245,10 @@ void AudioMixer::BeginTail(Voice& voice) {
 
 void AudioMixer::RenderTail(Voice& voice, float* out, std::int64_t frames) {
   if (voice.tailFrames <= 0 || !voice.clip) return;
+  if (voice.clip->Samples().empty()) {
+    voice.tailFrames = 0;  // a clip whose samples are not there yet fades out of silence
+    return;
+  }
   const AudioClip& clip = *voice.clip;
   const auto length = static_cast<double>(clip.Frames());
   const double step = voice.pitch * clip.SampleRateHz() / static_cast<double>(kOutputRateHz);
@@ -285,7 +291,9 @@ void AudioMixer::Step(Voice& voice, float* out, std::int64_t frames) {
   const double lengthFrames = static_cast<double>(length);
   const double step = voice.pitch * clip.SampleRateHz() / static_cast<double>(kOutputRateHz);
 
-  if (out == nullptr) {
+  // A deferred clip whose samples are not there yet moves on in silence, as a silent
+  // device does; its fade-in waits for the sound.
+  if (out == nullptr || clip.Samples().empty()) {
     // Without output the same path is taken in closed form: a one-shot ends at the first
     // output frame whose position reaches the clip's end, exactly as the rendering loop does.
     const auto remaining = static_cast<double>(frames - frame);

@@ -37,6 +37,17 @@ const std::vector<std::string> kGameKeys = {
     "buy", "scroll_snap", "dig_start", "dig_loop", "dig_start_landing", "revive", "fever_end", "die",
     "enter_goal", "get_energy", "arrive", "gold", "firecracker", "head_landing"};
 
+// The music loops of variant as the game plays them: held as a voice holds them, with their
+// samples made.
+std::vector<AudioClipRef> HeldMusic(int variant) {
+  std::vector<AudioClipRef> held;
+  for (const AudioClipRef& clip : GameSounds::MusicFor(variant)) {
+    held.push_back(AudioClip::Hold(clip));
+    held.back()->WaitUntilMade();
+  }
+  return held;
+}
+
 std::vector<std::int16_t> Pcm(const AudioClip& clip) {
   return {clip.Samples().begin(), clip.Samples().end()};
 }
@@ -233,7 +244,7 @@ TEST(GameSoundsTest, OneShotsStartAndEndInSilenceAndTheDigLoopHasNoSeam) {
 TEST(GameSoundsTest, EachBackgroundHasSeveralSeamlessMusicLoops) {
   std::set<std::vector<std::int16_t>> distinct;
   for (int variant = 0; variant < GameSounds::kVariantCount; ++variant) {
-    const auto& music = GameSounds::MusicFor(variant);
+    const auto music = HeldMusic(variant);
     ASSERT_GE(music.size(), 2u) << "variant " << variant;
     for (const auto& clip : music) {
       ASSERT_NE(clip, nullptr);
@@ -251,6 +262,32 @@ TEST(GameSoundsTest, EachBackgroundHasSeveralSeamlessMusicLoops) {
   EXPECT_TRUE(GameSounds::MusicFor(GameSounds::kVariantCount).empty());
 }
 
+TEST(GameSoundsTest, AMusicLoopHoldsTheSamplesOfItsSongOnlyWhileAVoiceHasIt) {
+  const auto made = GameSounds::MakeMusic();
+  const auto deferred = GameSounds::MakeDeferredMusic();
+  ASSERT_EQ(deferred.size(), made.size());
+  for (std::size_t variant = 0; variant < made.size(); ++variant) {
+    ASSERT_EQ(deferred[variant].size(), made[variant].size());
+    EXPECT_TRUE(GameSounds::MusicFor(static_cast<int>(variant)).front()->IsDeferred()) << "the bank's own";
+    for (std::size_t i = 0; i < made[variant].size(); ++i) {
+      const AudioClipRef& loop = deferred[variant][i];
+      const AudioClip& whole = *made[variant][i];
+      EXPECT_EQ(loop->Name(), whole.Name());
+      EXPECT_EQ(loop->SampleRateHz(), whole.SampleRateHz());
+      EXPECT_EQ(loop->Frames(), whole.Frames()) << loop->Name() << ": its length is known before it is made";
+      EXPECT_EQ(loop->MemoryBytes(), 0u) << loop->Name() << " holds nothing while no voice has it";
+
+      AudioMixer mixer;
+      const VoiceId voice = mixer.Acquire();
+      mixer.SetClip(voice, loop);
+      loop->WaitUntilMade();
+      EXPECT_EQ(Pcm(*loop), Pcm(whole)) << loop->Name() << " is its song, sample for sample";
+      mixer.Release(voice);
+      EXPECT_EQ(loop->MemoryBytes(), 0u) << loop->Name() << " lets its samples go with the voice";
+    }
+  }
+}
+
 TEST(GameSoundsTest, EverySoundPlayedAloneIsCentredStartsAndEndsCleanlyAndLoopsWithoutASeam) {
   struct Sound {
     AudioClipRef clip;
@@ -259,7 +296,7 @@ TEST(GameSoundsTest, EverySoundPlayedAloneIsCentredStartsAndEndsCleanlyAndLoopsW
   std::vector<Sound> sounds;
   for (const SoundLibrary& entry : GameSounds::Library()) sounds.push_back({entry.clip, entry.key == "dig_loop"});
   for (int variant = 0; variant < GameSounds::kVariantCount; ++variant) {
-    for (const auto& clip : GameSounds::MusicFor(variant)) sounds.push_back({clip, true});
+    for (const auto& clip : HeldMusic(variant)) sounds.push_back({clip, true});
   }
   for (const Sound& sound : sounds) {
     const AudioClip& clip = *sound.clip;
@@ -293,7 +330,7 @@ TEST(GameSoundsTest, HitsAndLandingsCrackBetween1And3kHzOverTheMusicEachInItsOwn
   // loop. A hit must stand out from that.
   double musicDb = -200.0;
   for (int variant = 0; variant < GameSounds::kVariantCount; ++variant) {
-    for (const auto& clip : GameSounds::MusicFor(variant)) {
+    for (const auto& clip : HeldMusic(variant)) {
       std::vector<double> levels = ShortLevelsDb(BandOf(*clip, 1000.0, 3000.0), clip->SampleRateHz());
       std::sort(levels.begin(), levels.end());
       const double loud = levels[levels.size() * 9 / 10] + 20.0 * std::log10(SoundManager::kMusicVolume);
@@ -347,7 +384,7 @@ TEST(GameSoundsTest, AFullPoolOverTheMusicStaysUnderFullScaleAndKeepsItsShape) {
     alone.Render(out.data(), kFrames);
     for (std::size_t i = 0; i < out.size(); ++i) clean[i] += out[i];
   };
-  start(GameSounds::MusicFor(0).front(), SoundManager::kMusicVolume, true, 0.0);
+  start(HeldMusic(0).front(), SoundManager::kMusicVolume, true, 0.0);
   for (int i = 0; i < kPool; ++i) start(Entry(burst[i]).clip, 1.0f, false, 0.2 + 0.012 * i);
   std::vector<float> mix(2 * kFrames);
   mixer.Render(mix.data(), kFrames);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,71 @@ TEST(AudioMixerTest, OddSettingsAreClampedOrIgnored) {
   mixer.Advance(kRate);
   EXPECT_TRUE(mixer.IsPlaying(late.id));
   EXPECT_EQ(mixer.PositionSec(late.id), 0.0) << "still waiting";
+}
+
+TEST(AudioMixerTest, ADeferredClipIsMadeWhileAVoiceHasItAndMovesOnInSilenceUntilItIs) {
+  // The samples are made only once the test lets the maker go on, so "not yet" is exact.
+  std::atomic<int> makes{0};
+  std::promise<void> letGo;
+  const std::shared_future<void> go = letGo.get_future().share();
+  constexpr int kFrames = 1000;
+  const AudioClipRef clip = AudioClip::Deferred("deferred", kRate, 1, kFrames, [go, &makes] {
+    go.wait();
+    ++makes;
+    return std::vector<std::int16_t>(kFrames / 2, 8000);  // short: the rest is silence
+  });
+  EXPECT_EQ(clip->Frames(), kFrames) << "its length is known before it is made";
+  EXPECT_TRUE(clip->Samples().empty()) << "nothing is made before a voice has it";
+
+  AudioMixer mixer;
+  AudioMixer reference;  // the same voice on a clip made at once, for where it should be
+  const AudioClipRef made = AudioClip::FromFloat("made", kRate, 1, std::vector<float>(kFrames, 8000.0f / 32767.0f));
+  const Voice voice(mixer, clip);
+  const Voice same(reference, made);
+  for (const Voice* v : {&voice, &same}) {
+    v->mixer.SetLoop(v->id, true);
+    v->mixer.Play(v->id);
+  }
+  const std::vector<float> before = Heard(mixer, 300);
+  EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float x) { return x == 0.0f; }))
+      << "a clip not made yet plays silence";
+  Heard(reference, 300);
+  EXPECT_EQ(mixer.PositionSec(voice.id), reference.PositionSec(same.id)) << "and moves on as the clip would";
+  EXPECT_TRUE(mixer.IsPlaying(voice.id));
+
+  letGo.set_value();
+  clip->WaitUntilMade();
+  ASSERT_EQ(clip->Samples().size(), static_cast<std::size_t>(kFrames));
+  EXPECT_EQ(clip->Samples()[0], 8000);
+  EXPECT_EQ(clip->Samples()[kFrames - 1], 0) << "padded with silence to its length";
+  const std::vector<float> after = Heard(mixer, 100);
+  EXPECT_GT(*std::max_element(after.begin(), after.end()), 0.0f) << "it sounds once made";
+
+  // The last voice letting go lets the samples go; the next voice has them made anew.
+  mixer.SetClip(voice.id, nullptr);
+  EXPECT_TRUE(clip->Samples().empty());
+  EXPECT_EQ(clip->MemoryBytes(), 0u);
+  mixer.SetClip(voice.id, clip);
+  clip->WaitUntilMade();
+  EXPECT_EQ(clip->Samples().size(), static_cast<std::size_t>(kFrames));
+  EXPECT_EQ(makes.load(), 2);
+
+  // Two voices share one making; samples let go of while being made are not kept.
+  mixer.Release(voice.id);
+  const std::shared_ptr<const AudioClip> fresh = AudioClip::Deferred("fresh", kRate, 1, kFrames, [&makes] {
+    ++makes;
+    return std::vector<std::int16_t>(kFrames, 1);
+  });
+  {
+    const AudioClipRef first = AudioClip::Hold(fresh);
+    const AudioClipRef second = AudioClip::Hold(fresh);
+    fresh->WaitUntilMade();
+    EXPECT_EQ(makes.load(), 3);
+  }
+  EXPECT_TRUE(fresh->Samples().empty());
+  AudioClip::Hold(fresh);  // held and let go at once, whether or not the maker has finished
+  fresh->WaitUntilMade();
+  EXPECT_TRUE(fresh->Samples().empty());
 }
 
 }  // namespace
