@@ -88,17 +88,26 @@ void AudioMixer::Release(VoiceId id) {
 }
 
 void AudioMixer::SetClip(VoiceId id, AudioClipRef clip) {
-  // A deferred clip's samples are made while a voice has it (and go with the last).
-  clip = AudioClip::Hold(std::move(clip));
+  AudioClipRef replaced;
   {
     std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
     StopVoice(*voice);
     voice->tailFrames = 0;  // the tail reads the clip being replaced
-    std::swap(voice->clip, clip);
+    replaced = std::move(voice->clip);
   }
-  // The clip replaced (now in `clip`) is let go here, outside the lock.
+  // The clip replaced is let go here, outside the lock, and before a deferred clip's
+  // samples are made (they are made while a voice has it): two loops of music are never
+  // held at once. The same clip again keeps what it holds.
+  if (replaced == clip) {
+    clip = std::move(replaced);
+  } else {
+    replaced.reset();
+    clip = AudioClip::Hold(std::move(clip));
+  }
+  std::lock_guard lock(mutex_);
+  if (Voice* voice = Find(id)) voice->clip = std::move(clip);
 }
 
 void AudioMixer::SetLoop(VoiceId id, bool loop) {

@@ -371,6 +371,19 @@ TEST(AudioMixerTest, ADeferredClipIsMadeWhileAVoiceHasItAndMovesOnInSilenceUntil
   EXPECT_EQ(clip->Samples().size(), static_cast<std::size_t>(kFrames));
   EXPECT_EQ(makes.load(), 2);
 
+  // A voice lets go of one deferred clip before the next is made: two are never held.
+  std::atomic<bool> firstHeldWhileMaking{true};
+  const AudioClipRef next = AudioClip::Deferred("next", kRate, 1, kFrames, [&clip, &firstHeldWhileMaking] {
+    firstHeldWhileMaking = !clip->Samples().empty();
+    return std::vector<std::int16_t>(kFrames, 2);
+  });
+  mixer.SetClip(voice.id, next);
+  next->WaitUntilMade();
+  EXPECT_FALSE(firstHeldWhileMaking.load());
+  EXPECT_TRUE(clip->Samples().empty());
+  mixer.SetClip(voice.id, next);
+  EXPECT_EQ(next->Samples().size(), static_cast<std::size_t>(kFrames)) << "the same clip again keeps its samples";
+
   // Two voices share one making; samples let go of while being made are not kept.
   mixer.Release(voice.id);
   const std::shared_ptr<const AudioClip> fresh = AudioClip::Deferred("fresh", kRate, 1, kFrames, [&makes] {
