@@ -74,7 +74,7 @@ bool EncodePng(int width, int height, const std::uint8_t* rgba, std::FILE* out, 
 
 // The shared text cache keys its textures by renderer; a renderer that goes takes its
 // entries with it, so one made later at the same address never sees them.
-Renderer::~Renderer() { TextCache::Shared().ForgetRenderer(this); }
+Renderer::~Renderer() { TextCache::ForgetRendererEverywhere(this); }
 
 Renderer* Renderer::Current() { return current; }
 

@@ -5,7 +5,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Font.h"
-#include "platform/SceneManager.h"
 #include "platform/Time.h"
 
 namespace deepdrill::platform {
@@ -77,14 +76,25 @@ TextCache::TextCache(std::int64_t maxPixels, std::int64_t idleFrames, std::int64
 TextCache::~TextCache() = default;
 
 TextCache& TextCache::Shared() {
+  // Each engine draws through a cache of its own: nothing an earlier run made, on renderers
+  // that may be gone or stand at the same address, is handed out again.
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->FacadeState<TextCache>();
+  return WithoutEngine();
+}
+
+TextCache& TextCache::WithoutEngine() {
   static TextCache cache;
   return cache;
+}
+
+void TextCache::ForgetRendererEverywhere(const Renderer* renderer) {
+  if (Engine::CurrentOrNull() != nullptr) Shared().ForgetRenderer(renderer);
+  WithoutEngine().ForgetRenderer(renderer);
 }
 
 TextTexture TextCache::Get(Renderer& renderer, std::string_view line, int sizePx, bool bold, int outlinePx) {
   if (line.empty() || sizePx <= 0) return {};
   outlinePx = std::max(outlinePx, 0);
-  ForgetEarlierEngines();
   const std::int64_t frame = CurrentFrame();
   if (frame != lastSweepFrame_) EvictIdle(frame);
 
@@ -125,7 +135,6 @@ TextTexture TextCache::Get(Renderer& renderer, std::string_view line, int sizePx
 GlyphRun TextCache::GetGlyphs(Renderer& renderer, std::string_view line, int sizePx, bool bold, int outlinePx) {
   if (line.empty() || sizePx <= 0 || sizePx > Font::kMaxSizePx || !GoesByGlyphs(line)) return {};
   outlinePx = std::max(outlinePx, 0);
-  ForgetEarlierEngines();
   const std::int64_t frame = CurrentFrame();
   if (frame != lastSweepFrame_) EvictIdle(frame);
 
@@ -186,22 +195,6 @@ void TextCache::ForgetRenderer(const Renderer* renderer) {
 void TextCache::Clear() {
   while (!entries_.empty()) Erase(std::prev(entries_.end()), true);
   while (!atlases_.empty()) EraseAtlas(std::prev(atlases_.end()), true);
-}
-
-void TextCache::ForgetEarlierEngines() {
-  if (Engine::CurrentOrNull() == nullptr || !engineAlive_.expired()) return;
-  // Renderers of an earlier engine may be gone, and a new one may stand at a gone one's
-  // address: their entries are dropped without a call. The engine owns its scene-load
-  // listeners and drops them as it goes, so the one holding the token tells, by going,
-  // that its engine has gone, even when the next engine stands at the same address.
-  auto alive = std::make_shared<char>(0);
-  SceneManager::SubscribeSceneLoaded([alive](int) {});
-  engineAlive_ = alive;
-  entries_.clear();
-  index_.clear();
-  totalPixels_ = 0;
-  while (!atlases_.empty()) EraseAtlas(std::prev(atlases_.end()), false);
-  lastSweepFrame_ = -1;
 }
 
 void TextCache::EvictIdle(std::int64_t frame) {

@@ -94,8 +94,13 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  /// The cache labels and world text draw through.
+  /// The cache labels and world text draw through: the running engine's, made on first use
+  /// and gone with it (its renderers' textures are left to them); with no engine running,
+  /// one of the process's. Main thread.
   static TextCache& Shared();
+  /// ForgetRenderer on the running engine's shared cache and the process's: a renderer that
+  /// goes calls it.
+  static void ForgetRendererEverywhere(const Renderer* renderer);
 
   /// The texture of one line (no "\n") on renderer, rasterised and made on first use.
   TextTexture Get(Renderer& renderer, std::string_view line, int sizePx, bool bold, int outlinePx = 0);
@@ -168,7 +173,7 @@ class TextCache {
     std::shared_ptr<const GlyphLine> line;  // nullptr: the line goes whole
   };
 
-  void ForgetEarlierEngines();
+  static TextCache& WithoutEngine();
   void EvictIdle(std::int64_t frame);
   void EvictOverBound(std::int64_t frame);
   void EvictAtlasesOverBound(std::int64_t frame);
@@ -182,8 +187,6 @@ class TextCache {
   std::int64_t totalPixels_ = 0;
   std::int64_t totalAtlasPixels_ = 0;
   std::int64_t lastSweepFrame_ = -1;
-  // Expires when the engine the entries were made in goes (see ForgetEarlierEngines).
-  std::weak_ptr<void> engineAlive_;
   // Most recently used first.
   std::list<Entry> entries_;
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;

@@ -140,27 +140,28 @@ TEST(TextCacheTest, PastThePixelBoundTheLeastRecentlyUsedGo) {
   EXPECT_EQ(tiny.Count(), 1u);
 }
 
+// The shared cache is the running engine's: a new engine's never hands out what an earlier
+// one made, even on a renderer that stands where the earlier one's stood.
 TEST(TextCacheEngineTest, ANewEngineNeverHandsOutTexturesOfAnEarlierEnginesRenderers) {
-  TextCache cache;
   std::optional<Engine> engine;
   std::optional<TextProbeRenderer> renderer;  // every renderer here stands at one address
   engine.emplace();
   renderer.emplace();
-  const TextureId first = cache.Get(*renderer, "77", 30, false).texture;
+  const TextureId first = TextCache::Shared().Get(*renderer, "77", 30, false).texture;
   ASSERT_NE(first, 0u);
-  // Gone with its engine, never forgotten.
-  renderer.reset();
   engine.reset();
+  renderer.reset();
 
   engine.emplace();
   renderer.emplace();
+  EXPECT_EQ(TextCache::Shared().Count(), 0u);
   const TextureId other = renderer->CreateTexture(PixelImage{1, 1, {255, 0, 0, 255}});
   ASSERT_EQ(other, first) << "the new renderer numbers its textures as the old one did";
-  const TextTexture again = cache.Get(*renderer, "77", 30, false);
+  const TextTexture again = TextCache::Shared().Get(*renderer, "77", 30, false);
   EXPECT_EQ(renderer->created, 2) << "the line is made afresh on the new renderer";
   EXPECT_NE(again.texture, other);
   EXPECT_TRUE(renderer->textures.contains(again.texture));
-  EXPECT_EQ(cache.Count(), 1u);
+  EXPECT_EQ(TextCache::Shared().Count(), 1u);
   EXPECT_EQ(renderer->destroyed, 0) << "nothing of the old renderer is freed through the new one";
 }
 
@@ -364,21 +365,21 @@ TEST_F(TextCacheFrameTest, AtlasesUnusedForTheIdleFramesGo) {
   EXPECT_EQ(renderer.textures.size(), 1u) << "and its page with it";
 }
 
-TEST(TextCacheGlyphEngineTest, ANewEngineForgetsTheAtlasesOfTheEarlierOne) {
-  TextCache cache;
+TEST(TextCacheGlyphEngineTest, ANewEngineHasNoneOfTheAtlasesOfTheEarlierOne) {
   std::optional<Engine> engine;
   std::optional<TextProbeRenderer> renderer;
   engine.emplace();
   renderer.emplace();
   std::vector<GlyphQuad> quads;
-  ASSERT_NE(cache.GetGlyphs(*renderer, "77", 30, false).Quads(*renderer, quads), 0u);
-  renderer.reset();
+  ASSERT_NE(TextCache::Shared().GetGlyphs(*renderer, "77", 30, false).Quads(*renderer, quads), 0u);
   engine.reset();
+  renderer.reset();
 
   engine.emplace();
   renderer.emplace();
-  const GlyphRun again = cache.GetGlyphs(*renderer, "77", 30, false);
-  EXPECT_EQ(cache.AtlasCount(), 1u);
+  EXPECT_EQ(TextCache::Shared().AtlasCount(), 0u);
+  const GlyphRun again = TextCache::Shared().GetGlyphs(*renderer, "77", 30, false);
+  EXPECT_EQ(TextCache::Shared().AtlasCount(), 1u);
   EXPECT_NE(again.Quads(*renderer, quads), 0u) << "the atlas is made afresh on the new renderer";
   EXPECT_EQ(renderer->destroyed, 0) << "nothing of the old renderer is freed through the new one";
 }
