@@ -317,8 +317,12 @@ struct SharedRankingStore::Services {
     }
     // The reply to words, an error reply included; throws when Redis cannot answer.
     Reply Run(const Services& services, const std::vector<std::string>& words) {
+      return std::move(Run(services, std::vector<std::vector<std::string>>{words}).front());
+    }
+    // The replies to commands, sent together.
+    std::vector<Reply> Run(const Services& services, const std::vector<std::vector<std::string>>& commands) {
       Waiting mine;
-      mine.words = &words;
+      mine.commands = &commands;
       std::unique_lock lock(mutex_);
       queue_.push_back(&mine);
       while (!mine.done) {
@@ -336,13 +340,13 @@ struct SharedRankingStore::Services {
         answered_.notify_all();
       }
       if (!mine.error.empty()) throw pqxx::broken_connection(mine.error);
-      return std::move(mine.reply);
+      return std::move(mine.replies);
     }
 
    private:
     struct Waiting {
-      const std::vector<std::string>* words = nullptr;
-      Reply reply{nullptr, freeReplyObject};
+      const std::vector<std::vector<std::string>>* commands = nullptr;
+      std::vector<Reply> replies;
       std::string error;
       bool done = false;
     };
@@ -355,21 +359,25 @@ struct SharedRankingStore::Services {
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
         for (Waiting* waiting : batch) {
-          argv.clear();
-          lengths.clear();
-          for (const std::string& word : *waiting->words) {
-            argv.push_back(word.data());
-            lengths.push_back(word.size());
+          for (const std::vector<std::string>& words : *waiting->commands) {
+            argv.clear();
+            lengths.clear();
+            for (const std::string& word : words) {
+              argv.push_back(word.data());
+              lengths.push_back(word.size());
+            }
+            redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data());
           }
-          redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data());
         }
         for (Waiting* waiting : batch) {
-          void* raw = nullptr;
-          if (redisGetReply(context_, &raw) != REDIS_OK || raw == nullptr) {
-            error = std::string("redis: ") + context_->errstr;
-            break;
+          for (std::size_t i = 0; i < waiting->commands->size() && error.empty(); ++i) {
+            void* raw = nullptr;
+            if (redisGetReply(context_, &raw) != REDIS_OK || raw == nullptr) {
+              error = std::string("redis: ") + context_->errstr;
+              break;
+            }
+            waiting->replies.emplace_back(static_cast<redisReply*>(raw), freeReplyObject);
           }
-          waiting->reply.reset(static_cast<redisReply*>(raw));
         }
       } catch (const std::exception& e) {
         error = e.what();
@@ -380,7 +388,9 @@ struct SharedRankingStore::Services {
         context_ = nullptr;
       }
       for (Waiting* waiting : batch) {
-        if (!waiting->reply) waiting->error = error.empty() ? std::string("redis: no reply") : error;
+        if (waiting->replies.size() != waiting->commands->size()) {
+          waiting->error = error.empty() ? std::string("redis: no reply") : error;
+        }
         waiting->done = true;
       }
     }
@@ -451,10 +461,63 @@ class SharedRankingStore::SessionCache {
   std::array<Shard, kShards> shards_;
 };
 
+// Each player's member of each ranking, with its score, as a lookup last found it: a member
+// never changes its score (a new best is a new member), so while Redis still holds it, its
+// rank is the player's, and a lookup needs no script. One Redis no longer holds (a new
+// best, here or on another server) is looked up again.
+class SharedRankingStore::MemberCache {
+ public:
+  struct Known {
+    std::string member;
+    std::int64_t score = 0;
+  };
+  std::optional<Known> Find(std::size_t ranking, std::int64_t account) {
+    Shard& shard = ShardOf(account);
+    std::lock_guard lock(shard.mutex);
+    const auto found = shard.members.find({ranking, account});
+    if (found == shard.members.end()) return std::nullopt;
+    return found->second;
+  }
+  void Keep(std::size_t ranking, std::int64_t account, Known known) {
+    Shard& shard = ShardOf(account);
+    std::lock_guard lock(shard.mutex);
+    if (shard.members.size() >= kMaxPerShard) shard.members.clear();
+    shard.members[{ranking, account}] = std::move(known);
+  }
+  void Forget(std::size_t ranking, std::int64_t account) {
+    Shard& shard = ShardOf(account);
+    std::lock_guard lock(shard.mutex);
+    shard.members.erase({ranking, account});
+  }
+
+ private:
+  static constexpr std::size_t kShards = 16;
+  static constexpr std::size_t kMaxPerShard = 1 << 14;
+  struct Key {
+    std::size_t ranking = 0;
+    std::int64_t account = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::int64_t>()(key.account) ^ (key.ranking * 0x9e3779b97f4a7c15ULL);
+    }
+  };
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<Key, Known, KeyHash> members;
+  };
+  Shard& ShardOf(std::int64_t account) { return shards_[static_cast<std::size_t>(account) % kShards]; }
+
+  std::array<Shard, kShards> shards_;
+};
+
 // [SECTION] Start-up
 
 SharedRankingStore::SharedRankingStore(Options options)
-    : options_(std::move(options)), services_(std::make_unique<Services>()), sessions_(std::make_unique<SessionCache>()) {
+    : options_(std::move(options)), services_(std::make_unique<Services>()),
+      sessions_(std::make_unique<SessionCache>()),
+      members_(std::make_unique<MemberCache>()) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
   services_->postgres = options_.postgres;
   services_->redisHost = options_.redisHost;
@@ -894,58 +957,106 @@ const SharedRankingStore::Ranking* SharedRankingStore::FindRanking(std::string_v
   return nullptr;
 }
 
+namespace {
+
+// One entry of a lookup's answer as Redis gave it.
+struct Placed {
+  std::int64_t account = 0;
+  std::int64_t score = 0;
+  std::string member;
+  std::string inDate;
+  std::string nickname;
+  bool known = false;  // inDate and nickname found in Redis's copy
+};
+
+// The inDate and nickname of a player text of Redis's copy (nil: not there).
+void ReadPlayer(const redisReply& text, Placed& entry) {
+  if (text.type != REDIS_REPLY_STRING) return;
+  const std::string_view player(text.str, text.len);
+  const std::size_t newline = player.find('\n');
+  entry.inDate = std::string(player.substr(0, newline));
+  if (newline != std::string_view::npos) entry.nickname = std::string(player.substr(newline + 1));
+  entry.known = true;
+}
+
+}  // namespace
+
 BackendResult SharedRankingStore::Window(const Ranking& ranking, std::optional<std::int64_t> account,
                                          std::int64_t gap, std::int64_t fromRank, std::int64_t toRank) const {
-  std::vector<std::string> words = {SetKey(ranking.uuid), MemberKey(ranking.uuid), kPlayersKey};
-  if (account) {
-    words.insert(words.end(), {std::to_string(*account), std::to_string(gap)});
-  } else {
-    words.insert(words.end(), {"", std::to_string(fromRank), std::to_string(toRank)});
-  }
-  words.insert(words.begin(), {"EVALSHA", services_->windowSha, "3"});
+  const std::size_t rankingIndex = static_cast<std::size_t>(&ranking - rankings_.data());
   Services::Pipe& pipe = services_->ThreadsPipe();
-  Reply window = pipe.Run(*services_, words);
-  if (window->type == REDIS_REPLY_ERROR && std::string_view(window->str, window->len).substr(0, 8) == "NOSCRIPT") {
-    // A Redis restarted or flushed since: the script goes with the command this time.
-    words[0] = "EVAL";
-    words[1] = kWindowScript;
-    window = pipe.Run(*services_, words);
-  }
-  if (window->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + window->str);
-  if (window->type != REDIS_REPLY_ARRAY || window->elements != 5) {
-    return BackendResult(404, "not found: no ranking entry of this player");
-  }
-  const std::int64_t total = window->element[1]->integer;
-  const redisReply& range = *window->element[3];
-  const redisReply& players = *window->element[4];
-  struct Placed {
-    std::int64_t account = 0;
-    std::int64_t score = 0;
-    std::string_view replay;
-    std::string inDate;
-    std::string nickname;
-    bool known = false;
-  };
   std::vector<Placed> placed;
-  std::string unknown = "{";  // accounts Redis's copy lacks
-  for (std::size_t i = 0; i + 1 < range.elements; i += 2) {
-    const std::string_view member(range.element[i]->str, range.element[i]->len);
-    Placed entry;
-    entry.account = AccountOfMember(member);
-    entry.replay = ReplayOfMember(member);
-    std::from_chars(range.element[i + 1]->str, range.element[i + 1]->str + range.element[i + 1]->len, entry.score);
-    const std::size_t at = i / 2;
-    if (at < players.elements && players.element[at]->type == REDIS_REPLY_STRING) {
-      const std::string_view text(players.element[at]->str, players.element[at]->len);
-      const std::size_t newline = text.find('\n');
-      entry.inDate = std::string(text.substr(0, newline));
-      if (newline != std::string_view::npos) entry.nickname = std::string(text.substr(newline + 1));
-      entry.known = true;
-    } else {
-      if (unknown.size() > 1) unknown += ',';
-      unknown += std::to_string(entry.account);
+  std::int64_t total = 0;
+  std::int64_t firstRank = 0;
+  // The player's own entry alone, its member known: its rank, the total and its name, three
+  // plain commands in one round trip.
+  if (account && gap == 0) {
+    if (const std::optional<MemberCache::Known> known = members_->Find(rankingIndex, *account)) {
+      const std::vector<Reply> replies =
+          pipe.Run(*services_, std::vector<std::vector<std::string>>{{"ZREVRANK", SetKey(ranking.uuid), known->member},
+                                                                    {"ZCARD", SetKey(ranking.uuid)},
+                                                                    {"HGET", kPlayersKey, std::to_string(*account)}});
+      for (const Reply& reply : replies) {
+        if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + reply->str);
+      }
+      if (replies[0]->type == REDIS_REPLY_INTEGER) {
+        firstRank = replies[0]->integer + 1;
+        total = replies[1]->integer;
+        Placed entry;
+        entry.account = *account;
+        entry.score = known->score;
+        entry.member = known->member;
+        ReadPlayer(*replies[2], entry);
+        placed.push_back(std::move(entry));
+      } else {
+        members_->Forget(rankingIndex, *account);
+      }
     }
-    placed.push_back(std::move(entry));
+  }
+  if (firstRank == 0) {
+    std::vector<std::string> words = {"EVALSHA", services_->windowSha, "3", SetKey(ranking.uuid),
+                                      MemberKey(ranking.uuid), kPlayersKey};
+    if (account) {
+      words.insert(words.end(), {std::to_string(*account), std::to_string(gap)});
+    } else {
+      words.insert(words.end(), {"", std::to_string(fromRank), std::to_string(toRank)});
+    }
+    Reply window = pipe.Run(*services_, words);
+    if (window->type == REDIS_REPLY_ERROR && std::string_view(window->str, window->len).substr(0, 8) == "NOSCRIPT") {
+      // A Redis restarted or flushed since: the script goes with the command this time.
+      words[0] = "EVAL";
+      words[1] = kWindowScript;
+      window = pipe.Run(*services_, words);
+    }
+    if (window->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + window->str);
+    if (window->type != REDIS_REPLY_ARRAY || window->elements != 5) {
+      return BackendResult(404, "not found: no ranking entry of this player");
+    }
+    total = window->element[1]->integer;
+    firstRank = window->element[2]->integer;
+    const redisReply& range = *window->element[3];
+    const redisReply& players = *window->element[4];
+    for (std::size_t i = 0; i + 1 < range.elements; i += 2) {
+      Placed entry;
+      entry.member = std::string(range.element[i]->str, range.element[i]->len);
+      entry.account = AccountOfMember(entry.member);
+      std::from_chars(range.element[i + 1]->str, range.element[i + 1]->str + range.element[i + 1]->len, entry.score);
+      if (i / 2 < players.elements) ReadPlayer(*players.element[i / 2], entry);
+      placed.push_back(std::move(entry));
+    }
+    if (account) {
+      const std::int64_t rank = window->element[0]->integer;
+      const std::size_t mine = static_cast<std::size_t>(rank - firstRank);
+      if (rank >= firstRank && mine < placed.size()) {
+        members_->Keep(rankingIndex, *account, {placed[mine].member, placed[mine].score});
+      }
+    }
+  }
+  std::string unknown = "{";  // accounts Redis's copy lacks
+  for (const Placed& entry : placed) {
+    if (entry.known) continue;
+    if (unknown.size() > 1) unknown += ',';
+    unknown += std::to_string(entry.account);
   }
   unknown += '}';
   if (unknown.size() > 2) {
@@ -962,9 +1073,9 @@ BackendResult SharedRankingStore::Window(const Ranking& ranking, std::optional<s
     }
   }
   nlohmann::json rows = nlohmann::json::array();
-  std::int64_t rank = window->element[2]->integer;
+  std::int64_t rank = firstRank;
   for (const Placed& entry : placed) {
-    rows.push_back(EntryJson(rank++, entry.score, entry.nickname, entry.inDate, std::string(entry.replay)));
+    rows.push_back(EntryJson(rank++, entry.score, entry.nickname, entry.inDate, std::string(ReplayOfMember(entry.member))));
   }
   return BackendResult(200, "Success", {{"rows", rows}, {"totalCount", total}});
 }

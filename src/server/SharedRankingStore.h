@@ -11,7 +11,8 @@
 // entry has a rank of its own.
 //
 // A rank lookup is one Redis round trip and no PostgreSQL: a script answers the player's
-// place, the total and the entries around it, with each player's inDate and nickname from a
+// place, the total and the entries around it (or, for the player's own entry alone with its
+// member known from an earlier lookup, three plain commands sent together), with each player's inDate and nickname from a
 // copy Redis keeps beside the ranks (written after PostgreSQL commits; a player missing from
 // it is read from PostgreSQL). A session token once found live in PostgreSQL is trusted by
 // this process for sessionCheckMs before it asks again, so a sign-in on another server
@@ -90,6 +91,7 @@ class SharedRankingStore final : public RankingStorage {
   };
   struct Services;
   class SessionCache;
+  class MemberCache;
 
   std::int64_t NowMs() const;
   static void MirrorPlayer(Services& services, std::int64_t account, const std::string& text);
@@ -103,6 +105,7 @@ class SharedRankingStore final : public RankingStorage {
   std::vector<Ranking> rankings_;  // fixed after start-up
   std::unique_ptr<Services> services_;
   std::unique_ptr<SessionCache> sessions_;
+  std::unique_ptr<MemberCache> members_;
 };
 
 }  // namespace deepdrill::server

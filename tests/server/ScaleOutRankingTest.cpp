@@ -152,6 +152,38 @@ TEST_F(ScaleOutRankingTest, RankLookupsShowTheNicknamePostgresHoldsWhereverItCha
             here->UserInfo(accounts[0]).GetReturnValuetoJSON()["row"]["inDate"].get<std::string>());
 }
 
+// A server answers a player's own entry from the member it found the last time, while Redis
+// still holds it; a new best made anywhere makes a new member, and the lookup follows it.
+TEST_F(ScaleOutRankingTest, APlayersOwnEntryFollowsANewBestMadeOnAnotherServer) {
+  const std::unique_ptr<server::SharedRankingStore> here = Store();
+  const std::unique_ptr<server::SharedRankingStore> there = Store();
+  std::map<std::string, std::int64_t> accounts;
+  std::map<std::string, std::string> rows;
+  for (const auto& [name, score] : std::vector<std::pair<std::string, int>>{{"ann", 300}, {"bob", 200}}) {
+    const std::int64_t account = *there->SessionAccount(there->SignUp("device-" + name, "pw", "x").SessionToken());
+    ASSERT_EQ(there->CreateNickname(account, name).StatusCode(), 204);
+    rows[name] = there->Insert(account, "Score", {{"val", 0}}).GetInDate();
+    ASSERT_EQ(there->ReportScore(account, "Score", "val", score, rows[name], "run " + std::to_string(score)).StatusCode(),
+              204);
+    accounts[name] = account;
+  }
+  const std::string uuid = here->RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+  const auto mine = [&](const std::string& name) {
+    const nlohmann::json row = here->MyRank(accounts[name], uuid, 0).GetReturnValuetoJSON()["rows"][0];
+    return row["rank"]["N"].get<std::string>() + " " + row["score"]["N"].get<std::string>() + " " +
+           row["replay"]["S"].get<std::string>();
+  };
+  const std::string run300 = server::RankingStorage::Digest("run 300");
+  const std::string run200 = server::RankingStorage::Digest("run 200");
+  const std::string run900 = server::RankingStorage::Digest("run 900");
+  EXPECT_EQ(mine("bob"), "2 200 " + run200);
+  EXPECT_EQ(mine("bob"), "2 200 " + run200) << "answered from the member found just before";
+  ASSERT_EQ(there->ReportScore(accounts["bob"], "Score", "val", 900, rows["bob"], "run 900").StatusCode(), 204);
+  EXPECT_EQ(mine("bob"), "1 900 " + run900);
+  EXPECT_EQ(mine("ann"), "2 300 " + run300);
+  EXPECT_EQ(here->MyRank(accounts["bob"], uuid, 0).GetReturnValuetoJSON()["totalCount"], 2);
+}
+
 TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) {
   std::map<std::string, std::string> tokens = Seed({{"ann", 300}, {"bob", 900}, {"cid", 900}, {"dan", 100}});
   std::unique_ptr<ServerProcess> first = StartServer("first");
