@@ -1,6 +1,7 @@
 #include "server/RateLimiter.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace deepdrill::server {
@@ -18,9 +19,17 @@ RateLimiter::RateLimiter(double perSecond)
 
 bool RateLimiter::Allow(std::string_view key, std::int64_t nowMs) {
   if (perSecond_ <= 0) return true;
-  std::lock_guard lock(mutex_);
-  if (nowMs - lastSweepMs_ >= kSweepEveryMs || buckets_.size() >= kSweepAtKeys) ForgetFullLocked(nowMs);
-  const auto [slot, added] = buckets_.try_emplace(std::string(key), Bucket{burst_, nowMs});
+  std::int64_t lastSweep = lastSweepMs_.load(std::memory_order_relaxed);
+  if (nowMs - lastSweep >= kSweepEveryMs && lastSweepMs_.compare_exchange_strong(lastSweep, nowMs)) {
+    for (Shard& shard : shards_) {
+      std::lock_guard lock(shard.mutex);
+      ForgetFullLocked(shard, nowMs);
+    }
+  }
+  Shard& shard = shards_[std::hash<std::string_view>()(key) % kShards];
+  std::lock_guard lock(shard.mutex);
+  if (shard.buckets.size() >= kSweepAtKeys / kShards) ForgetFullLocked(shard, nowMs);
+  const auto [slot, added] = shard.buckets.try_emplace(std::string(key), Bucket{burst_, nowMs});
   Bucket& bucket = slot->second;
   if (!added) {
     const double elapsedSec = static_cast<double>(std::max<std::int64_t>(nowMs - bucket.lastMs, 0)) / 1000.0;
@@ -33,16 +42,19 @@ bool RateLimiter::Allow(std::string_view key, std::int64_t nowMs) {
 }
 
 std::size_t RateLimiter::TrackedKeys() const {
-  std::lock_guard lock(mutex_);
-  return buckets_.size();
+  std::size_t keys = 0;
+  for (const Shard& shard : shards_) {
+    std::lock_guard lock(shard.mutex);
+    keys += shard.buckets.size();
+  }
+  return keys;
 }
 
-void RateLimiter::ForgetFullLocked(std::int64_t nowMs) {
-  lastSweepMs_ = nowMs;
-  for (auto it = buckets_.begin(); it != buckets_.end();) {
+void RateLimiter::ForgetFullLocked(Shard& shard, std::int64_t nowMs) const {
+  for (auto it = shard.buckets.begin(); it != shard.buckets.end();) {
     const double elapsedSec = static_cast<double>(std::max<std::int64_t>(nowMs - it->second.lastMs, 0)) / 1000.0;
     // A full bucket is what a key that was never seen gets: nothing to remember.
-    it = it->second.tokens + elapsedSec * perSecond_ >= burst_ ? buckets_.erase(it) : std::next(it);
+    it = it->second.tokens + elapsedSec * perSecond_ >= burst_ ? shard.buckets.erase(it) : std::next(it);
   }
 }
 

@@ -3,6 +3,8 @@
 // whole burst at once and then gets one request per 1/rate seconds. Buckets that have
 // filled up again are forgotten, so a server seen by many addresses keeps few of them.
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -30,13 +32,19 @@ class RateLimiter {
     double tokens = 0;
     std::int64_t lastMs = 0;
   };
-  void ForgetFullLocked(std::int64_t nowMs);
+  // The keys in shards, each behind a lock of its own: every request passes here, and one
+  // lock for all had the server's threads queueing for it.
+  struct Shard {
+    mutable std::mutex mutex;
+    std::unordered_map<std::string, Bucket> buckets;
+  };
+  static constexpr std::size_t kShards = 16;
+  void ForgetFullLocked(Shard& shard, std::int64_t nowMs) const;
 
   double perSecond_;
   double burst_;
-  mutable std::mutex mutex_;
-  std::unordered_map<std::string, Bucket> buckets_;
-  std::int64_t lastSweepMs_ = 0;
+  std::array<Shard, kShards> shards_;
+  std::atomic<std::int64_t> lastSweepMs_{0};
 };
 
 }  // namespace deepdrill::server
