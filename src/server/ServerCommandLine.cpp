@@ -90,6 +90,10 @@ ServerCommandLineResult ParseServerCommandLine(const std::vector<std::string>& a
           o.sessionHours > 24.0 * 3660) {
         return fail("--session-hours needs a number of hours above 0, at most ten years");
       }
+    } else if (arg == "--session-check-ms") {
+      if (!value() || !ParseNumber(v, o.sessionCheckMs) || o.sessionCheckMs < 0 || o.sessionCheckMs > 60000) {
+        return fail("--session-check-ms needs milliseconds from 0 to 60000");
+      }
     } else if (arg == "--password-cost") {
       if (!value() || (v != "interactive" && v != "minimum")) {
         return fail("--password-cost must be interactive or minimum");
@@ -134,6 +138,10 @@ std::string ServerCommandLineHelp() {
          "  --rate-per-address N      requests a second from one address (default 50; 0: no limit)\n"
          "  --rate-per-session N      requests a second of one session (default 20; 0: no limit)\n"
          "  --session-hours H         how long a sign-in lasts (default 720)\n"
+         "  --session-check-ms MS     scale out: how long a server trusts a session it found live\n"
+         "                            before it asks PostgreSQL again, the longest a sign-in on\n"
+         "                            another server takes to end the earlier session here\n"
+         "                            (default 1000; 0: ask every time)\n"
          "  --password-cost C         interactive (default) or minimum (tests and benchmarks only)\n"
          "  --help                    print this list, then exit\n";
 }

@@ -23,6 +23,7 @@ struct ServerCommandLine {
   double ratePerAddress = 50;           // requests a second per address (0: no limit)
   double ratePerSession = 20;           // requests a second per session (0: no limit)
   double sessionHours = 720;            // how long a sign-in lasts
+  long long sessionCheckMs = 1000;      // scale-out: how long a session found live is trusted
   bool minimumPasswordCost = false;     // --password-cost minimum
   bool help = false;
 };

@@ -37,6 +37,7 @@ int Serve(const deepdrill::server::ServerCommandLine& options) {
     shared.connections = options.threads * 2;
     shared.lookupPipes = options.threads;
     shared.sessionLifetimeMs = sessionLifetimeMs;
+    shared.sessionCheckMs = options.sessionCheckMs;
     shared.passwordCost = passwordCost;
     shared.verifier = &RunVerifier::Verify;
     storage = std::make_unique<SharedRankingStore>(std::move(shared));

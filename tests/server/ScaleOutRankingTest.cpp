@@ -27,9 +27,10 @@ class ScaleOutRankingTest : public ::testing::Test {
 
   void SetUp() override { ASSERT_EQ(services_.Missing(), ""); }
 
-  std::unique_ptr<ServerProcess> StartServer(const std::string& name) {
+  std::unique_ptr<ServerProcess> StartServer(const std::string& name, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> options = services_.ServerOptions();
     options.insert(options.end(), {"--rate-per-address", "0", "--rate-per-session", "0"});
+    options.insert(options.end(), extra.begin(), extra.end());
     auto server = std::make_unique<ServerProcess>(std::filesystem::path(), folder_.Path() / (name + ".log"), options);
     EXPECT_NE(server->Port(), 0) << FileText(folder_.Path() / (name + ".log"));
     return server;
@@ -118,6 +119,24 @@ TEST_F(ScaleOutRankingTest, ASignInEndsTheEarlierSessionHereAtOnceAndOnOtherServ
   EXPECT_EQ(there->SessionAccount(third), ann);
   now += server::SharedRankingStore::Options().sessionLifetimeMs;
   EXPECT_EQ(there->SessionAccount(third), std::nullopt);
+}
+
+// Servers told to trust no session without asking end an earlier session everywhere at once.
+TEST_F(ScaleOutRankingTest, WithNoSessionCheckTimeASignInEndsTheEarlierSessionOnEveryServerAtOnce) {
+  std::unique_ptr<ServerProcess> first = StartServer("first", {"--session-check-ms", "0"});
+  std::unique_ptr<ServerProcess> second = StartServer("second", {"--session-check-ms", "0"});
+  HttpClient here(first->Port());
+  HttpClient there(second->Port());
+  const nlohmann::json credentials = {{"customId", "device-ann"}, {"password", "pw"}, {"extra", "x"}};
+  const HttpAnswer signedUp = here.Send("POST", "/v1/signup", credentials);
+  ASSERT_EQ(signedUp.status, 201) << signedUp.body;
+  here.token = signedUp.json["token"].get<std::string>();
+  EXPECT_EQ(here.Send("GET", "/v1/user").status, 200);
+  const HttpAnswer login = there.Send("POST", "/v1/login", credentials);
+  ASSERT_EQ(login.status, 200) << login.body;
+  EXPECT_EQ(here.Send("GET", "/v1/user").status, 401);
+  here.token = login.json["token"].get<std::string>();
+  EXPECT_EQ(here.Send("GET", "/v1/user").status, 200);
 }
 
 // The lookups read the players' names from Redis's copy; a name changed on one server shows

@@ -14,7 +14,7 @@ namespace {
 TEST(ServerCommandLineTest, GoodCommandLines) {
   const ServerCommandLineResult serve = ParseServerCommandLine(
       {"--data-dir", "d", "--port", "8080", "--listen", "0.0.0.0", "--cert", "c.pem", "--key", "k.pem",
-       "--rate-per-address", "0", "--max-body", "4096", "--password-cost", "minimum"});
+       "--rate-per-address", "0", "--max-body", "4096", "--password-cost", "minimum", "--session-check-ms", "0"});
   ASSERT_EQ(serve.error, "");
   EXPECT_EQ(serve.options.dataDir, "d");
   EXPECT_EQ(serve.options.port, 8080);
@@ -23,6 +23,7 @@ TEST(ServerCommandLineTest, GoodCommandLines) {
   EXPECT_EQ(serve.options.ratePerAddress, 0);
   EXPECT_EQ(serve.options.maxBodyBytes, 4096);
   EXPECT_TRUE(serve.options.minimumPasswordCost);
+  EXPECT_EQ(serve.options.sessionCheckMs, 0);
   const ServerCommandLineResult top = ParseServerCommandLine({"--data-dir", "d", "--top", "3"});
   ASSERT_EQ(top.error, "");
   EXPECT_EQ(top.options.top, 3);
@@ -49,6 +50,8 @@ TEST(ServerCommandLineTest, EachBadCommandLineNamesItsProblem) {
       {{"--data-dir", "d", "--port", "1", "--rate-per-session", "-2"}, "--rate-per-session"},
       {{"--data-dir", "d", "--port", "1", "--rate-per-address", "nan"}, "--rate-per-address"},
       {{"--data-dir", "d", "--port", "1", "--session-hours", "0"}, "--session-hours"},
+      {{"--data-dir", "d", "--port", "1", "--session-check-ms", "-1"}, "--session-check-ms"},
+      {{"--data-dir", "d", "--port", "1", "--session-check-ms", "60001"}, "--session-check-ms"},
       {{"--data-dir", "d", "--port", "1", "--password-cost", "cheap"}, "--password-cost"},
       {{"--data-dir", "d", "--port", "1", "--verbose"}, "unknown option"},
   };
