@@ -15,7 +15,7 @@ bool Button::IsInteractable() const {
   if (!interactable) return false;
   for (const Transform* t = &GetTransform(); t != nullptr; t = t->Parent()) {
     for (const auto& component : t->GetGameObject().Components()) {
-      const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+      const auto* group = ComponentCast<const CanvasGroup>(component.get());
       if (group != nullptr && group->IsAlive() && group->Enabled() && !group->interactable) return false;
     }
   }

@@ -10,6 +10,11 @@
 
 namespace deepdrill::platform {
 
+int internal::NewCastSlot() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Component::~Component() {
   // The engine stops sequences and calls at Destroy; this covers a component freed with
   // its object while the engine shuts down.

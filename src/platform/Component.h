@@ -3,6 +3,8 @@
 // is active in the hierarchy and the component is enabled. Its coroutines and scheduled
 // calls follow the object alone: the component's own switch leaves them running.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -55,6 +57,35 @@ enum FramePhase : std::uint8_t {
   kLateUpdatePhase = 1 << 2,
   kEveryFramePhase = kFixedUpdatePhase | kUpdatePhase | kLateUpdatePhase,
 };
+
+/// What casting one concrete component class to each type asked for came to, by the type's
+/// cast slot: finding a component by type is a look-up here instead of a walk of the class
+/// tree (dynamic_cast compares type names along it) for every component passed over.
+/// Entries are filled on first use from dynamic_cast's own answer; racing threads write the
+/// same value.
+struct ComponentClass {
+  static constexpr int kSlots = 256;
+  static constexpr std::int32_t kUnknown = 0;
+  static constexpr std::int32_t kNotA = 1;
+  // Offsets of the cast's subobject are stored plus this, clear of the two codes above.
+  static constexpr std::int32_t kOffsetBias = 1 << 20;
+  std::atomic<std::int32_t> casts[kSlots] = {};
+};
+
+/// The table of class T; one per class, shared by every engine and thread.
+template <class T>
+ComponentClass& ClassOf() {
+  static ComponentClass table;
+  return table;
+}
+
+/// A new cast slot, or ComponentClass::kSlots and above once they are all taken.
+int NewCastSlot();
+template <class T>
+int CastSlotOf() {
+  static const int slot = NewCastSlot();
+  return slot;
+}
 
 }  // namespace internal
 
@@ -128,7 +159,11 @@ class Component : public Object {
   // was refused.
   bool AcceptsTimedWork(const char* what) const;
 
+  template <class T>
+  friend T* ComponentCast(Component* component);
+
   GameObject* owner_ = nullptr;
+  internal::ComponentClass* class_ = nullptr;  // of its concrete class; set on attachment
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -167,5 +202,40 @@ constexpr std::uint8_t PhasesOf() {
 #undef DEEPDRILL_OVERRIDES_PHASE
 
 }  // namespace internal
+
+/// dynamic_cast<T*>(component), answered from the table of the component's class after
+/// the first time. The component must be attached to an object.
+template <class T>
+T* ComponentCast(Component* component) {
+  using Target = std::remove_const_t<T>;
+  if (component == nullptr) return nullptr;
+  const int slot = internal::CastSlotOf<Target>();
+  if (component->class_ == nullptr || slot >= internal::ComponentClass::kSlots) {
+    return dynamic_cast<Target*>(component);
+  }
+  std::atomic<std::int32_t>& entry = component->class_->casts[slot];
+  std::int32_t known = entry.load(std::memory_order_relaxed);
+  if (known == internal::ComponentClass::kUnknown) {
+    Target* cast = dynamic_cast<Target*>(component);
+    known = cast == nullptr ? internal::ComponentClass::kNotA
+                            : static_cast<std::int32_t>(reinterpret_cast<const char*>(cast) -
+                                                        reinterpret_cast<const char*>(component)) +
+                                  internal::ComponentClass::kOffsetBias;
+    entry.store(known, std::memory_order_relaxed);
+    return cast;
+  }
+  if (known == internal::ComponentClass::kNotA) return nullptr;
+  if constexpr (std::is_base_of_v<Component, Target>) {
+    return static_cast<Target*>(component);
+  } else {
+    // An interface beside Component (Drawable): its subobject lies at the class's offset.
+    return reinterpret_cast<Target*>(reinterpret_cast<char*>(component) +
+                                     (known - internal::ComponentClass::kOffsetBias));
+  }
+}
+template <class T>
+const T* ComponentCast(const Component* component) {
+  return ComponentCast<T>(const_cast<Component*>(component));
+}
 
 }  // namespace deepdrill::platform

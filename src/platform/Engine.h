@@ -405,7 +405,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   for (const auto& go : Engine::Current().Objects()) {
     if (!go->IsAlive() || (!includeInactive && !go->ActiveInHierarchy())) continue;
     for (const auto& c : go->Components()) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
     }
   }
   return out;

@@ -46,7 +46,7 @@ bool TakesRaycasts(const GameObject& object, Vector2 screenPx) {
   // By index: a graphic without a rectangle gets one added on first use.
   const auto& components = object.Components();
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const auto* graphic = dynamic_cast<const Graphic*>(components[i].get());
+    const auto* graphic = ComponentCast<const Graphic>(components[i].get());
     if (graphic == nullptr || !graphic->IsAlive() || !graphic->Enabled() || !graphic->raycastTarget) continue;
     if (graphic->Rect().ContainsScreenPoint(screenPx)) return true;
   }
@@ -59,11 +59,11 @@ void NearestDragTarget(GameObject& object, Ref<ScrollRect>& scrollRect, Ref<Scro
   for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
     for (const auto& component : t->GetGameObject().Components()) {
       if (!component->IsAlive() || !component->IsActiveAndEnabled()) continue;
-      if (auto* rect = dynamic_cast<ScrollRect*>(component.get())) {
+      if (auto* rect = ComponentCast<ScrollRect>(component.get())) {
         scrollRect = rect;
         return;
       }
-      if (auto* snap = dynamic_cast<ScrollSnap*>(component.get())) {
+      if (auto* snap = ComponentCast<ScrollSnap>(component.get())) {
         scrollSnap = snap;
         return;
       }
@@ -134,7 +134,7 @@ void Move(PressState& s, Vector2 px) {
 Button* EventSystem::NearestButton(GameObject& object) {
   for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
     for (const auto& component : t->GetGameObject().Components()) {
-      auto* button = dynamic_cast<Button*>(component.get());
+      auto* button = ComponentCast<Button>(component.get());
       if (button != nullptr && button->IsAlive() && button->IsActiveAndEnabled()) return button;
     }
   }

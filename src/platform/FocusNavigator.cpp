@@ -80,7 +80,7 @@ template <class T>
 T* NearestAbove(GameObject& object) {
   for (Transform* t = &object.GetTransform(); t != nullptr; t = t->Parent()) {
     for (const auto& component : t->GetGameObject().Components()) {
-      auto* found = dynamic_cast<T*>(component.get());
+      auto* found = ComponentCast<T>(component.get());
       if (found != nullptr && found->IsAlive() && found->IsActiveAndEnabled()) return found;
     }
   }
@@ -119,7 +119,7 @@ std::vector<Button*> CollectCandidates(const std::vector<UiRenderPass::Node>& no
   std::vector<Button*> out;
   for (const UiRenderPass::Node& node : nodes) {
     for (const auto& component : node.object->Components()) {
-      auto* button = dynamic_cast<Button*>(component.get());
+      auto* button = ComponentCast<Button>(component.get());
       if (button != nullptr && IsCandidate(*button, node, nodes)) out.push_back(button);
     }
   }

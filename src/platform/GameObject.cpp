@@ -24,9 +24,11 @@ void GameObject::SetActive(bool active) {
   if (Engine* engine = Engine::CurrentOrNull()) engine->RefreshHierarchy(*this);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases,
+                                 internal::ComponentClass& type) {
   Component& added = *component;
   added.owner_ = this;
+  added.class_ = &type;
   added.phases_ = phases;
   components_.push_back(std::move(component));
   Engine::Current().OnComponentAttached(added);

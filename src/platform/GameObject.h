@@ -50,14 +50,14 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    AttachComponent(std::move(owned), internal::PhasesOf<T>());
+    AttachComponent(std::move(owned), internal::PhasesOf<T>(), internal::ClassOf<T>());
     return raw;
   }
   /// The first live component of type T on this object, or nullptr.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->IsAlive()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->IsAlive()) return t;
     }
     return nullptr;
   }
@@ -94,13 +94,13 @@ class GameObject final : public Object {
  private:
   friend class Engine;
   friend class Transform;
-  void AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases);
+  void AttachComponent(std::unique_ptr<Component> component, std::uint8_t phases, internal::ComponentClass& type);
   void SetSceneIndexInTree(int sceneIndex);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
     }
     for (Transform* child : transform_.Children()) {
       child->GetGameObject().CollectInChildren<T>(out, includeInactive);

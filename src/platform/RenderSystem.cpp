@@ -45,7 +45,7 @@ void CollectWorld(const Engine& engine, const Camera& camera, std::vector<WorldI
     if (!object->IsAlive() || !object->ActiveInHierarchy()) continue;
     std::optional<bool> underCanvas;
     for (const auto& component : object->Components()) {
-      auto* drawable = dynamic_cast<Drawable*>(component.get());
+      auto* drawable = ComponentCast<Drawable>(component.get());
       if (drawable == nullptr || !drawable->IsAlive() || !drawable->Enabled()) continue;
       // A drawable below a canvas is UI: it is drawn by the UI pass in hierarchy order.
       if (!underCanvas) underCanvas = object->GetComponentInParent<Canvas>() != nullptr;

@@ -37,10 +37,10 @@ void Visit(GameObject& object, UiRenderPass::Node inherited, std::vector<UiRende
   std::optional<Rect> childClip = node.clipPx;
   for (const auto& component : object.Components()) {
     if (!component->IsAlive() || !component->Enabled()) continue;
-    if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+    if (const auto* group = ComponentCast<const CanvasGroup>(component.get())) {
       node.alpha *= Mathf::Clamp01(group->alpha);
       node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
-    } else if (dynamic_cast<const RectMask*>(component.get()) != nullptr) {
+    } else if (ComponentCast<const RectMask>(component.get()) != nullptr) {
       if (const auto* rect = object.GetComponent<RectTransform>()) {
         const Rect own = rect->ScreenRect();
         childClip = childClip ? Intersect(*childClip, own) : own;
@@ -108,7 +108,7 @@ void UiRenderPass::Draw(DrawContext& context) {
     bool clipSet = false;
     const auto& components = node.object->Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
-      auto* drawable = dynamic_cast<Drawable*>(components[i].get());
+      auto* drawable = ComponentCast<Drawable>(components[i].get());
       // An earlier Draw may have destroyed or switched off what follows.
       if (drawable == nullptr || !drawable->IsAlive() || !drawable->IsActiveAndEnabled()) continue;
       if (!clipSet) {
