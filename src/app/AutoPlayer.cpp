@@ -391,26 +391,33 @@ struct WallSpan {
 
 using ColumnCosts = std::array<float, kColumns>;
 
+// A block in play and where it stands, worked out once per choice.
+struct PlacedBlock {
+  const Obstacle* block;
+  platform::Vector3 at;
+};
+
 // Every block, heal and wall segment of the shaft comes from the spawner's pools; the
 // active ones are in play.
-std::vector<const Obstacle*> BlocksBelow(const PatternSpawner& spawner, float belowY) {
-  std::vector<const Obstacle*> below;
+std::vector<PlacedBlock> BlocksBelow(const PatternSpawner& spawner, float belowY) {
+  std::vector<PlacedBlock> below;
   for (const platform::Ref<Obstacle>& pooled : spawner.obstacles) {
     const Obstacle* block = pooled.Get();
-    if (block == nullptr || !block->GetGameObject().ActiveInHierarchy()) continue;
-    if (block->curHP <= 0 || block->GetTransform().Position().y >= belowY) continue;
-    below.push_back(block);
+    if (block == nullptr || !block->GetGameObject().ActiveInHierarchy() || block->curHP <= 0) continue;
+    const platform::Vector3 at = block->GetTransform().Position();
+    if (at.y >= belowY) continue;
+    below.push_back({block, at});
   }
   return below;
 }
 
 // The next block rows below the drill's centre, and their cells' costs.
-BlockRows RowsOf(const std::vector<const Obstacle*>& below, const Shaft& shaft, const Character& drill) {
+BlockRows RowsOf(const std::vector<PlacedBlock>& below, const Shaft& shaft, const Character& drill) {
   BlockRows rows;
   std::fill(std::begin(rows.y), std::end(rows.y), -std::numeric_limits<float>::infinity());
   for (int row = 0; row < kLookaheadRows; ++row) {
-    for (const Obstacle* block : below) {
-      const float y = block->GetTransform().Position().y;
+    for (const PlacedBlock& placed : below) {
+      const float y = placed.at.y;
       if (row > 0 && y > rows.y[row - 1] - shaft.rowHeight * kRowToleranceRows) continue;
       rows.y[row] = std::max(rows.y[row], y);
     }
@@ -421,8 +428,7 @@ BlockRows RowsOf(const std::vector<const Obstacle*>& below, const Shaft& shaft, 
     }
     return -1;
   };
-  for (const Obstacle* block : below) {
-    const platform::Vector3 p = block->GetTransform().Position();
+  for (const auto& [block, p] : below) {
     const int row = rowOf(p.y);
     if (row < 0) continue;
     float blockCost = block->IsStarBlock ? kStarBlockCost : static_cast<float>(block->curHP);
@@ -455,10 +461,11 @@ std::vector<WallSpan> WallsOf(const PatternSpawner& spawner) {
 }
 
 // True when walls between x1 and x2 cover every height from lo to hi, so the drill
-// cannot cross over there.
-bool FencedOff(const std::vector<WallSpan>& walls, float x1, float x2, float lo, float hi) {
+// cannot cross over there. spans is room to work in, kept from call to call.
+bool FencedOff(const std::vector<WallSpan>& walls, float x1, float x2, float lo, float hi,
+               std::vector<std::pair<float, float>>& spans) {
   if (!(hi > lo)) return true;
-  std::vector<std::pair<float, float>> spans;
+  spans.clear();
   for (const WallSpan& wall : walls) {
     if (wall.x > std::min(x1, x2) && wall.x < std::max(x1, x2) && wall.top > lo && wall.bottom < hi) {
       spans.emplace_back(wall.bottom, wall.top);
@@ -484,11 +491,14 @@ ColumnCosts CostsDown(const BlockRows& rows, const Shaft& shaft, const std::vect
   const float gapLo = rows.y[1] + shaft.rowHeight * 0.5f + radius + drill.charWidthPixel;
   const float gapHi = rows.y[0] - shaft.rowHeight * 0.5f - radius;
   ColumnCosts cost{};
+  std::vector<std::pair<float, float>> spans;
   for (int column = 0; column < kColumns; ++column) {
     float next = rows.cost[1][column];
     if (std::isfinite(rows.y[1])) {
       for (int other = 0; other < kColumns; ++other) {
-        if (other == column || FencedOff(walls, shaft.ColumnX(column), shaft.ColumnX(other), gapLo, gapHi)) continue;
+        if (other == column || FencedOff(walls, shaft.ColumnX(column), shaft.ColumnX(other), gapLo, gapHi, spans)) {
+          continue;
+        }
         const float moveOver = kMoveOverCost * static_cast<float>(std::abs(other - column));
         next = seekBlocks ? std::max(next, rows.cost[1][other] - moveOver)
                           : std::min(next, rows.cost[1][other] + moveOver);

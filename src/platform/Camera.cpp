@@ -45,6 +45,19 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
           inView.z};
 }
 
+void Camera::WorldToScreenPoints(std::span<Vector3> points) const {
+  const float width = static_cast<float>(PixelWidth());
+  const float height = static_cast<float>(PixelHeight());
+  const float pixelsPerUnit = PixelsPerUnit();
+  const Transform& transform = GetTransform();
+  const Quaternion toView = transform.Rotation().Inverse();
+  const Vector3 at = transform.Position();
+  for (Vector3& point : points) {
+    const Vector3 inView = toView * (point - at);
+    point = {inView.x * pixelsPerUnit + width * 0.5f, inView.y * pixelsPerUnit + height * 0.5f, inView.z};
+  }
+}
+
 bool Camera::IsWithinClipPlanes(Vector3 world) const {
   const float depth = WorldToScreenPoint(world).z;
   return depth >= nearClipPlane && depth <= farClipPlane;

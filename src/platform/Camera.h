@@ -3,6 +3,8 @@
 // the bottom left and y up; the camera looks along +z from its position, so a world point's
 // screen z is how far in front of the camera it lies.
 
+#include <span>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -38,6 +40,8 @@ class Camera final : public Component {
   Vector3 ScreenToWorldPoint(Vector3 screenPx) const;
   /// The screen pixel of a world point; z of the result is its distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  /// WorldToScreenPoint of each point in place; the camera's place is worked out once.
+  void WorldToScreenPoints(std::span<Vector3> points) const;
   /// True when a world point's distance in front of the camera lies within the clip planes.
   bool IsWithinClipPlanes(Vector3 world) const;
 

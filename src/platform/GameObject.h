@@ -78,6 +78,13 @@ class GameObject final : public Object {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  /// Calls fn(T&) for every component of type T on this object and below it, depth first,
+  /// as GetComponentsInChildren lists them, without building the list.
+  template <class T, class Fn>
+  void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    VisitInChildren<T>(fn, includeInactive);
+  }
   /// The first component of type T on this object or up its parent chain, or nullptr.
   template <class T>
   T* GetComponentInParent() const {
@@ -98,12 +105,17 @@ class GameObject final : public Object {
   void SetSceneIndexInTree(int sceneIndex);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
+    ForEachComponentInChildren<T>([&out](T& found) { out.push_back(&found); }, includeInactive);
+  }
+  // Below an object active in the hierarchy, a child is active in it when its own flag is.
+  template <class T, class Fn>
+  void VisitInChildren(Fn& fn, bool includeInactive) const {
     for (const auto& c : components_) {
-      if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->IsAlive()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t != nullptr && c->IsAlive()) fn(*t);
     }
     for (Transform* child : transform_.Children()) {
-      child->GetGameObject().CollectInChildren<T>(out, includeInactive);
+      const GameObject& below = child->GetGameObject();
+      if (includeInactive || below.activeSelf_) below.VisitInChildren<T>(fn, includeInactive);
     }
   }
 

@@ -43,6 +43,13 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
   return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
 }
 
+void Transform::TransformPoints(std::span<Vector3> points) const {
+  // Level by level the same sums as TransformPoint, so the same values to the bit.
+  for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    for (Vector3& p : points) p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+  }
+}
+
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
   const Vector3 unrotated = localRotation_.Inverse() * (inParent - localPosition_);

@@ -1,6 +1,7 @@
 #pragma once
 // Transform: where an object sits, relative to its parent. Owned by its GameObject.
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,8 @@ class Transform {
 
   /// A point in this transform's local space taken to world space, and back.
   Vector3 TransformPoint(Vector3 local) const;
+  /// TransformPoint of each point in place, the parent chain walked once for all of them.
+  void TransformPoints(std::span<Vector3> points) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
 
   /// The parent, or nullptr at the root of a scene.

@@ -60,9 +60,10 @@ std::vector<Canvas*>& RootCanvases() {
   Engine* engine = Engine::CurrentOrNull();
   if (engine == nullptr) return canvases;
   for (const auto& object : engine->Objects()) {
-    if (!object->IsAlive() || !object->ActiveInHierarchy()) continue;
+    // The canvas first: few objects carry one, and its look-up is cheaper than the walk up
+    // the parents that tells whether the object is active.
     Canvas* canvas = object->GetComponent<Canvas>();
-    if (canvas == nullptr || !canvas->Enabled()) continue;
+    if (canvas == nullptr || !canvas->Enabled() || !object->IsAlive() || !object->ActiveInHierarchy()) continue;
     // A canvas inside another canvas's tree is drawn as part of that tree.
     if (!canvas->IsRoot()) continue;
     canvases.push_back(canvas);

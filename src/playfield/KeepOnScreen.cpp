@@ -1,9 +1,11 @@
 #include "playfield/KeepOnScreen.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -24,32 +26,36 @@ void KeepOnScreen::PushIntoView() {
 
   const platform::Camera* camera = platform::Camera::Main();
   if (camera == nullptr) return;
+  // The texts' ends, then the sprites' corners, in the world, then on the screen: each
+  // object's parent chain and the camera's place are worked out once for all its points.
+  std::vector<platform::Vector3>& points = points_;
+  points.clear();
+  const auto add = [&points](const platform::Transform& where, std::initializer_list<platform::Vector3> local) {
+    const std::size_t first = points.size();
+    points.insert(points.end(), local);
+    where.TransformPoints(std::span(points).subspan(first));
+  };
+  GetGameObject().ForEachComponentInChildren<platform::TextMesh>([&](const platform::TextMesh& text) {
+    if (!text.Enabled() || text.text.empty()) return;
+    const float outline = text.fontSize > 0.0f ? text.outlineWidth * text.DrawnFontSize() / text.fontSize : 0.0f;
+    const float width = text.PreferredWidth() + 2.0f * outline;
+    if (!(width > 0.0f)) return;
+    float left = -0.5f * width;
+    if (text.alignment == platform::TextAnchor::MiddleLeft) left = 0.0f;
+    if (text.alignment == platform::TextAnchor::MiddleRight) left = -width;
+    add(text.GetTransform(), {{left, 0.0f, 0.0f}, {left + width, 0.0f, 0.0f}});
+  });
+  GetGameObject().ForEachComponentInChildren<platform::SpriteRenderer>([&](const platform::SpriteRenderer& sprite) {
+    if (!sprite.Enabled()) return;
+    const platform::Rect r = sprite.LocalRect();
+    add(sprite.GetTransform(), {{r.x, r.y, 0.0f}, {r.XMax(), r.y, 0.0f}, {r.x, r.YMax(), 0.0f}, {r.XMax(), r.YMax(), 0.0f}});
+  });
+  camera->WorldToScreenPoints(points);
   float leftPx = std::numeric_limits<float>::max();
   float rightPx = std::numeric_limits<float>::lowest();
-  const auto widen = [&](const platform::Transform& where, platform::Vector3 local) {
-    const float x = camera->WorldToScreenPoint(where.TransformPoint(local)).x;
-    leftPx = std::min(leftPx, x);
-    rightPx = std::max(rightPx, x);
-  };
-  for (const platform::TextMesh* text : GetGameObject().GetComponentsInChildren<platform::TextMesh>()) {
-    if (!text->Enabled() || text->text.empty()) continue;
-    const float outline = text->fontSize > 0.0f ? text->outlineWidth * text->DrawnFontSize() / text->fontSize : 0.0f;
-    const float width = text->PreferredWidth() + 2.0f * outline;
-    if (!(width > 0.0f)) continue;
-    float left = -0.5f * width;
-    if (text->alignment == platform::TextAnchor::MiddleLeft) left = 0.0f;
-    if (text->alignment == platform::TextAnchor::MiddleRight) left = -width;
-    widen(text->GetTransform(), {left, 0.0f, 0.0f});
-    widen(text->GetTransform(), {left + width, 0.0f, 0.0f});
-  }
-  for (const platform::SpriteRenderer* sprite : GetGameObject().GetComponentsInChildren<platform::SpriteRenderer>()) {
-    if (!sprite->Enabled()) continue;
-    const platform::Rect r = sprite->LocalRect();
-    for (const platform::Vector3 corner : std::array{platform::Vector3{r.x, r.y, 0.0f}, platform::Vector3{r.XMax(), r.y, 0.0f},
-                                                     platform::Vector3{r.x, r.YMax(), 0.0f},
-                                                     platform::Vector3{r.XMax(), r.YMax(), 0.0f}}) {
-      widen(sprite->GetTransform(), corner);
-    }
+  for (const platform::Vector3& point : points) {
+    leftPx = std::min(leftPx, point.x);
+    rightPx = std::max(rightPx, point.x);
   }
   if (!(rightPx > leftPx)) return;
 

@@ -7,6 +7,8 @@
 // the object, or, when nothing has moved the object since its last push, on the place it
 // had before that push, so a push never adds up from frame to frame.
 
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -27,6 +29,7 @@ class KeepOnScreen : public platform::Component {
   bool pushed_ = false;
   platform::Vector3 restAt_;    // the local position before the last push
   platform::Vector3 pushedTo_;  // the local position the last push set
+  std::vector<platform::Vector3> points_;  // where the tree's texts and sprites reach; reused
 };
 
 }  // namespace deepdrill

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/Camera.h"
@@ -98,6 +99,21 @@ TEST_F(CameraTest, ConversionsRoundTripAndKeepDepth) {
   EXPECT_TRUE(camera->IsWithinClipPlanes({0, 0, -5}));
   EXPECT_FALSE(camera->IsWithinClipPlanes({0, 0, -10}));
   EXPECT_FALSE(camera->IsWithinClipPlanes({0, 0, 25}));
+}
+
+// Many points at once land exactly where one point at a time lands, the camera turned or not.
+TEST_F(CameraTest, ManyPointsToTheScreenAtOnceLandWhereEachAloneDoes) {
+  Screen::SetSize(720, 1280);
+  Camera* camera = AddCamera("camera", {0.4f, -12.0f, -10}, 5.0f);
+  const std::vector<Vector3> worldPoints = {{0, 0, 0}, {-2.5f, -14.0f, -5}, {3.1f, -7.2f, 20}, {1.0f / 3.0f, -0.1f, 0}};
+  for (const Quaternion rotation : {Quaternion::Identity(), Quaternion::Euler(0.03f, -0.02f, 0.05f)}) {
+    camera->GetTransform().SetRotation(rotation);
+    std::vector<Vector3> batch = worldPoints;
+    camera->WorldToScreenPoints(batch);
+    for (std::size_t i = 0; i < worldPoints.size(); ++i) {
+      EXPECT_EQ(batch[i], camera->WorldToScreenPoint(worldPoints[i])) << "point " << i;
+    }
+  }
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {

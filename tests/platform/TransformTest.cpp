@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EngineFixture.h"
 #include "platform/Math.h"
 #include "platform/Transform.h"
@@ -59,6 +61,30 @@ TEST_F(TransformTest, WorldPositionGoesThroughARotatedScaledParent) {
 
   c.SetPosition({10, -4, 0});
   ExpectNear(c.LocalPosition(), {-2, 0, 0}, "local from a world position");
+}
+
+// Callers that take many points at once (keeping texts on the screen) must land exactly
+// where one point at a time lands: a run plays the same either way.
+TEST_F(TransformTest, ManyPointsAtOnceLandWhereEachAloneDoes) {
+  GameObject* root = Make("root");
+  root->GetTransform().SetLocalPosition({0.3f, -7.1f, 2.0f});
+  root->GetTransform().SetLocalRotation(Quaternion::Euler(0.02f, -0.03f, 33.0f));
+  GameObject* middle = Make("middle", root);
+  middle->GetTransform().SetLocalScale({-1.5f, 0.7f, 1.0f});
+  middle->GetTransform().SetLocalPosition({-0.01f, 0.0f, 0.0f});
+  GameObject* leaf = Make("leaf", middle);
+  leaf->GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, -71.0f));
+  leaf->GetTransform().SetLocalScale({0.37f, 0.37f, 1.0f});
+  leaf->GetTransform().SetLocalPosition({1.0f / 3.0f, 0.1f, -0.2f});
+  const std::vector<Vector3> locals = {{0, 0, 0}, {-0.55f, 0.0f, 0.0f}, {1e-3f, -2.25f, 0.0f}, {123.4f, 5.6f, -7.8f}};
+  for (const GameObject* from : {root, middle, leaf}) {
+    std::vector<Vector3> batch = locals;
+    from->GetTransform().TransformPoints(batch);
+    for (std::size_t i = 0; i < locals.size(); ++i) {
+      const Vector3 alone = from->GetTransform().TransformPoint(locals[i]);
+      EXPECT_EQ(batch[i], alone) << from->Name() << " point " << i;
+    }
+  }
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldValuesOrLocalValues) {
