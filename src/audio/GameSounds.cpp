@@ -598,15 +598,30 @@ static_assert(KeysUnique(), "one row per effect key");
 
 // [SECTION] The bank
 
+// The effects are made in this many parts side by side, row i in part i % kEffectParts so
+// the dearer rows spread over them: the bank is ready once its longest part is.
+constexpr int kEffectParts = 4;
+
 struct Bank {
   std::once_flag prepared;
-  std::shared_future<std::vector<SoundLibrary>> effects;
+  std::array<std::shared_future<std::vector<SoundLibrary>>, kEffectParts> effectParts;
+  // The parts joined in the bank's order, on first ask.
+  std::once_flag effectsJoined;
+  std::vector<SoundLibrary> effects;
   std::vector<std::vector<platform::AudioClipRef>> music;
 };
 
 Bank& TheBank() {
   static Bank bank;
   return bank;
+}
+
+std::vector<SoundLibrary> MakeEffectPart(int part) {
+  std::vector<SoundLibrary> effects;
+  for (std::size_t i = static_cast<std::size_t>(part); i < std::size(kEffects); i += kEffectParts) {
+    effects.push_back(kEffects[i].make(kEffects[i].key));
+  }
+  return effects;
 }
 
 }  // namespace
@@ -653,17 +668,27 @@ std::vector<std::vector<platform::AudioClipRef>> GameSounds::MakeDeferredMusic()
 
 void GameSounds::Prepare() {
   Bank& bank = TheBank();
-  // The effects are made on a worker, so start-up goes on while it runs; whoever asks
+  // The effects are made on workers, so start-up goes on while they run; whoever asks
   // first waits. A loop of music is made only when it plays, off the frame.
   std::call_once(bank.prepared, [&bank] {
-    bank.effects = std::async(std::launch::async, &GameSounds::MakeEffects).share();
+    for (int part = 0; part < kEffectParts; ++part) {
+      bank.effectParts[static_cast<std::size_t>(part)] = std::async(std::launch::async, MakeEffectPart, part).share();
+    }
     bank.music = MakeDeferredMusic();
   });
 }
 
 const std::vector<SoundLibrary>& GameSounds::Library() {
   Prepare();
-  return TheBank().effects.get();
+  Bank& bank = TheBank();
+  std::call_once(bank.effectsJoined, [&bank] {
+    bank.effects.reserve(std::size(kEffects));
+    for (std::size_t i = 0; i < std::size(kEffects); ++i) {
+      const std::vector<SoundLibrary>& part = bank.effectParts[i % kEffectParts].get();
+      bank.effects.push_back(part[i / kEffectParts]);
+    }
+  });
+  return bank.effects;
 }
 
 const std::vector<platform::AudioClipRef>& GameSounds::MusicFor(int variant) {

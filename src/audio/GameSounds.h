@@ -1,7 +1,7 @@
 #pragma once
 // GameSounds: the game's sound bank, synthesised. Every effect key the game plays, made
-// at start-up: Prepare starts a worker thread (a few milliseconds) and returns at once; the
-// clips are handed over when first asked for, waiting only if the worker is not done yet.
+// at start-up: Prepare starts a few worker threads (a few milliseconds) and returns at once;
+// the clips are handed over when first asked for, waiting only if a worker is not done yet.
 // And the music loops of each background variant, deferred clips: a loop's samples are
 // made on a thread of its own when a voice takes it (a few milliseconds, off the frame)
 // and let go when no voice has it, so only the music playing is held.
@@ -25,11 +25,11 @@ class GameSounds {
 
   // Every effect key the game plays, in the bank's order.
   static std::span<const std::string_view> EffectKeys();
-  // Starts making the effects on a worker thread (the first call); later calls do nothing.
+  // Starts making the effects on worker threads (the first call); later calls do nothing.
   // Safe from any thread.
   static void Prepare();
   // The effects as the sound manager's library, one entry per key of EffectKeys; waits for
-  // its worker when it is not done.
+  // its workers when they are not done.
   static const std::vector<SoundLibrary>& Library();
   // The music loops of background variant, deferred (their samples are there while a
   // voice has them). A variant outside [0, kVariantCount) has none.
