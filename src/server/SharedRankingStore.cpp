@@ -78,6 +78,7 @@ CREATE TABLE IF NOT EXISTS ranking_entries (
   replay TEXT NOT NULL REFERENCES replays(digest),
   PRIMARY KEY (uuid, account));
 CREATE SEQUENCE IF NOT EXISTS ranking_reached;
+ALTER TABLE accounts ADD COLUMN IF NOT EXISTS name_version BIGINT NOT NULL DEFAULT 0;
 )sql";
 
 // Redis orders equal scores by member; the reach sequence counted down from here puts the
@@ -89,6 +90,37 @@ std::string MemberKey(const std::string& uuid) { return "deepdrill:member:" + uu
 // Every player's inDate and nickname ("IN_DATE\nNICKNAME"), by account: what a ranking
 // entry shows, so a lookup need not ask PostgreSQL.
 constexpr const char* kPlayersKey = "deepdrill:players";
+// Beside it, the version of each player's name that text holds (accounts.name_version).
+constexpr const char* kPlayerVersionsKey = "deepdrill:player-versions";
+
+// A player's new best into the ranks, at one moment and only if it is the higher: two
+// servers that committed two bests of one player may reach Redis in either order, and the
+// set must end with one member of his, the best. A player's committed bests only ever rise,
+// so the higher score is the later commit. KEYS the sorted set and the account -> member
+// hash; ARGV the account, the member and its score. Answers 1 when the member went in.
+constexpr const char* kMoveScript = R"lua(
+local earlier = redis.call('HGET', KEYS[2], ARGV[1])
+if earlier then
+  if earlier == ARGV[2] then return 0 end
+  local held = redis.call('ZSCORE', KEYS[1], earlier)
+  if held and tonumber(held) >= tonumber(ARGV[3]) then return 0 end
+  redis.call('ZREM', KEYS[1], earlier)
+end
+redis.call('ZADD', KEYS[1], ARGV[3], ARGV[2])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[2])
+return 1
+)lua";
+
+// A player's text into Redis's copy unless the copy already holds a later version of his
+// name: two name changes may reach Redis in either order. KEYS the players' hash and the
+// versions' hash; ARGV the account, the text and its version.
+constexpr const char* kMirrorScript = R"lua(
+local held = tonumber(redis.call('HGET', KEYS[2], ARGV[1]) or '-1')
+if held > tonumber(ARGV[3]) then return 0 end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+redis.call('HSET', KEYS[2], ARGV[1], ARGV[3])
+return 1
+)lua";
 
 std::string Member(std::int64_t reached, std::int64_t account, std::string_view replay) {
   char text[64];
@@ -573,15 +605,19 @@ SharedRankingStore::SharedRankingStore(Options options)
     // So are the players' inDates and nicknames.
     if (redis.Command({"EXISTS", kPlayersKey})->integer == 0) {
       pqxx::work work(*database);
-      const pqxx::result players = work.exec("SELECT account, in_date, COALESCE(nickname, '') FROM accounts");
+      const pqxx::result players =
+          work.exec("SELECT account, in_date, COALESCE(nickname, ''), name_version FROM accounts");
       for (std::size_t first = 0; first < players.size(); first += kBatch) {
         std::vector<std::string> set = {"HSET", kPlayersKey};
+        std::vector<std::string> versions = {"HSET", kPlayerVersionsKey};
         for (std::size_t i = first; i < std::min(players.size(), first + kBatch); ++i) {
           const auto row = players[static_cast<pqxx::result::size_type>(i)];
           set.insert(set.end(), {row[0].as<std::string>(),
                                  PlayerText(row[1].c_str(), row[2].c_str())});
+          versions.insert(versions.end(), {row[0].as<std::string>(), row[3].as<std::string>()});
         }
         redis.Command(set);
+        redis.Command(versions);
       }
     }
   } catch (const std::exception& e) {
@@ -627,9 +663,11 @@ void WriteRow(pqxx::work& work, std::int64_t account, std::string_view inDate, c
 
 // What PostgreSQL just committed of a player, into Redis's copy. A copy that cannot be
 // written stays without the player, and lookups read it from PostgreSQL instead.
-void SharedRankingStore::MirrorPlayer(Services& services, std::int64_t account, const std::string& text) {
+void SharedRankingStore::MirrorPlayer(Services& services, std::int64_t account, const std::string& text,
+                                      std::int64_t version) {
   try {
-    services.TakeRedis().Command({"HSET", kPlayersKey, std::to_string(account), text});
+    services.TakeRedis().Command({"EVAL", kMirrorScript, "2", kPlayersKey, kPlayerVersionsKey, std::to_string(account),
+                                  text, std::to_string(version)});
   } catch (const std::exception&) {
   }
 }
@@ -678,7 +716,7 @@ BackendResult SharedRankingStore::SignUp(const std::string& id, const std::strin
     work.exec_params("INSERT INTO sessions (token_digest, account, expires) VALUES ($1, $2, $3)", Digest(token),
                      account, expires);
     work.commit();
-    MirrorPlayer(*services_, account, PlayerText(inDate, ""));
+    MirrorPlayer(*services_, account, PlayerText(inDate, ""), 0);
     BackendResult answer(201, "signup success", {{"expiresAt", TimeText(expires)}});
     answer.SetSessionToken(token);
     return answer;
@@ -779,7 +817,8 @@ BackendResult SharedRankingStore::CreateNickname(std::int64_t account, std::stri
     bool taken = false;
     try {
       pqxx::work work(*database);
-      work.exec_params("UPDATE accounts SET nickname = $1 WHERE account = $2", std::string(nickname), account);
+      work.exec_params("UPDATE accounts SET nickname = $1, name_version = name_version + 1 WHERE account = $2",
+                       std::string(nickname), account);
       work.commit();
     } catch (const pqxx::unique_violation&) {
       taken = true;
@@ -787,9 +826,12 @@ BackendResult SharedRankingStore::CreateNickname(std::int64_t account, std::stri
     // Back into the copy as PostgreSQL now holds it, the name changed or not.
     pqxx::nontransaction look(*database);
     const pqxx::result player =
-        look.exec_params("SELECT in_date, COALESCE(nickname, '') FROM accounts WHERE account = $1", account);
+        look.exec_params("SELECT in_date, COALESCE(nickname, ''), name_version FROM accounts WHERE account = $1",
+                         account);
     if (!player.empty()) {
-      MirrorPlayer(*services_, account, PlayerText(player[0][0].c_str(), player[0][1].c_str()));
+      if (options_.afterCommit) options_.afterCommit();
+      MirrorPlayer(*services_, account, PlayerText(player[0][0].c_str(), player[0][1].c_str()),
+                   player[0][2].as<std::int64_t>());
     }
     if (taken) return BackendResult(409, "duplicated nickname, already exists");
     return BackendResult(204, "nickname set");
@@ -913,26 +955,25 @@ BackendResult SharedRankingStore::ReportScore(std::int64_t account, std::string_
       }
       for (const Ranking* ranking : raising) {
         const std::int64_t reached = work.exec("SELECT nextval('ranking_reached')")[0][0].as<std::int64_t>();
-        work.exec_params(
+        const auto upserted = work.exec_params(
             "INSERT INTO ranking_entries (uuid, account, score, reached, replay) VALUES ($1, $2, $3, $4, $5) "
             "ON CONFLICT (uuid, account) DO UPDATE SET score = excluded.score, reached = excluded.reached, "
-            "replay = excluded.replay",
-            ranking->uuid, account, value, reached, digest);
+            "replay = excluded.replay WHERE ranking_entries.score < excluded.score",
+            ranking->uuid, account, value, reached, digest)
+            .affected_rows();
+        // A first best of the player another server inserted meanwhile (no row to lock when
+        // this one looked) is kept unless this one is higher.
+        if (upserted != 1) return BackendResult(409, "conflict: the best changed meanwhile; report again");
         moved.emplace_back(ranking, reached);
       }
     }
     work.commit();
     if (!moved.empty()) {
+      if (options_.afterCommit) options_.afterCommit();
       auto redis = services_->TakeRedis();
       for (const auto& [ranking, reached] : moved) {
-        const std::string member = Member(reached, account, digest);
-        const std::string accountText = std::to_string(account);
-        const Reply earlier = redis.Command({"HGET", MemberKey(ranking->uuid), accountText});
-        if (earlier->type == REDIS_REPLY_STRING) {
-          redis.Command({"ZREM", SetKey(ranking->uuid), std::string(earlier->str, earlier->len)});
-        }
-        redis.Command({"ZADD", SetKey(ranking->uuid), std::to_string(value), member});
-        redis.Command({"HSET", MemberKey(ranking->uuid), accountText, member});
+        redis.Command({"EVAL", kMoveScript, "2", SetKey(ranking->uuid), MemberKey(ranking->uuid),
+                       std::to_string(account), Member(reached, account, digest), std::to_string(value)});
       }
     }
     return BackendResult(204, "Success");

@@ -8,7 +8,10 @@
 // Equal scores rank by who reached them first, as in the SQLite mode: a member is the
 // reach sequence counted down, then the account and the digest of the best's replay, so
 // Redis's own order among equal scores (by member) puts the earlier one first, and every
-// entry has a rank of its own.
+// entry has a rank of its own. A best moves into the set by one script that keeps the
+// higher of the player's member there and the new one, and a name into Redis's copy only
+// when it is no older than the one there, so servers that reach Redis out of their commits'
+// order still leave one entry per player, the best, under his last name.
 //
 // A rank lookup is one Redis round trip and no PostgreSQL: a script answers the player's
 // place, the total and the entries around it (or, for the player's own entry alone with its
@@ -55,6 +58,10 @@ class SharedRankingStore final : public RankingStorage {
     platform::PasswordHash::Cost passwordCost = platform::PasswordHash::Interactive();
     std::function<std::int64_t()> nowMs;
     ReplayVerifier verifier;
+    /// Called on the request's thread after a best or a name commits to PostgreSQL and
+    /// before Redis hears of it: the moment another server process may overtake this one,
+    /// which the tests drive with it. Empty: nothing.
+    std::function<void()> afterCommit;
   };
 
   /// Connects, makes the schema and the rankings as needed and rebuilds a missing sorted
@@ -94,7 +101,7 @@ class SharedRankingStore final : public RankingStorage {
   class MemberCache;
 
   std::int64_t NowMs() const;
-  static void MirrorPlayer(Services& services, std::int64_t account, const std::string& text);
+  static void MirrorPlayer(Services& services, std::int64_t account, const std::string& text, std::int64_t version);
   const Ranking* FindRanking(std::string_view uuid) const;
   // The entries from fromRank to toRank, or with account's own entry and gap on each side
   // of it when account is given (404 when it has none), in one Redis round trip.

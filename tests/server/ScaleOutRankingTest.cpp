@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -72,7 +75,8 @@ class ScaleOutRankingTest : public ::testing::Test {
   }
 
   // A store on these services, as one server process has it, on the clock given.
-  std::unique_ptr<server::SharedRankingStore> Store(const std::int64_t* nowMs = nullptr) {
+  std::unique_ptr<server::SharedRankingStore> Store(const std::int64_t* nowMs = nullptr,
+                                                    std::function<void()> afterCommit = {}) {
     server::SharedRankingStore::Options options;
     options.postgres = services_.Postgres();
     options.redisHost = services_.RedisHost();
@@ -80,6 +84,7 @@ class ScaleOutRankingTest : public ::testing::Test {
     options.passwordCost = platform::PasswordHash::Minimum();
     options.verifier = ScoreNamedInTheRun;
     if (nowMs != nullptr) options.nowMs = [nowMs] { return *nowMs; };
+    options.afterCommit = std::move(afterCommit);
     return std::make_unique<server::SharedRankingStore>(options);
   }
   // The nicknames of a rank lookup's entries.
@@ -89,6 +94,16 @@ class ScaleOutRankingTest : public ::testing::Test {
       names.push_back(row["nickname"]["S"].get<std::string>());
     }
     return names;
+  }
+
+  // A rank lookup's entries as "RANK NICKNAME SCORE".
+  static std::vector<std::string> Entries(const platform::BackendResult& result) {
+    std::vector<std::string> entries;
+    for (const auto& row : result.GetReturnValuetoJSON().value("rows", nlohmann::json::array())) {
+      entries.push_back(row["rank"]["N"].get<std::string>() + " " + row["nickname"]["S"].get<std::string>() + " " +
+                        row["score"]["N"].get<std::string>());
+    }
+    return entries;
   }
 
   TempFolder folder_;
@@ -201,6 +216,44 @@ TEST_F(ScaleOutRankingTest, APlayersOwnEntryFollowsANewBestMadeOnAnotherServer) 
   EXPECT_EQ(mine("bob"), "1 900 " + run900);
   EXPECT_EQ(mine("ann"), "2 300 " + run300);
   EXPECT_EQ(here->MyRank(accounts["bob"], uuid, 0).GetReturnValuetoJSON()["totalCount"], 2);
+}
+
+// Two servers commit a player's bests (or names) one after the other, and the one that
+// committed first reaches Redis last: the ranking still holds one entry of his, the best,
+// under the name he took last.
+TEST_F(ScaleOutRankingTest, ServersReachingRedisOutOfTheirCommitsOrderLeaveOneEntryTheBestUnderTheLastName) {
+  std::function<void()> overtake;
+  const std::unique_ptr<server::SharedRankingStore> slow = Store(nullptr, [&] {
+    // Once: the other server commits and writes Redis in the meantime.
+    if (std::function<void()> now = std::exchange(overtake, nullptr)) now();
+  });
+  const std::unique_ptr<server::SharedRankingStore> fast = Store();
+  const std::int64_t ann = *fast->SessionAccount(fast->SignUp("device-ann", "pw", "x").SessionToken());
+  const std::int64_t bob = *fast->SessionAccount(fast->SignUp("device-bob", "pw", "x").SessionToken());
+  ASSERT_EQ(fast->CreateNickname(ann, "ann").StatusCode(), 204);
+  ASSERT_EQ(fast->CreateNickname(bob, "bob").StatusCode(), 204);
+  const std::string annRow = fast->Insert(ann, "Score", {{"val", 0}}).GetInDate();
+  const std::string bobRow = fast->Insert(bob, "Score", {{"val", 0}}).GetInDate();
+  ASSERT_EQ(fast->ReportScore(bob, "Score", "val", 400, bobRow, "run 400").StatusCode(), 204);
+  ASSERT_EQ(fast->ReportScore(ann, "Score", "val", 100, annRow, "run 100").StatusCode(), 204);
+  const std::string uuid = fast->RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+
+  // ann's 300 commits on the slow server, her 600 on the fast one, which reaches Redis first.
+  overtake = [&] { ASSERT_EQ(fast->ReportScore(ann, "Score", "val", 600, annRow, "run 600").StatusCode(), 204); };
+  ASSERT_EQ(slow->ReportScore(ann, "Score", "val", 300, annRow, "run 300").StatusCode(), 204);
+  EXPECT_EQ(overtake, nullptr) << "the other server went in between";
+  // A name change, overtaken by a later one.
+  overtake = [&] { ASSERT_EQ(fast->CreateNickname(ann, "annie").StatusCode(), 204); };
+  ASSERT_EQ(slow->CreateNickname(ann, "anna").StatusCode(), 204);
+
+  const ProgramRun set = RunProcess(
+      "redis-cli", {"-p", std::to_string(services_.RedisPort()), "ZRANGE", "deepdrill:rank:" + uuid, "0", "-1", "WITHSCORES"});
+  ASSERT_EQ(set.status, 0) << set.output;
+  EXPECT_EQ(std::count(set.output.begin(), set.output.end(), '\n'), 4) << "two members, with their scores: " << set.output;
+  for (const auto& store : {slow.get(), fast.get()}) {
+    EXPECT_EQ(Entries(store->RankList(uuid, 10, 0)), (std::vector<std::string>{"1 annie 600", "2 bob 400"}));
+  }
+  EXPECT_EQ(fast->UserInfo(ann).GetReturnValuetoJSON()["row"]["nickname"], "annie");
 }
 
 TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) {
