@@ -25,11 +25,10 @@
 namespace deepdrill::platform {
 namespace {
 
-// Sizes open at once, for each face. Each costs some 90 KB (the font library's face and
-// its hinter's tables), and a size is only needed while glyphs or lines of it are first
-// drawn (and at the size every measure is taken at), so two suffice: the one measured at
-// and the one being drawn. The least recent is closed.
-constexpr std::size_t kMaxOpenSizes = 2;
+// Sizes open at once. Each costs some 90 KB, and a size is only needed while glyphs or
+// lines of it are first drawn (and at the size every measure is taken at), so a few
+// suffice; the least recent face is closed.
+constexpr std::size_t kMaxOpenSizes = 4;
 // What TTF_HINTING_LIGHT loads glyphs with; the placement face must load them the same way.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 // Glyph boxes remembered for placement before the memo starts afresh.

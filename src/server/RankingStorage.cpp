@@ -1,5 +1,6 @@
 #include "server/RankingStorage.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/DateTime.h"
@@ -46,6 +47,34 @@ std::optional<BackendResult> RankingStorage::RefusedRun(const ReplayVerifier& ve
     return BackendResult(422, "the replay ends on " + std::to_string(verdict.score) + ", not " + std::to_string(value));
   }
   return std::nullopt;
+}
+
+void RankingStorage::AddRankedColumn(std::vector<RankedColumn>& ranked, const std::string& column,
+                                     std::optional<std::int64_t> best) {
+  const auto same =
+      std::find_if(ranked.begin(), ranked.end(), [&](const RankedColumn& held) { return held.column == column; });
+  if (same == ranked.end()) {
+    ranked.push_back({column, best});
+  } else if (!best || (same->best && *best < *same->best)) {
+    // Raising the lowest of them raises one: the lowest is what a plain write may reach.
+    same->best = best;
+  }
+}
+
+nlohmann::json RankingStorage::WithoutUnverifiedBests(nlohmann::json values, const nlohmann::json& earlier,
+                                                      const std::vector<RankedColumn>& ranked) {
+  for (const RankedColumn& column : ranked) {
+    const auto value = values.find(column.column);
+    if (value == values.end()) continue;
+    if (value->is_number() && column.best && value->get<double>() <= static_cast<double>(*column.best)) continue;
+    const auto kept = earlier.find(column.column);
+    if (kept != earlier.end()) {
+      *value = *kept;
+    } else {
+      values.erase(value);
+    }
+  }
+  return values;
 }
 
 nlohmann::json RankingStorage::EntryJson(std::int64_t rank, std::int64_t score, const std::string& nickname,

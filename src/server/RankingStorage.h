@@ -105,6 +105,21 @@ class RankingStorage {
   /// Whether the run replay sets value: nullopt when it does, else the refusal.
   static std::optional<platform::BackendResult> RefusedRun(const ReplayVerifier& verifier, std::string_view replay,
                                                            std::int64_t value);
+  /// A column of a table that feeds a ranking, with the player's accepted best there
+  /// (nullopt: none yet; the lowest when it feeds several).
+  struct RankedColumn {
+    std::string column;
+    std::optional<std::int64_t> best;
+  };
+  /// column with the player's best in one more ranking it feeds, into ranked.
+  static void AddRankedColumn(std::vector<RankedColumn>& ranked, const std::string& column,
+                              std::optional<std::int64_t> best);
+  /// values for a plain update of a row whose data was earlier: a ranked column takes only a
+  /// number at or under the player's accepted best. Anything more keeps the row's earlier
+  /// value (or stays out of it): a best comes into the row only by its score report, once
+  /// its run replays, so a refused run leaves the row as it was.
+  static nlohmann::json WithoutUnverifiedBests(nlohmann::json values, const nlohmann::json& earlier,
+                                               const std::vector<RankedColumn>& ranked);
   /// One ranking entry as the game reads it.
   static nlohmann::json EntryJson(std::int64_t rank, std::int64_t score, const std::string& nickname,
                                   const std::string& inDate, const std::string& replay);

@@ -386,11 +386,24 @@ BackendResult RankingStore::Update(std::int64_t account, std::string_view table,
     std::lock_guard lock(dbMutex_);
     std::optional<nlohmann::json> data = OwnRowLocked(account, table, inDate);
     if (!data) return BackendResult(404, "not found: no such row");
-    data->update(values);
+    data->update(WithoutUnverifiedBests(values, *data, RankedLocked(account, table)));
     SqliteStatement update(db_, "UPDATE table_rows SET data = ?1 WHERE in_date = ?2 AND account = ?3");
     update.Bind(1, data->dump()).Bind(2, inDate).Bind(3, account).Run();
     return BackendResult(204, "Success");
   });
+}
+
+std::vector<RankingStorage::RankedColumn> RankingStore::RankedLocked(std::int64_t account,
+                                                                    std::string_view table) const {
+  std::shared_lock state(stateMutex_);
+  std::vector<RankedColumn> ranked;
+  for (const Ranking& ranking : rankings_) {
+    if (ranking.definition.table != table) continue;
+    const std::optional<RankIndex::Entry> entry = ranking.index.Find(account);
+    const std::optional<std::int64_t> best = entry ? std::optional<std::int64_t>(entry->score) : std::nullopt;
+    AddRankedColumn(ranked, ranking.definition.column, best);
+  }
+  return ranked;
 }
 
 std::optional<nlohmann::json> RankingStore::OwnRowLocked(std::int64_t account, std::string_view table,

@@ -111,6 +111,8 @@ class RankingStore final : public RankingStorage {
   // Makes the committed session of answer the account's one session in memory.
   void CommitSessionLocked(std::int64_t account, const platform::BackendResult& answer, std::int64_t nowMs);
   // The data of the account's own row inDate of table; nullopt when it has no such row.
+  // The ranked columns of table with the account's bests there; dbMutex_ held.
+  std::vector<RankedColumn> RankedLocked(std::int64_t account, std::string_view table) const;
   std::optional<nlohmann::json> OwnRowLocked(std::int64_t account, std::string_view table, std::string_view inDate);
   platform::BackendResult NicknameVerdictLocked(std::int64_t account, std::string_view nickname) const;
   // The rankings fed from table's column in which value raises the account's best.

@@ -654,6 +654,14 @@ std::optional<nlohmann::json> OwnRowForUpdate(pqxx::work& work, std::int64_t acc
   return RankingStorage::ParsedRow(row[0][0].as<std::string>());
 }
 
+// The player's accepted best in the ranking uuid, as work sees it.
+std::optional<std::int64_t> BestIn(pqxx::work& work, std::int64_t account, const std::string& uuid) {
+  const pqxx::result entry =
+      work.exec_params("SELECT score FROM ranking_entries WHERE uuid = $1 AND account = $2", uuid, account);
+  if (entry.empty()) return std::nullopt;
+  return entry[0][0].as<std::int64_t>();
+}
+
 void WriteRow(pqxx::work& work, std::int64_t account, std::string_view inDate, const nlohmann::json& data) {
   work.exec_params("UPDATE table_rows SET data = $1 WHERE in_date = $2 AND account = $3", data.dump(),
                    std::string(inDate), account);
@@ -868,7 +876,8 @@ BackendResult SharedRankingStore::Update(std::int64_t account, std::string_view 
     pqxx::work work(*database);
     std::optional<nlohmann::json> data = OwnRowForUpdate(work, account, table, inDate);
     if (!data) return BackendResult(404, "not found: no such row");
-    data->update(values);
+    data->update(WithoutUnverifiedBests(
+        values, *data, RankedColumns(table, [&](const std::string& uuid) { return BestIn(work, account, uuid); })));
     WriteRow(work, account, inDate, *data);
     work.commit();
     return BackendResult(204, "Success");
@@ -989,6 +998,17 @@ BackendResult SharedRankingStore::RankTables() const {
         RankTableJson(ranking.uuid, ranking.definition.title, ranking.definition.table, ranking.definition.column));
   }
   return BackendResult(200, "Success", {{"rows", rows}});
+}
+
+std::vector<RankingStorage::RankedColumn> SharedRankingStore::RankedColumns(
+    std::string_view table, const std::function<std::optional<std::int64_t>(const std::string& uuid)>& bestOf) const {
+  std::vector<RankedColumn> ranked;
+  for (const Ranking& ranking : rankings_) {
+    if (ranking.definition.table != table) continue;
+    const std::optional<std::int64_t> best = bestOf(ranking.uuid);
+    AddRankedColumn(ranked, ranking.definition.column, best);
+  }
+  return ranked;
 }
 
 const SharedRankingStore::Ranking* SharedRankingStore::FindRanking(std::string_view uuid) const {

@@ -103,6 +103,10 @@ class SharedRankingStore final : public RankingStorage {
   std::int64_t NowMs() const;
   static void MirrorPlayer(Services& services, std::int64_t account, const std::string& text, std::int64_t version);
   const Ranking* FindRanking(std::string_view uuid) const;
+  // The ranked columns of table, each with the lowest of the player's bests bestOf tells
+  // for the rankings it feeds (by uuid).
+  std::vector<RankedColumn> RankedColumns(
+      std::string_view table, const std::function<std::optional<std::int64_t>(const std::string& uuid)>& bestOf) const;
   // The entries from fromRank to toRank, or with account's own entry and gap on each side
   // of it when account is given (404 when it has none), in one Redis round trip.
   platform::BackendResult Window(const Ranking& ranking, std::optional<std::int64_t> account, std::int64_t gap,

@@ -154,6 +154,45 @@ TEST_F(RankingStoreTest, ABestIsTakenOnlyWithARunThatReplaysToIt) {
   EXPECT_EQ(Board(), (std::vector<std::string>{"bob 501", "ann 500"}));
 }
 
+// A plain update of the row may not raise the score a ranking is fed from: the row takes a
+// best only from its report, once the run replays, so a refused report leaves the row as it was.
+TEST_F(RankingStoreTest, AnUpdateRaisesTheRankedScoreOfTheRowOnlyByItsVerifiedReport) {
+  const Player ann = NewPlayer("device-ann", "ann");
+  const auto rowValue = [&](const char* column) {
+    const nlohmann::json row = store_->MyRows(ann.account, "Score").GetReturnValuetoJSON()["rows"][0];
+    return row.contains(column) ? row[column].begin()->get<std::string>() : std::string("none");
+  };
+  ASSERT_EQ(Report(ann, 500, "run 500"), 204);
+  struct Case {
+    nlohmann::json values;
+    const char* val;
+    const char* plays;
+  };
+  const Case cases[] = {
+      {{{"val", 900}, {"plays", 4}}, "500", "4"},  // over the best: waits for its report
+      {{{"val", 400}}, "400", "4"},                 // under it: as any value
+      {{{"val", 500}}, "500", "4"},
+      {{{"val", 500.5}}, "500", "4"},
+      {{{"val", "9000"}}, "500", "4"},  // no number is a verified best
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store_->Update(ann.account, "Score", ann.inDate, c.values).StatusCode(), 204) << c.values;
+    EXPECT_EQ(rowValue("val"), c.val) << c.values;
+    EXPECT_EQ(rowValue("plays"), c.plays) << c.values;
+  }
+  ASSERT_EQ(store_->Update(ann.account, "Score", ann.inDate, {{"val", 900}}).StatusCode(), 204);
+  EXPECT_EQ(Report(ann, 900, "run 800"), 422);
+  EXPECT_EQ(rowValue("val"), "500") << "a refused report leaves the row as it was";
+  EXPECT_EQ(Report(ann, 900, "run 900"), 204);
+  EXPECT_EQ(rowValue("val"), "900");
+  // A row without the column yet keeps it out rather than taking an unverified best.
+  const std::string other = store_->Insert(ann.account, "Score", {{"plays", 1}}).GetInDate();
+  ASSERT_EQ(store_->Update(ann.account, "Score", other, {{"val", 1000}}).StatusCode(), 204);
+  const nlohmann::json rows = store_->MyRows(ann.account, "Score").GetReturnValuetoJSON()["rows"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(rows[1].contains("val")) << rows;
+}
+
 TEST_F(RankingStoreTest, NoRequestReachesAnotherPlayersRows) {
   const Player ann = NewPlayer("device-ann", "ann");
   const Player bob = NewPlayer("device-bob", "bob");

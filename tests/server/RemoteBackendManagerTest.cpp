@@ -100,7 +100,8 @@ TEST_F(RemoteBackendManagerTest, SignsInAndReportsOffTheFrameWithTheAnswersInALa
   nlohmann::json list = body["rows"];
   ASSERT_EQ(list.size(), 1u) << rows.ToString();
   EXPECT_EQ(list[0]["inDate"]["S"], inDate);
-  EXPECT_EQ(list[0]["val"]["N"], "130");
+  // 130 came by an update, which waits for the best's run: refused here, none sent.
+  EXPECT_EQ(list[0]["val"]["N"], "120");
 
   // The rank panel's load answers in a later frame too (none here: no best without its run).
   int calls = 0;
@@ -127,7 +128,7 @@ TEST_F(RemoteBackendManagerTest, RequestsAskedAsTheGameEndsStillReachTheServer) 
   const platform::BackendResult rows = client_->GetMyData("Score");
   nlohmann::json list = rows.GetReturnValuetoJSON()["rows"];
   ASSERT_EQ(list.size(), 1u) << rows.ToString();
-  EXPECT_EQ(list[0]["val"]["N"], "150");
+  EXPECT_EQ(list[0]["val"]["N"], "140") << "150 came by an update, and its best had no run";
   EXPECT_EQ(store_->GetString(StoredKeys::kReportScoreIndate), "") << "an answer taken with no frame left";
 }
 

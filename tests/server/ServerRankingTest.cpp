@@ -169,11 +169,12 @@ TEST_F(ServerRankingTest, AServerKilledAmidWritesLeavesNoHalfRowAndLosesNothingI
       for (int value = 1; !stop; ++value) {
         HttpAnswer answer;
         if (value % 3 == 1) {
-          answer = client.Send("POST", "/v1/tables/Score",
+          // A table no ranking is fed from: its rows take every value as it comes.
+          answer = client.Send("POST", "/v1/tables/Stats",
                                nlohmann::json{{"val", value}, {"pad", std::string(300, 'a' + w)}});
           if (answer.status == 200) row = answer.json["inDate"].get<std::string>();
         } else {
-          answer = client.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"val", value}});
+          answer = client.Send("PUT", "/v1/tables/Stats/" + row, nlohmann::json{{"val", value}});
         }
         if (answer.status != 200 && answer.status != 204) return;  // the server is gone
         std::lock_guard lock(mutex);
@@ -218,7 +219,7 @@ TEST_F(ServerRankingTest, AServerKilledAmidWritesLeavesNoHalfRowAndLosesNothingI
   for (int w = 0; w < kWriters; ++w) {
     HttpClient client(server_->Port());
     client.token = tokens[w];
-    const HttpAnswer mine = client.Send("GET", "/v1/tables/Score");
+    const HttpAnswer mine = client.Send("GET", "/v1/tables/Stats");
     ASSERT_EQ(mine.status, 200) << "writer " << w;
     std::map<std::string, int> stored;
     for (const auto& row : mine.json["rows"]) {

@@ -160,14 +160,15 @@ TEST_P(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
                      nlohmann::json{{"table", "Score"}, {"column", "val"}, {"value", 1}, {"inDate", annRow}})
                 .status,
             404);
-  EXPECT_EQ(bob.Send("PUT", "/v1/tables/Score/" + bobRow, nlohmann::json{{"val", 60}}).status, 204);
+  EXPECT_EQ(bob.Send("PUT", "/v1/tables/Score/" + bobRow, nlohmann::json{{"val", 60}, {"plays", 3}}).status, 204);
   const HttpAnswer annRows = ann.Send("GET", "/v1/tables/Score");
   ASSERT_EQ(annRows.json["rows"].size(), 1u) << annRows.body;
   EXPECT_EQ(annRows.json["rows"][0]["val"]["N"], "40");
   EXPECT_EQ(annRows.json["rows"][0]["inDate"]["S"], annRow);
   const HttpAnswer bobRows = bob.Send("GET", "/v1/tables/Score");
   ASSERT_EQ(bobRows.json["rows"].size(), 1u) << bobRows.body;
-  EXPECT_EQ(bobRows.json["rows"][0]["val"]["N"], "60");
+  EXPECT_EQ(bobRows.json["rows"][0]["plays"]["N"], "3");
+  EXPECT_EQ(bobRows.json["rows"][0]["val"]["N"], "50") << "a score over the verified best waits for its report";
   // Values of another shape than numbers and texts are no row.
   EXPECT_EQ(ann.Send("POST", "/v1/tables/Score", nlohmann::json{{"val", {1, 2}}}).status, 400);
   EXPECT_EQ(ann.Send("POST", "/v1/tables/Score", nlohmann::json{{"inDate", "x"}}).status, 400);
@@ -297,6 +298,10 @@ TEST_P(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
   const std::string row = InsertScore(player, 0);
+  // The game writes its row before it reports the best; the row takes the best only once
+  // the report's run replays.
+  EXPECT_EQ(player.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"val", 1200}}).status, 204);
+  EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"][0]["val"]["N"], "0");
   const nlohmann::json report = {{"table", "Score"}, {"column", "val"}, {"value", 1200}, {"inDate", row}};
   EXPECT_EQ(player.Send("POST", "/v1/rankings/score", report).status, 422);
   nlohmann::json withRun = report;
@@ -376,7 +381,7 @@ TEST_P(ServerRequestTest, ARestartLosesNothing) {
   SignUp(ann, "device-ann");
   ASSERT_EQ(ann.Send("PUT", "/v1/nickname", nlohmann::json{{"nickname", "ann"}}).status, 204);
   const std::string row = InsertScore(ann, 70);
-  ASSERT_EQ(ann.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"val", 71}, {"note", "kept"}}).status, 204);
+  ASSERT_EQ(ann.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"plays", 71}, {"note", "kept"}}).status, 204);
   const std::string uuid = ann.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
   EXPECT_EQ(server_->Stop(SIGTERM), 0);
   Start({"--rate-per-address", "0", "--rate-per-session", "0"});
@@ -387,7 +392,8 @@ TEST_P(ServerRequestTest, ARestartLosesNothing) {
   EXPECT_EQ(user.json["row"]["nickname"], "ann");
   const nlohmann::json rows = again.Send("GET", "/v1/tables/Score").json["rows"];
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["val"]["N"], "71");
+  EXPECT_EQ(rows[0]["val"]["N"], "70");
+  EXPECT_EQ(rows[0]["plays"]["N"], "71");
   EXPECT_EQ(rows[0]["note"]["S"], "kept");
   EXPECT_EQ(again.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"], uuid);
   EXPECT_EQ(again.Send("POST", "/v1/login", nlohmann::json{{"customId", "device-ann"}, {"password", "device-ann"}})
