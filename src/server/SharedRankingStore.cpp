@@ -79,6 +79,10 @@ CREATE TABLE IF NOT EXISTS ranking_entries (
   PRIMARY KEY (uuid, account));
 CREATE SEQUENCE IF NOT EXISTS ranking_reached;
 ALTER TABLE accounts ADD COLUMN IF NOT EXISTS name_version BIGINT NOT NULL DEFAULT 0;
+CREATE TABLE IF NOT EXISTS ranks_unsent (
+  reached BIGINT PRIMARY KEY,
+  uuid TEXT NOT NULL,
+  account BIGINT NOT NULL);
 )sql";
 
 // Redis orders equal scores by member; the reach sequence counted down from here puts the
@@ -602,6 +606,22 @@ SharedRankingStore::SharedRankingStore(Options options)
         redis.Command(members);
       }
     }
+    // Bests a server committed and then died before Redis had them: moved in now. The move
+    // keeps the higher member, so one a live server is moving meanwhile comes to no harm.
+    {
+      pqxx::work work(*database);
+      const pqxx::result unsent = work.exec(
+          "SELECT u.reached, e.uuid, e.account, e.score, e.reached, e.replay FROM ranks_unsent u "
+          "JOIN ranking_entries e ON e.uuid = u.uuid AND e.account = u.account");
+      for (const auto& row : unsent) {
+        const std::string uuid = row[1].as<std::string>();
+        const std::int64_t account = row[2].as<std::int64_t>();
+        redis.Command({"EVAL", kMoveScript, "2", SetKey(uuid), MemberKey(uuid), std::to_string(account),
+                       Member(row[4].as<std::int64_t>(), account, row[5].c_str()), row[3].as<std::string>()});
+        work.exec_params("DELETE FROM ranks_unsent WHERE reached = $1", row[0].as<std::int64_t>());
+      }
+      work.commit();
+    }
     // So are the players' inDates and nicknames.
     if (redis.Command({"EXISTS", kPlayersKey})->integer == 0) {
       pqxx::work work(*database);
@@ -973,6 +993,10 @@ BackendResult SharedRankingStore::ReportScore(std::int64_t account, std::string_
         // A first best of the player another server inserted meanwhile (no row to lock when
         // this one looked) is kept unless this one is higher.
         if (upserted != 1) return BackendResult(409, "conflict: the best changed meanwhile; report again");
+        // Marked until Redis has it: a server that dies in between leaves the mark for the
+        // next one to start.
+        work.exec_params("INSERT INTO ranks_unsent (reached, uuid, account) VALUES ($1, $2, $3)", reached,
+                         ranking->uuid, account);
         moved.emplace_back(ranking, reached);
       }
     }
@@ -984,6 +1008,10 @@ BackendResult SharedRankingStore::ReportScore(std::int64_t account, std::string_
         redis.Command({"EVAL", kMoveScript, "2", SetKey(ranking->uuid), MemberKey(ranking->uuid),
                        std::to_string(account), Member(reached, account, digest), std::to_string(value)});
       }
+      std::string sent = "{";
+      for (const auto& [ranking, reached] : moved) sent += (sent.size() > 1 ? "," : "") + std::to_string(reached);
+      pqxx::nontransaction(*database).exec_params("DELETE FROM ranks_unsent WHERE reached = ANY($1::bigint[])",
+                                                  sent + "}");
     }
     return BackendResult(204, "Success");
   });

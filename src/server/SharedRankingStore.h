@@ -3,7 +3,8 @@
 // accounts, sessions, private rows, rankings and replays in PostgreSQL (libpqxx), the ranks
 // in Redis sorted sets (hiredis), one per ranking. A write commits to PostgreSQL first and
 // then moves the player's member of the sorted set; a ranking whose set is missing (a fresh
-// Redis, a flushed one) is rebuilt from PostgreSQL when a server starts.
+// Redis, a flushed one) is rebuilt from PostgreSQL when a server starts, and so is a best
+// whose server died between its commit and Redis (a mark kept in PostgreSQL until Redis has it).
 //
 // Equal scores rank by who reached them first, as in the SQLite mode: a member is the
 // reach sequence counted down, then the account and the digest of the best's replay, so

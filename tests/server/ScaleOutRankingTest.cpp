@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <pqxx/pqxx>
 
 #include "ProgramRun.h"
 #include "TempFolder.h"
@@ -254,6 +257,40 @@ TEST_F(ScaleOutRankingTest, ServersReachingRedisOutOfTheirCommitsOrderLeaveOneEn
     EXPECT_EQ(Entries(store->RankList(uuid, 10, 0)), (std::vector<std::string>{"1 annie 600", "2 bob 400"}));
   }
   EXPECT_EQ(fast->UserInfo(ann).GetReturnValuetoJSON()["row"]["nickname"], "annie");
+}
+
+// A server that dies between PostgreSQL's commit of a best and Redis leaves Redis without
+// it; the next server to start moves it in.
+TEST_F(ScaleOutRankingTest, ABestWhoseServerDiedBeforeRedisHadItIsRankedWhenTheNextServerStarts) {
+  struct Died : std::runtime_error {
+    Died() : std::runtime_error("the server died") {}
+  };
+  bool dies = false;
+  const std::unique_ptr<server::SharedRankingStore> dying = Store(nullptr, [&] {
+    if (dies) throw Died();
+  });
+  const std::int64_t ann = *dying->SessionAccount(dying->SignUp("device-ann", "pw", "x").SessionToken());
+  const std::int64_t bob = *dying->SessionAccount(dying->SignUp("device-bob", "pw", "x").SessionToken());
+  ASSERT_EQ(dying->CreateNickname(ann, "ann").StatusCode(), 204);
+  ASSERT_EQ(dying->CreateNickname(bob, "bob").StatusCode(), 204);
+  const std::string annRow = dying->Insert(ann, "Score", {{"val", 0}}).GetInDate();
+  const std::string bobRow = dying->Insert(bob, "Score", {{"val", 0}}).GetInDate();
+  ASSERT_EQ(dying->ReportScore(ann, "Score", "val", 300, annRow, "run 300").StatusCode(), 204);
+  ASSERT_EQ(dying->ReportScore(bob, "Score", "val", 200, bobRow, "run 200").StatusCode(), 204);
+  const std::string uuid = dying->RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+  dies = true;
+  EXPECT_NE(dying->ReportScore(bob, "Score", "val", 900, bobRow, "run 900").StatusCode(), 204);
+  EXPECT_EQ(Entries(dying->RankList(uuid, 10, 0)), (std::vector<std::string>{"1 ann 300", "2 bob 200"}))
+      << "Redis never heard of it";
+  pqxx::connection database(services_.Postgres());
+  const auto unsent = [&] {
+    return pqxx::nontransaction(database).exec("SELECT count(*) FROM ranks_unsent")[0][0].as<int>();
+  };
+  EXPECT_EQ(unsent(), 1) << "only the best Redis lacks is left to send";
+
+  const std::unique_ptr<server::SharedRankingStore> next = Store();
+  EXPECT_EQ(Entries(next->RankList(uuid, 10, 0)), (std::vector<std::string>{"1 bob 900", "2 ann 300"}));
+  EXPECT_EQ(unsent(), 0);
 }
 
 TEST_F(ScaleOutRankingTest, TwoServersAnswerAsOneRankingAndLostRanksAreRebuilt) {
