@@ -17,7 +17,7 @@ void BackgroundObject::Start() {
 
   if (PingPong) {
     const float cycleSec = Random::Range(pingpong_min_duration, pingpong_max_duration);
-    platform::Tweens::DOLocalMoveY(transform, transform.LocalPosition().y - pingpong_range, cycleSec * 0.5f)
+    platform::Tweens::LocalMoveYTo(transform, transform.LocalPosition().y - pingpong_range, cycleSec * 0.5f)
         .SetEase(pingpong_EaseType)
         .SetLoops(-1, platform::LoopType::Yoyo);
     return;

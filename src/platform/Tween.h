@@ -25,7 +25,7 @@ enum class LoopType {
 };
 
 /// A handle to one tween or sequence, or none. Setters return the handle for chaining:
-/// `Tweens::DOMove(tf, p, 0.5f).SetEase(Ease::OutQuint).OnComplete(fn)`. Configure a tween
+/// `Tweens::MoveTo(tf, p, 0.5f).SetEase(Ease::OutQuint).OnComplete(fn)`. Configure a tween
 /// before its first frame and before adding it to a sequence.
 class Tween {
  public:

@@ -66,72 +66,72 @@ Tween ScaleAxis(Transform& transform, Axis axis, float endValue, float durSec) {
 
 }  // namespace
 
-Tween DOMove(Transform& transform, Vector3 endValue, float durSec) {
+Tween MoveTo(Transform& transform, Vector3 endValue, float durSec) {
   Transform* t = &transform;
   return OnTransform(transform, MakeValue<Vector3>([t] { return t->Position(); },
                                                    [t](Vector3 v) { t->SetPosition(v); }, endValue, durSec));
 }
 
-Tween DOMoveX(Transform& transform, float endValue, float durSec) {
+Tween MoveXTo(Transform& transform, float endValue, float durSec) {
   return WorldAxis(transform, Axis::X, endValue, durSec);
 }
 
-Tween DOMoveY(Transform& transform, float endValue, float durSec) {
+Tween MoveYTo(Transform& transform, float endValue, float durSec) {
   return WorldAxis(transform, Axis::Y, endValue, durSec);
 }
 
-Tween DOMoveZ(Transform& transform, float endValue, float durSec) {
+Tween MoveZTo(Transform& transform, float endValue, float durSec) {
   return WorldAxis(transform, Axis::Z, endValue, durSec);
 }
 
-Tween DOLocalMove(Transform& transform, Vector3 endValue, float durSec) {
+Tween LocalMoveTo(Transform& transform, Vector3 endValue, float durSec) {
   Transform* t = &transform;
   return OnTransform(transform, MakeValue<Vector3>([t] { return t->LocalPosition(); },
                                                    [t](Vector3 v) { t->SetLocalPosition(v); }, endValue, durSec));
 }
 
-Tween DOLocalMoveX(Transform& transform, float endValue, float durSec) {
+Tween LocalMoveXTo(Transform& transform, float endValue, float durSec) {
   return LocalAxis(transform, Axis::X, endValue, durSec);
 }
 
-Tween DOLocalMoveY(Transform& transform, float endValue, float durSec) {
+Tween LocalMoveYTo(Transform& transform, float endValue, float durSec) {
   return LocalAxis(transform, Axis::Y, endValue, durSec);
 }
 
-Tween DOLocalMoveZ(Transform& transform, float endValue, float durSec) {
+Tween LocalMoveZTo(Transform& transform, float endValue, float durSec) {
   return LocalAxis(transform, Axis::Z, endValue, durSec);
 }
 
-Tween DOScale(Transform& transform, Vector3 endValue, float durSec) {
+Tween ScaleTo(Transform& transform, Vector3 endValue, float durSec) {
   Transform* t = &transform;
   return OnTransform(transform, MakeValue<Vector3>([t] { return t->LocalScale(); },
                                                    [t](Vector3 v) { t->SetLocalScale(v); }, endValue, durSec));
 }
 
-Tween DOScale(Transform& transform, float endValue, float durSec) {
-  return DOScale(transform, Vector3{endValue, endValue, endValue}, durSec);
+Tween ScaleTo(Transform& transform, float endValue, float durSec) {
+  return ScaleTo(transform, Vector3{endValue, endValue, endValue}, durSec);
 }
 
-Tween DOScaleX(Transform& transform, float endValue, float durSec) {
+Tween ScaleXTo(Transform& transform, float endValue, float durSec) {
   return ScaleAxis(transform, Axis::X, endValue, durSec);
 }
 
-Tween DOScaleY(Transform& transform, float endValue, float durSec) {
+Tween ScaleYTo(Transform& transform, float endValue, float durSec) {
   return ScaleAxis(transform, Axis::Y, endValue, durSec);
 }
 
-Tween DOScaleZ(Transform& transform, float endValue, float durSec) {
+Tween ScaleZTo(Transform& transform, float endValue, float durSec) {
   return ScaleAxis(transform, Axis::Z, endValue, durSec);
 }
 
-Tween DOLocalRotate(Transform& transform, float zDegrees, float durSec) {
+Tween LocalRotateTo(Transform& transform, float zDegrees, float durSec) {
   Transform* t = &transform;
   return OnTransform(transform, MakeValue<float>([t] { return t->LocalRotation().ZDegrees(); },
                                                  [t](float deg) { t->SetLocalRotation(Quaternion::Euler(0, 0, deg)); },
                                                  zDegrees, durSec));
 }
 
-Tween DOPunchScale(Transform& transform, Vector3 punch, float durSec, int vibrato, float elasticity) {
+Tween PunchScale(Transform& transform, Vector3 punch, float durSec, int vibrato, float elasticity) {
   Transform* t = &transform;
   return OnTransform(transform, std::make_shared<PunchTweenCore>([t] { return t->LocalScale(); },
                                                                  [t](Vector3 v) { t->SetLocalScale(v); }, punch,

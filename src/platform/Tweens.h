@@ -18,37 +18,37 @@ class Transform;
 namespace Tweens {
 
 /// Moves the world position to endValue over durSec.
-Tween DOMove(Transform& transform, Vector3 endValue, float durSec);
+Tween MoveTo(Transform& transform, Vector3 endValue, float durSec);
 /// Moves the world x only; y and z stay free for others to change meanwhile.
-Tween DOMoveX(Transform& transform, float endValue, float durSec);
+Tween MoveXTo(Transform& transform, float endValue, float durSec);
 /// Moves the world y only.
-Tween DOMoveY(Transform& transform, float endValue, float durSec);
+Tween MoveYTo(Transform& transform, float endValue, float durSec);
 /// Moves the world z only.
-Tween DOMoveZ(Transform& transform, float endValue, float durSec);
+Tween MoveZTo(Transform& transform, float endValue, float durSec);
 /// Moves the local position (canvas units for UI) to endValue over durSec.
-Tween DOLocalMove(Transform& transform, Vector3 endValue, float durSec);
+Tween LocalMoveTo(Transform& transform, Vector3 endValue, float durSec);
 /// Moves the local x only.
-Tween DOLocalMoveX(Transform& transform, float endValue, float durSec);
+Tween LocalMoveXTo(Transform& transform, float endValue, float durSec);
 /// Moves the local y only.
-Tween DOLocalMoveY(Transform& transform, float endValue, float durSec);
+Tween LocalMoveYTo(Transform& transform, float endValue, float durSec);
 /// Moves the local z only.
-Tween DOLocalMoveZ(Transform& transform, float endValue, float durSec);
+Tween LocalMoveZTo(Transform& transform, float endValue, float durSec);
 /// Scales the local scale to endValue over durSec.
-Tween DOScale(Transform& transform, Vector3 endValue, float durSec);
+Tween ScaleTo(Transform& transform, Vector3 endValue, float durSec);
 /// Scales all three local axes to endValue.
-Tween DOScale(Transform& transform, float endValue, float durSec);
+Tween ScaleTo(Transform& transform, float endValue, float durSec);
 /// Scales the local x only.
-Tween DOScaleX(Transform& transform, float endValue, float durSec);
+Tween ScaleXTo(Transform& transform, float endValue, float durSec);
 /// Scales the local y only.
-Tween DOScaleY(Transform& transform, float endValue, float durSec);
+Tween ScaleYTo(Transform& transform, float endValue, float durSec);
 /// Scales the local z only.
-Tween DOScaleZ(Transform& transform, float endValue, float durSec);
+Tween ScaleZTo(Transform& transform, float endValue, float durSec);
 /// Turns the local rotation about z to zDegrees (from its current angle in (-180, 180]);
 /// the object ends up turned about z alone.
-Tween DOLocalRotate(Transform& transform, float zDegrees, float durSec);
+Tween LocalRotateTo(Transform& transform, float zDegrees, float durSec);
 /// Wobbles the local scale about its start by punch: vibrato half swings, the swings back
 /// past the start scaled by elasticity (0..1), fading out to exactly the start scale.
-Tween DOPunchScale(Transform& transform, Vector3 punch, float durSec, int vibrato = 10, float elasticity = 1.0f);
+Tween PunchScale(Transform& transform, Vector3 punch, float durSec, int vibrato = 10, float elasticity = 1.0f);
 
 /// Moves a float read through getter to endValue, writing through setter. Not bound to
 /// any object: SetLink it to the owner of what the setter writes.

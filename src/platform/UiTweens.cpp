@@ -7,20 +7,20 @@ namespace deepdrill::platform::UiTweens {
 
 // The captured references are safe: the link kills each tween before its component goes.
 
-Tween DOFade(CanvasGroup& group, float to, float durationSec) {
+Tween FadeTo(CanvasGroup& group, float to, float durationSec) {
   return Tweens::To([&group] { return group.alpha; }, [&group](float a) { group.alpha = a; }, to, durationSec)
       .SetLink(group)
       .SetTarget(&group);
 }
 
-Tween DOFade(Graphic& graphic, float to, float durationSec) {
+Tween FadeTo(Graphic& graphic, float to, float durationSec) {
   return Tweens::To([&graphic] { return graphic.color.a; }, [&graphic](float a) { graphic.color.a = a; }, to,
                     durationSec)
       .SetLink(graphic)
       .SetTarget(&graphic);
 }
 
-Tween DOColor(Graphic& graphic, Color to, float durationSec) {
+Tween ColorTo(Graphic& graphic, Color to, float durationSec) {
   return Tweens::To([&graphic] { return graphic.color; }, [&graphic](Color c) { graphic.color = c; }, to,
                     durationSec)
       .SetLink(graphic)

@@ -14,12 +14,12 @@ namespace UiTweens {
 
 /// Fades a group's alpha to `to` over durationSec; linked to the group, targeted at it
 /// (Tweens::KillTarget(&group) stops it).
-Tween DOFade(CanvasGroup& group, float to, float durationSec);
+Tween FadeTo(CanvasGroup& group, float to, float durationSec);
 /// Fades a graphic's colour alpha to `to` (its red, green and blue stay free for others);
 /// linked to and targeted at the graphic.
-Tween DOFade(Graphic& graphic, float to, float durationSec);
+Tween FadeTo(Graphic& graphic, float to, float durationSec);
 /// Changes a graphic's whole colour to `to`; linked to and targeted at the graphic.
-Tween DOColor(Graphic& graphic, Color to, float durationSec);
+Tween ColorTo(Graphic& graphic, Color to, float durationSec);
 
 }  // namespace UiTweens
 

@@ -53,7 +53,7 @@ void CameraManager::Update() {
 }
 
 void CameraManager::GameStartListener() {
-  platform::Tweens::DOLocalMoveY(GetTransform(), kPlayLocalY, kPlayLocalYSec);
+  platform::Tweens::LocalMoveYTo(GetTransform(), kPlayLocalY, kPlayLocalYSec);
   platform::Camera* camera = cam.Get();
   if (camera == nullptr) return;
   auto setSize = platform::WhileAlive(this, &CameraManager::SetOrthographicSize);
@@ -91,7 +91,7 @@ void CameraManager::MoveCam(platform::Vector3 pos, float duration, platform::Eas
     GetTransform().SetPosition(pos);
     return;
   }
-  moveTween_ = platform::Tweens::DOMove(GetTransform(), pos, duration).SetEase(easeType);
+  moveTween_ = platform::Tweens::MoveTo(GetTransform(), pos, duration).SetEase(easeType);
 }
 
 void CameraManager::SetOrthographicSize(float size) {

@@ -125,7 +125,7 @@ void MissionUI::LayOutAndSlideIn() {
     BlockBackKey(false);
     return;
   }
-  slide_ = platform::Tweens::DOLocalMove(Go_ListItem->GetTransform(), {0.0f, 0.0f, 0.0f}, kSlideSec)
+  slide_ = platform::Tweens::LocalMoveTo(Go_ListItem->GetTransform(), {0.0f, 0.0f, 0.0f}, kSlideSec)
                .SetEase(platform::Ease::OutQuint)
                .OnComplete([] { BlockBackKey(false); });
 }
@@ -247,7 +247,7 @@ void MissionUI::ExitToMain() {
     leave();
     return;
   }
-  slide_ = platform::Tweens::DOLocalMoveY(Go_ListItem->GetTransform(), OffScreenY(), kSlideSec)
+  slide_ = platform::Tweens::LocalMoveYTo(Go_ListItem->GetTransform(), OffScreenY(), kSlideSec)
                .SetEase(platform::Ease::OutQuint)
                .OnComplete(std::move(leave));
 }

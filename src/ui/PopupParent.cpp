@@ -29,7 +29,7 @@ void PopupParent::Die() { DieListener(); }
 platform::Coroutine PopupParent::OpenAnimation() {
   // Punched after the frame is laid out, so the wobble starts from the popup's final size.
   co_await platform::EndOfFrame();
-  platform::Tweens::DOPunchScale(GetTransform(), kOpenPunch, kOpenPunchSec, kOpenPunchVibrato, kOpenPunchElasticity)
+  platform::Tweens::PunchScale(GetTransform(), kOpenPunch, kOpenPunchSec, kOpenPunchVibrato, kOpenPunchElasticity)
       .SetEase(platform::Ease::OutBack);
 }
 

@@ -45,7 +45,7 @@ void PunchScale::Effect() {
   // A punch still wobbling ends at its start scale first, so punches that overlap never
   // take a swollen scale as their rest.
   punchTween_.Kill(true);
-  punchTween_ = platform::Tweens::DOPunchScale(GetTransform(), punch, duration, vibrato, static_cast<float>(elasticity))
+  punchTween_ = platform::Tweens::PunchScale(GetTransform(), punch, duration, vibrato, static_cast<float>(elasticity))
                     .SetEase(easeType);
 }
 

@@ -56,7 +56,7 @@ TEST_F(TweenTest, MoveReachesExactlyItsEndAndCompletesOnce) {
   const Vector3 end{0.7f, 0.1f, -0.35f};
   go->GetTransform().SetPosition(start);
   int completions = 0;
-  Tween tween = Tweens::DOMove(go->GetTransform(), end, 0.5f).OnComplete([&] { ++completions; });
+  Tween tween = Tweens::MoveTo(go->GetTransform(), end, 0.5f).OnComplete([&] { ++completions; });
   EXPECT_EQ(tween.Duration(), 0.5f);
 
   RunFrames(15);  // half time: out-quad, the default, has covered three quarters
@@ -90,31 +90,31 @@ TEST_F(TweenTest, EachCreatorDrivesItsOwnValueOnly) {
   // The parent is moved and scaled so that world and local values differ.
   const Vector3 p0{1, 2, 3};
   const Case cases[] = {
-      {"DOMoveX", [](Transform& t) { return Tweens::DOMoveX(t, 20, 0.2f); },
+      {"MoveXTo", [](Transform& t) { return Tweens::MoveXTo(t, 20, 0.2f); },
        [](const Transform& t) { return t.Position(); }, {20, 10 + 2 * 2, 3 * 2}},
-      {"DOMoveY", [](Transform& t) { return Tweens::DOMoveY(t, -4, 0.2f); },
+      {"MoveYTo", [](Transform& t) { return Tweens::MoveYTo(t, -4, 0.2f); },
        [](const Transform& t) { return t.Position(); }, {10 + 2 * 1, -4, 3 * 2}},
-      {"DOMoveZ", [](Transform& t) { return Tweens::DOMoveZ(t, 7, 0.2f); },
+      {"MoveZTo", [](Transform& t) { return Tweens::MoveZTo(t, 7, 0.2f); },
        [](const Transform& t) { return t.Position(); }, {10 + 2 * 1, 10 + 2 * 2, 7}},
-      {"DOLocalMove", [](Transform& t) { return Tweens::DOLocalMove(t, {-1, -2, -3}, 0.2f); },
+      {"LocalMoveTo", [](Transform& t) { return Tweens::LocalMoveTo(t, {-1, -2, -3}, 0.2f); },
        [](const Transform& t) { return t.LocalPosition(); }, {-1, -2, -3}},
-      {"DOLocalMoveX", [](Transform& t) { return Tweens::DOLocalMoveX(t, 5, 0.2f); },
+      {"LocalMoveXTo", [](Transform& t) { return Tweens::LocalMoveXTo(t, 5, 0.2f); },
        [](const Transform& t) { return t.LocalPosition(); }, {5, 2, 3}},
-      {"DOLocalMoveY", [](Transform& t) { return Tweens::DOLocalMoveY(t, 5, 0.2f); },
+      {"LocalMoveYTo", [](Transform& t) { return Tweens::LocalMoveYTo(t, 5, 0.2f); },
        [](const Transform& t) { return t.LocalPosition(); }, {1, 5, 3}},
-      {"DOLocalMoveZ", [](Transform& t) { return Tweens::DOLocalMoveZ(t, 5, 0.2f); },
+      {"LocalMoveZTo", [](Transform& t) { return Tweens::LocalMoveZTo(t, 5, 0.2f); },
        [](const Transform& t) { return t.LocalPosition(); }, {1, 2, 5}},
-      {"DOScale vector", [](Transform& t) { return Tweens::DOScale(t, {2, 3, 4}, 0.2f); },
+      {"ScaleTo vector", [](Transform& t) { return Tweens::ScaleTo(t, {2, 3, 4}, 0.2f); },
        [](const Transform& t) { return t.LocalScale(); }, {2, 3, 4}},
-      {"DOScale uniform", [](Transform& t) { return Tweens::DOScale(t, 0.5f, 0.2f); },
+      {"ScaleTo uniform", [](Transform& t) { return Tweens::ScaleTo(t, 0.5f, 0.2f); },
        [](const Transform& t) { return t.LocalScale(); }, {0.5f, 0.5f, 0.5f}},
-      {"DOScaleX", [](Transform& t) { return Tweens::DOScaleX(t, 3, 0.2f); },
+      {"ScaleXTo", [](Transform& t) { return Tweens::ScaleXTo(t, 3, 0.2f); },
        [](const Transform& t) { return t.LocalScale(); }, {3, 1, 1}},
-      {"DOScaleY", [](Transform& t) { return Tweens::DOScaleY(t, 3, 0.2f); },
+      {"ScaleYTo", [](Transform& t) { return Tweens::ScaleYTo(t, 3, 0.2f); },
        [](const Transform& t) { return t.LocalScale(); }, {1, 3, 1}},
-      {"DOScaleZ", [](Transform& t) { return Tweens::DOScaleZ(t, 3, 0.2f); },
+      {"ScaleZTo", [](Transform& t) { return Tweens::ScaleZTo(t, 3, 0.2f); },
        [](const Transform& t) { return t.LocalScale(); }, {1, 1, 3}},
-      {"DOLocalRotate", [](Transform& t) { return Tweens::DOLocalRotate(t, 90, 0.2f); },
+      {"LocalRotateTo", [](Transform& t) { return Tweens::LocalRotateTo(t, 90, 0.2f); },
        [](const Transform& t) { return t.LocalRotation() * Vector3{1, 0, 0}; }, {0, 1, 0}},
   };
   GameObject* parent = Make("parent");
@@ -151,7 +151,7 @@ TEST_F(TweenTest, FloatColourAndVectorTweensGoThroughTheirSetters) {
 TEST_F(TweenTest, ZeroDurationArrivesOnTheFirstStep) {
   GameObject* go = Make("camera");
   int completions = 0;
-  Tweens::DOLocalMove(go->GetTransform(), {4, 5, -10}, 0.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+  Tweens::LocalMoveTo(go->GetTransform(), {4, 5, -10}, 0.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
   RunFrames(1);
   EXPECT_EQ(go->GetTransform().LocalPosition(), Vector3(4, 5, -10));
   EXPECT_EQ(completions, 1);
@@ -176,7 +176,7 @@ TEST_F(TweenTest, LoopKindsGoAroundAsTold) {
   for (const Case& c : cases) {
     GameObject* go = Make(c.name);
     int completions = 0;
-    Tween tween = Tweens::DOLocalMoveX(go->GetTransform(), 1.0f, 0.4f)
+    Tween tween = Tweens::LocalMoveXTo(go->GetTransform(), 1.0f, 0.4f)
                       .SetEase(Ease::Linear)
                       .SetLoops(c.loops, c.type)
                       .OnComplete([&] { ++completions; });
@@ -193,7 +193,7 @@ TEST_F(TweenTest, LoopKindsGoAroundAsTold) {
 TEST_F(TweenTest, YoyoGoesThereAndBackForEverUntilKilled) {
   GameObject* go = Make("bob");
   go->GetTransform().SetLocalPosition({0, 2, 0});
-  Tween bob = Tweens::DOLocalMoveY(go->GetTransform(), 1.0f, 0.25f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+  Tween bob = Tweens::LocalMoveYTo(go->GetTransform(), 1.0f, 0.25f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
   float lowest = 2.0f;
   float highest = 1.0f;
   for (int i = 0; i < Frames(10.0); ++i) {
@@ -214,7 +214,7 @@ TEST_F(TweenTest, YoyoGoesThereAndBackForEverUntilKilled) {
 
 TEST_F(TweenTest, DelayHoldsTheStartAndReadsItWhenItEnds) {
   GameObject* go = Make("slider");
-  Tween slide = Tweens::DOLocalMoveX(go->GetTransform(), 1.0f, 0.5f)
+  Tween slide = Tweens::LocalMoveXTo(go->GetTransform(), 1.0f, 0.5f)
                     .SetEase(Ease::Linear)
                     .SetDelay(0.5f)
                     .OnStart(Note("start"))
@@ -254,9 +254,9 @@ TEST_F(TweenTest, IgnoringTheTimeScaleFollowsUnscaledTime) {
 TEST_F(TweenTest, PauseCompleteAndKillDoWhatTheySay) {
   GameObject* go = Make("panel");
   Transform& tf = go->GetTransform();
-  Tween paused = Tweens::DOLocalMoveX(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("paused done"));
-  Tween completed = Tweens::DOScale(tf, 2.0f, 0.5f).OnComplete(Note("completed done"));
-  Tween killed = Tweens::DOLocalMoveY(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("killed done"));
+  Tween paused = Tweens::LocalMoveXTo(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("paused done"));
+  Tween completed = Tweens::ScaleTo(tf, 2.0f, 0.5f).OnComplete(Note("completed done"));
+  Tween killed = Tweens::LocalMoveYTo(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("killed done"));
   RunFrames(6);
   paused.Pause();
   completed.Complete();
@@ -284,9 +284,9 @@ TEST_F(TweenTest, PauseCompleteAndKillDoWhatTheySay) {
 TEST_F(TweenTest, KillTweensOfStopsOnlyThatTarget) {
   GameObject* a = Make("a");
   GameObject* b = Make("b");
-  Tweens::DOLocalMoveX(a->GetTransform(), 1.0f, 0.5f).OnComplete(Note("a move"));
-  Tweens::DOScale(a->GetTransform(), 2.0f, 0.5f).OnComplete(Note("a scale"));
-  Tweens::DOLocalMoveX(b->GetTransform(), 1.0f, 0.5f).OnComplete(Note("b move"));
+  Tweens::LocalMoveXTo(a->GetTransform(), 1.0f, 0.5f).OnComplete(Note("a move"));
+  Tweens::ScaleTo(a->GetTransform(), 2.0f, 0.5f).OnComplete(Note("a scale"));
+  Tweens::LocalMoveXTo(b->GetTransform(), 1.0f, 0.5f).OnComplete(Note("b move"));
   float linked = 0.0f;
   Tweens::To([&] { return linked; }, [&](float v) { linked = v; }, 1.0f, 0.5f).SetLink(*b).OnComplete(Note("b linked"));
   RunFrames(3);
@@ -306,8 +306,8 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensSilently) {
   GameObject* other = Make("other");
   int writes = 0;
   float value = 0.0f;
-  Tween own = Tweens::DOLocalMoveX(parent->GetTransform(), 5.0f, 0.5f).OnComplete(Note("parent done"));
-  Tween below = Tweens::DOScale(child->GetTransform(), 3.0f, 0.5f).OnComplete(Note("child done"));
+  Tween own = Tweens::LocalMoveXTo(parent->GetTransform(), 5.0f, 0.5f).OnComplete(Note("parent done"));
+  Tween below = Tweens::ScaleTo(child->GetTransform(), 3.0f, 0.5f).OnComplete(Note("child done"));
   Tween linked = Tweens::To([&] { return value; },
                             [&](float v) {
                               value = v;
@@ -316,7 +316,7 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensSilently) {
                             1.0f, 0.5f)
                      .SetLink(*child)
                      .OnComplete(Note("linked done"));
-  Tween survivor = Tweens::DOLocalMoveX(other->GetTransform(), 1.0f, 0.5f).OnComplete(Note("other done"));
+  Tween survivor = Tweens::LocalMoveXTo(other->GetTransform(), 1.0f, 0.5f).OnComplete(Note("other done"));
   RunFrames(5);
   ASSERT_GT(writes, 0);
   Destroy(parent);
@@ -342,7 +342,7 @@ TEST_F(TweenTest, DestroyedTargetInsideASequenceEndsTheWholeSequenceSilently) {
     const char* name = nested ? "inside a nested sequence" : "direct child";
     GameObject* doomed = Make("doomed");
     GameObject* kept = Make("kept");
-    Tween doomedMove = Tweens::DOLocalMoveX(doomed->GetTransform(), 1.0f, 0.5f).OnComplete(Note("doomed done"));
+    Tween doomedMove = Tweens::LocalMoveXTo(doomed->GetTransform(), 1.0f, 0.5f).OnComplete(Note("doomed done"));
     Sequence seq = Tweens::CreateSequence();
     if (nested) {
       Sequence inner = Tweens::CreateSequence();
@@ -351,7 +351,7 @@ TEST_F(TweenTest, DestroyedTargetInsideASequenceEndsTheWholeSequenceSilently) {
     } else {
       seq.Append(doomedMove);
     }
-    seq.Join(Tweens::DOLocalMoveX(kept->GetTransform(), 1.0f, 0.5f).OnComplete(Note("kept done")))
+    seq.Join(Tweens::LocalMoveXTo(kept->GetTransform(), 1.0f, 0.5f).OnComplete(Note("kept done")))
         .AppendCallback(Note("callback"))
         .OnComplete(Note("sequence done"));
     RunFrames(10);
@@ -389,7 +389,7 @@ TEST_F(TweenTest, CallbacksNeverRunOnceTheirComponentIsDestroyed) {
       {"sequence, object destroyed mid-move", true,
        [&](Blinker* b) {
          return Tweens::CreateSequence()
-             .Append(Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.2f))
+             .Append(Tweens::MoveXTo(b->GetTransform(), 5.0f, 0.2f))
              .AppendCallback(note(b, "callback"))
              .OnComplete(note(b, "complete"));
        }},
@@ -397,14 +397,14 @@ TEST_F(TweenTest, CallbacksNeverRunOnceTheirComponentIsDestroyed) {
       {"sequence, object destroyed by an earlier callback", false,
        [&](Blinker* b) {
          return Tweens::CreateSequence()
-             .Append(Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.2f))
+             .Append(Tweens::MoveXTo(b->GetTransform(), 5.0f, 0.2f))
              .AppendCallback(destroyOwner(b))
              .AppendCallback(note(b, "callback"))
              .OnComplete(note(b, "complete"));
        }},
       {"lone tween, object destroyed by its own update", false,
        [&](Blinker* b) {
-         return Tweens::DOMoveX(b->GetTransform(), 5.0f, 0.0f).OnUpdate(destroyOwner(b)).OnComplete(note(b, "complete"));
+         return Tweens::MoveXTo(b->GetTransform(), 5.0f, 0.0f).OnUpdate(destroyOwner(b)).OnComplete(note(b, "complete"));
        }},
   };
   for (const Case& c : cases) {
@@ -460,11 +460,11 @@ TEST_F(TweenTest, SequenceAppendsJoinsWaitsAndCallsInTimelineOrder) {
   GameObject* go = Make("item");
   Transform& tf = go->GetTransform();
   Sequence seq = Tweens::CreateSequence();
-  seq.Append(Tweens::DOLocalMoveX(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("x1")))
-      .Join(Tweens::DOLocalMoveY(tf, 2.0f, 0.25f).SetEase(Ease::Linear).OnComplete(Note("y")))
+  seq.Append(Tweens::LocalMoveXTo(tf, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("x1")))
+      .Join(Tweens::LocalMoveYTo(tf, 2.0f, 0.25f).SetEase(Ease::Linear).OnComplete(Note("y")))
       .AppendCallback(Note("cb1"))
       .AppendInterval(0.25f)
-      .Append(Tweens::DOLocalMoveX(tf, 3.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("x2")))
+      .Append(Tweens::LocalMoveXTo(tf, 3.0f, 0.5f).SetEase(Ease::Linear).OnComplete(Note("x2")))
       .AppendCallback(Note("cb2"))
       .OnComplete(Note("done"));
   EXPECT_FLOAT_EQ(seq.Duration(), 1.25f);
@@ -535,7 +535,7 @@ TEST_F(TweenTest, SequenceLoopsRewindOrPlayBackward) {
     GameObject* go = Make(c.name);
     Sequence seq = Tweens::CreateSequence();
     seq.AppendCallback(Note("first"))
-        .Append(Tweens::DOLocalMoveX(go->GetTransform(), 1.0f, 0.3f).OnComplete(Note("move")))
+        .Append(Tweens::LocalMoveXTo(go->GetTransform(), 1.0f, 0.3f).OnComplete(Note("move")))
         .AppendCallback(Note("last"))
         .SetLoops(2, c.type);
     seq.OnComplete(Note("done"));
@@ -553,7 +553,7 @@ TEST_F(TweenTest, NestedSequencePlaysAtItsPlaceAndRewindsWithItsParent) {
   Transform& tf = go->GetTransform();
   Sequence inner = Tweens::CreateSequence();
   inner.AppendCallback(Note("inner start"))
-      .Append(Tweens::DOLocalMoveX(tf, 1.0f, 0.2f).SetEase(Ease::Linear))
+      .Append(Tweens::LocalMoveXTo(tf, 1.0f, 0.2f).SetEase(Ease::Linear))
       .AppendCallback(Note("inner end"));
   Sequence outer = Tweens::CreateSequence();
   outer.AppendInterval(0.1f).Append(inner).AppendCallback(Note("outer end")).SetLoops(2);
@@ -609,7 +609,7 @@ TEST_F(TweenTest, PunchScaleWobblesAndReturnsExactlyToTheStart) {
   for (const Case& c : cases) {
     GameObject* go = Make(c.name);
     go->GetTransform().SetLocalScale(start);
-    Tween punch = Tweens::DOPunchScale(go->GetTransform(), {0.5f, 0.5f, 0.0f}, 1.0f, c.vibrato, c.elasticity)
+    Tween punch = Tweens::PunchScale(go->GetTransform(), {0.5f, 0.5f, 0.0f}, 1.0f, c.vibrato, c.elasticity)
                       .SetEase(c.ease);
     float highest = start.x;
     float lowest = start.x;
@@ -638,15 +638,15 @@ TEST_F(TweenTest, PunchScaleWobblesAndReturnsExactlyToTheStart) {
 TEST_F(TweenTest, CallbacksMayStartAndKillTweensMidStep) {
   GameObject* go = Make("hud");
   Transform& tf = go->GetTransform();
-  Tween victim = Tweens::DOLocalMoveY(tf, 10.0f, 1.0f).SetEase(Ease::Linear);
+  Tween victim = Tweens::LocalMoveYTo(tf, 10.0f, 1.0f).SetEase(Ease::Linear);
   Tween follow;
-  Tweens::DOLocalMoveX(tf, 1.0f, 0.1f).OnComplete([&] {
-    follow = Tweens::DOScale(tf, 2.0f, 0.1f).OnComplete(Note("first follow done"));
+  Tweens::LocalMoveXTo(tf, 1.0f, 0.1f).OnComplete([&] {
+    follow = Tweens::ScaleTo(tf, 2.0f, 0.1f).OnComplete(Note("first follow done"));
     // Kills the victim mid-step, and the first follow-up too: it is in the engine already.
     Tweens::KillAll();
-    follow = Tweens::DOScale(tf, 3.0f, 0.1f).OnComplete(Note("follow done"));
+    follow = Tweens::ScaleTo(tf, 3.0f, 0.1f).OnComplete(Note("follow done"));
   });
-  Tween selfKiller = Tweens::DOLocalMoveZ(tf, 1.0f, 1.0f);
+  Tween selfKiller = Tweens::LocalMoveZTo(tf, 1.0f, 1.0f);
   selfKiller.OnUpdate([&] { selfKiller.Kill(); }).OnComplete(Note("self done"));
   RunFrames(Frames(0.1) + 1);
   const float victimY = tf.LocalPosition().y;

@@ -20,10 +20,10 @@ TEST_F(UiTweensTest, FadesAndColoursReachTheirEndAndLeaveTheRestAlone) {
   Image* coloured = MakeImage("Coloured", canvas, {0, 0}, {10, 10});
   faded->color = {0.2f, 0.4f, 0.6f, 1.0f};
 
-  UiTweens::DOFade(*group, 0.0f, 0.5f).SetEase(Ease::Linear);
-  UiTweens::DOFade(*faded, 0.25f, 0.5f).SetEase(Ease::Linear);
+  UiTweens::FadeTo(*group, 0.0f, 0.5f).SetEase(Ease::Linear);
+  UiTweens::FadeTo(*faded, 0.25f, 0.5f).SetEase(Ease::Linear);
   const Color target{1.0f, 0.0f, 0.5f, 0.5f};
-  Tween colour = UiTweens::DOColor(*coloured, target, 0.5f).SetEase(Ease::Linear);
+  Tween colour = UiTweens::ColorTo(*coloured, target, 0.5f).SetEase(Ease::Linear);
   RunFrames(15);
   EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
   EXPECT_NEAR(faded->color.a, 0.625f, 0.02f);
@@ -39,7 +39,7 @@ TEST_F(UiTweensTest, ATweenDiesWithItsComponent) {
   GameObject* canvas = MakeCanvas();
   Image* image = MakeImage("Image", canvas, {0, 0}, {10, 10});
   int completions = 0;
-  Tween fade = UiTweens::DOFade(*image, 0.0f, 1.0f).OnComplete([&] { ++completions; });
+  Tween fade = UiTweens::FadeTo(*image, 0.0f, 1.0f).OnComplete([&] { ++completions; });
   RunFrames(5);
   Destroy(image);
   RunFrames(90);
@@ -47,7 +47,7 @@ TEST_F(UiTweensTest, ATweenDiesWithItsComponent) {
   EXPECT_EQ(completions, 0);
 
   Image* other = MakeImage("Other", canvas, {0, 0}, {10, 10});
-  Tween killed = UiTweens::DOColor(*other, Color::Black(), 1.0f);
+  Tween killed = UiTweens::ColorTo(*other, Color::Black(), 1.0f);
   Tweens::KillTarget(other);
   RunFrames(90);
   EXPECT_FALSE(killed.IsActive());
