@@ -1,3 +1,9 @@
+// Index
+//   [SECTION] Run services   the store, renderer, audio and online service a run holds
+//   [SECTION] Frames         the engine's settings, the display and the frame loop of a play
+//   [SECTION] Other runs     the store printed, a replay verified or played back
+//   [SECTION] Entry          the starting language and RunGame
+
 #include "app/GameApp.h"
 
 #include <algorithm>
@@ -73,6 +79,8 @@ constexpr std::chrono::milliseconds kExitLockWait{1000};
 // Longest wait at the end for a ranking server to answer what the game asked last.
 constexpr std::chrono::milliseconds kLeftRequestsWait{10000};
 
+// [SECTION] Run services
+
 // Keeps the active store registered for exactly as long as it lives.
 struct ActiveStore {
   explicit ActiveStore(std::unique_ptr<KeyValueStore> s) : store(std::move(s)) { KeyValueStore::SetActive(store.get()); }
@@ -147,6 +155,8 @@ struct BackendRun {
   std::shared_ptr<EmbeddedBackend> backend;
   std::shared_ptr<HttpBackend> remote;
 };
+
+// [SECTION] Frames
 
 // The typeface named and the term table read, for the engine to come; none with one line on
 // err when the terms cannot be read.
@@ -361,6 +371,8 @@ int PlayFrames(const CommandLine& options, TermTable terms, std::optional<Script
   return 0;
 }
 
+// [SECTION] Other runs
+
 // Prints the store without touching it: the file is read into memory read-only, and a
 // store that does not exist is not made.
 int DumpStore(const fs::path& storeFile, std::ostream& out, std::ostream& err) {
@@ -475,6 +487,8 @@ int PlayReplay(const CommandLine& options, std::optional<ScriptRunner>& runner, 
 }
 
 }  // namespace
+
+// [SECTION] Entry
 
 std::string StartingLanguage(const CommandLine& options, std::string_view chosen) {
   if (!options.lang.empty()) return options.lang;

@@ -1,3 +1,7 @@
+// Index
+//   [SECTION] Lines          one step a line: words, key and button names, the parser
+//   [SECTION] Script         a whole script parsed or loaded
+
 #include "app/Script.h"
 
 #include <charconv>
@@ -11,6 +15,8 @@ namespace deepdrill {
 namespace {
 
 constexpr std::string_view kBlank = " \t\r\v\f";
+
+// [SECTION] Lines
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(kBlank);
@@ -268,6 +274,8 @@ class LineParser {
 };
 
 }  // namespace
+
+// [SECTION] Script
 
 bool Script::IsPlainFileName(std::string_view name) {
   if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) return false;

@@ -1,3 +1,10 @@
+// Index
+//   [SECTION] Keys           the system's keys and buttons as the game's
+//   [SECTION] Window         opening, placement, fullscreen and the mapping of points
+//   [SECTION] Controllers    plugged in and out, their buttons and sticks
+//   [SECTION] Events         the system's events turned into input each frame
+//   [SECTION] Picture        a finished picture shown in the window
+
 #include "platform/SdlWindow.h"
 
 #include <SDL.h>
@@ -11,6 +18,8 @@
 namespace deepdrill::platform {
 
 namespace {
+
+// [SECTION] Keys
 
 // The game's name for a key, or Key::Count for one it does not read.
 Key GameKey(SDL_Keycode code) {
@@ -83,6 +92,8 @@ void ReleaseAllKeys() {
 }
 
 }  // namespace
+
+// [SECTION] Window
 
 bool SdlWindow::ShowError(const std::string& title, const std::string& message) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
@@ -272,6 +283,8 @@ void SdlWindow::FeedKey(Key key, bool down) {
   Input::FeedKey(key, down);
 }
 
+// [SECTION] Controllers
+
 void SdlWindow::OpenController(int deviceIndex) {
   if (!controllersStarted_ || !SDL_IsGameController(deviceIndex)) return;
   const std::int32_t id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
@@ -362,6 +375,8 @@ void SdlWindow::ControllerAxis(std::int32_t instanceId, int sdlAxis, std::int16_
     Input::FeedPadAxis(PadAxis::LeftY, -normal);
   }
 }
+
+// [SECTION] Events
 
 bool SdlWindow::PumpEvents() {
   RefreshPixelSize();
@@ -502,6 +517,8 @@ bool SdlWindow::PumpViewerEvents() {
   }
   return open;
 }
+
+// [SECTION] Picture
 
 void SdlWindow::ShowPicture(const PixelImage& picture) {
   if (picture.width <= 0 || picture.height <= 0) return;

@@ -1,3 +1,9 @@
+// Index
+//   [SECTION] Files          reading the inbox folder safely
+//   [SECTION] Kit            events, the token, start and hold
+//   [SECTION] Inbox          scanning, taking and refusing messages
+//   [SECTION] Frame          messages raised on the main thread
+
 #include "platform/services/MessagingKit.h"
 
 #include <dirent.h>
@@ -26,6 +32,8 @@ namespace deepdrill::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// [SECTION] Files
 
 // Reads at most limit + 1 bytes, so a file that grows after its size was checked is still
 // caught as too large.
@@ -77,6 +85,8 @@ bool InboxHeld() {
 }
 
 }  // namespace
+
+// [SECTION] Kit
 
 KitEvent<const PushMessage&>& MessagingKit::MessageReceived() {
   struct Tag;
@@ -170,6 +180,8 @@ std::optional<PushMessage> MessagingKit::ParseMessage(std::string_view text) {
   }
   return message;
 }
+
+// [SECTION] Inbox
 
 void MessagingKit::Watch() {
   std::unique_lock lock(mutex_);
@@ -295,6 +307,8 @@ void MessagingKit::MoveToRefused(const std::string& name, const char* reason) {
   }
   ::close(refused);
 }
+
+// [SECTION] Frame
 
 void MessagingKit::Update() {
   clockSec_.store(Time::RealtimeSinceStartup(), std::memory_order_relaxed);
