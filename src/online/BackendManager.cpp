@@ -333,7 +333,9 @@ BackendManager::NicknameOutcome BackendManager::NicknameRequests(platform::Backe
   if (outcome.inDate.empty()) return outcome;
   const auto score = first.find(std::string(kScoreColumn));
   outcome.best = score != first.end() ? NumberOf(*score) : std::nullopt;
-  outcome.rowKnown = outcome.best.has_value();
+  // A row without the score (a ranking server keeps a best out of it until its run
+  // replays) is still the player's row: the best it lacks is reported again into it.
+  outcome.rowKnown = true;
   return outcome;
 }
 

@@ -114,10 +114,11 @@ class RankingStorage {
   /// column with the player's best in one more ranking it feeds, into ranked.
   static void AddRankedColumn(std::vector<RankedColumn>& ranked, const std::string& column,
                               std::optional<std::int64_t> best);
-  /// values for a plain update of a row whose data was earlier: a ranked column takes only a
-  /// number at or under the player's accepted best. Anything more keeps the row's earlier
-  /// value (or stays out of it): a best comes into the row only by its score report, once
-  /// its run replays, so a refused run leaves the row as it was.
+  /// values for a plain write of a row whose data was earlier (an empty object for a new
+  /// row): a ranked column takes only a number at or under the player's accepted best, and
+  /// none while he has none. Anything more keeps the row's earlier value (or stays out of
+  /// it): a best comes into the row only by its score report, once its run replays, so a
+  /// refused run leaves the row as it was, and a fresh player's row holds no score unproven.
   static nlohmann::json WithoutUnverifiedBests(nlohmann::json values, const nlohmann::json& earlier,
                                                const std::vector<RankedColumn>& ranked);
   /// One ranking entry as the game reads it.

@@ -373,8 +373,9 @@ BackendResult RankingStore::Insert(std::int64_t account, std::string_view table,
   return Guarded([&] {
     std::lock_guard lock(dbMutex_);
     const std::string inDate = NewInDateLocked("table_rows", NowMs());
+    const nlohmann::json data = WithoutUnverifiedBests(values, nlohmann::json::object(), RankedLocked(account, table));
     SqliteStatement insert(db_, "INSERT INTO table_rows (in_date, account, table_name, data) VALUES (?1, ?2, ?3, ?4)");
-    insert.Bind(1, inDate).Bind(2, account).Bind(3, table).Bind(4, values.dump()).Run();
+    insert.Bind(1, inDate).Bind(2, account).Bind(3, table).Bind(4, data.dump()).Run();
     return BackendResult(200, "Success", {{"inDate", inDate}});
   });
 }

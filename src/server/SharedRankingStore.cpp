@@ -873,13 +873,17 @@ BackendResult SharedRankingStore::Insert(std::int64_t account, std::string_view 
   return Guarded([&] {
     auto database = services_->TakeDatabase();
     pqxx::work work(*database);
+    const std::string data =
+        WithoutUnverifiedBests(values, nlohmann::json::object(),
+                               RankedColumns(table, [&](const std::string& uuid) { return BestIn(work, account, uuid); }))
+            .dump();
     const std::string inDate = InsertWithInDate(
         NowMs(),
         [&](const std::string& candidate) {
           return work
                      .exec_params("INSERT INTO table_rows (in_date, account, table_name, data) VALUES ($1, $2, $3, $4) "
                                   "ON CONFLICT DO NOTHING",
-                                  candidate, account, std::string(table), values.dump())
+                                  candidate, account, std::string(table), data)
                      .affected_rows() == 1;
         },
         &TimeText);

@@ -98,10 +98,11 @@ TEST_F(HttpBackendTest, AnswersTheGamesRequestsAsTheEmbeddedBackendDoes) {
     note("check a nickname", client.CheckNicknameDuplication("player7"));
     note("create the nickname", client.CreateNickname("player7"));
     note("user with a nickname", client.GetUserInfo());
-    const BackendResult inserted = client.Insert("Score", {{"val", 5}});
+    // The row's other columns: its ranked one waits on the server for a verified best.
+    const BackendResult inserted = client.Insert("Score", {{"plays", 5}});
     note("insert", inserted);
     note("insert a bad row", client.Insert("Score", {{"val", {1}}}));
-    note("update", client.Update("Score", inserted.GetInDate(), {{"val", 6}}));
+    note("update", client.Update("Score", inserted.GetInDate(), {{"plays", 6}}));
     note("update no row", client.Update("Score", "2000-01-01T00:00:00.000Z", {{"val", 6}}));
     note("my rows", client.GetMyData("Score"));
     const BackendResult tables = client.GetRankTableList();

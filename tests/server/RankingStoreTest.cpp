@@ -8,6 +8,7 @@
 
 #include "TempFolder.h"
 #include "server/NamedScoreRun.h"
+#include "server/NewRowCases.h"
 #include "platform/services/PasswordHash.h"
 
 namespace deepdrill::server {
@@ -48,7 +49,7 @@ class RankingStoreTest : public ::testing::Test {
     player.token = signedUp.SessionToken();
     player.account = store_->SessionAccount(player.token).value_or(0);
     EXPECT_EQ(store_->CreateNickname(player.account, nickname).StatusCode(), 204);
-    player.inDate = store_->Insert(player.account, "Score", {{"val", 0}}).GetInDate();
+    player.inDate = store_->Insert(player.account, "Score", {{"val", 0}, {"plays", 0}}).GetInDate();
     return player;
   }
   int Report(const Player& player, std::int64_t value, const std::string& replay) {
@@ -193,16 +194,26 @@ TEST_F(RankingStoreTest, AnUpdateRaisesTheRankedScoreOfTheRowOnlyByItsVerifiedRe
   EXPECT_FALSE(rows[1].contains("val")) << rows;
 }
 
+TEST_F(RankingStoreTest, ANewRowTakesAtMostTheVerifiedBest) {
+  const Player ann = NewPlayer("device-ann", "ann");
+  test::ExpectNewRowsTakeAtMostTheVerifiedBest(*store_, ann.account, "");
+  Open();
+  const nlohmann::json rows = store_->MyRows(ann.account, "Score").GetReturnValuetoJSON()["rows"];
+  EXPECT_EQ(rows[0].count("val"), 0u) << "nor after a restart: " << rows;
+}
+
 TEST_F(RankingStoreTest, NoRequestReachesAnotherPlayersRows) {
   const Player ann = NewPlayer("device-ann", "ann");
   const Player bob = NewPlayer("device-bob", "bob");
-  EXPECT_EQ(store_->Update(bob.account, "Score", ann.inDate, {{"val", 1}}).StatusCode(), 404);
+  EXPECT_EQ(store_->Update(bob.account, "Score", ann.inDate, {{"plays", 1}}).StatusCode(), 404);
   EXPECT_EQ(store_->ReportScore(bob.account, "Score", "val", 10, ann.inDate, "run 10").StatusCode(), 404);
-  EXPECT_EQ(store_->Update(ann.account, "Other", ann.inDate, {{"val", 1}}).StatusCode(), 404);
+  EXPECT_EQ(store_->Update(ann.account, "Other", ann.inDate, {{"plays", 1}}).StatusCode(), 404);
   const nlohmann::json rows = store_->MyRows(bob.account, "Score").GetReturnValuetoJSON()["rows"];
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]["inDate"]["S"], bob.inDate);
-  EXPECT_EQ(store_->MyRows(ann.account, "Score").GetReturnValuetoJSON()["rows"][0]["val"]["N"], "0");
+  const nlohmann::json annRows = store_->MyRows(ann.account, "Score").GetReturnValuetoJSON()["rows"];
+  EXPECT_EQ(annRows[0]["plays"]["N"], "0");
+  EXPECT_FALSE(annRows[0].contains("val")) << annRows;
   EXPECT_EQ(store_->MyRank(ann.account, Uuid(), 0).StatusCode(), 404);
 }
 

@@ -100,8 +100,8 @@ TEST_F(RemoteBackendManagerTest, SignsInAndReportsOffTheFrameWithTheAnswersInALa
   nlohmann::json list = body["rows"];
   ASSERT_EQ(list.size(), 1u) << rows.ToString();
   EXPECT_EQ(list[0]["inDate"]["S"], inDate);
-  // 130 came by an update, which waits for the best's run: refused here, none sent.
-  EXPECT_EQ(list[0]["val"]["N"], "120");
+  // Neither report sent the best's run: the row waits for it, holding no score.
+  EXPECT_FALSE(list[0].contains("val")) << rows.ToString();
 
   // The rank panel's load answers in a later frame too (none here: no best without its run).
   int calls = 0;
@@ -128,8 +128,38 @@ TEST_F(RemoteBackendManagerTest, RequestsAskedAsTheGameEndsStillReachTheServer) 
   const platform::BackendResult rows = client_->GetMyData("Score");
   nlohmann::json list = rows.GetReturnValuetoJSON()["rows"];
   ASSERT_EQ(list.size(), 1u) << rows.ToString();
-  EXPECT_EQ(list[0]["val"]["N"], "140") << "150 came by an update, and its best had no run";
+  EXPECT_FALSE(list[0].contains("val")) << "neither best had its run: " << rows.ToString();
   EXPECT_EQ(store_->GetString(StoredKeys::kReportScoreIndate), "") << "an answer taken with no frame left";
+}
+
+// A fresh player's first best is refused (here: no run sent), so his row holds no score. At
+// the next login that row is still his: known, with no best read from it, so the game
+// reports its best again, into that row.
+TEST_F(RemoteBackendManagerTest, ARowWithoutAScoreIsKnownAtTheNextLoginSoTheBestIsReportedAgain) {
+  StartServer();
+  UseClient(server_->Port());
+  BackendManager* first = Make("BackendManager")->AddComponent<BackendManager>();
+  Settle(first);
+  ASSERT_TRUE(first->isLoginSuccess);
+  first->ReportScore(120);
+  Settle(first, 2);
+  const std::string inDate = store_->GetString(StoredKeys::kReportScoreIndate);
+  ASSERT_FALSE(inDate.empty());
+
+  RestartEngine();
+  // As after a reinstall: the row is learnt from the server alone.
+  store_->SetString(StoredKeys::kReportScoreIndate, "");
+  BackendManager* again = Make("BackendManager")->AddComponent<BackendManager>();
+  Settle(again);
+  ASSERT_TRUE(again->isLoginSuccess);
+  EXPECT_TRUE(again->IsScoreRowKnown());
+  EXPECT_FALSE(again->OnlineBestScore().has_value()) << "the row holds no score to take";
+  EXPECT_EQ(store_->GetString(StoredKeys::kReportScoreIndate), inDate);
+  again->ReportScore(120);
+  Settle(again, 2);
+  const platform::BackendResult rows = client_->GetMyData("Score");
+  EXPECT_EQ(rows.GetReturnValuetoJSON()["rows"].size(), 1u) << "the report went into the known row: "
+                                                             << rows.ToString();
 }
 
 TEST_F(RemoteBackendManagerTest, AServerDownAtTheStartIsAskedAgainUntilItIsBack) {

@@ -20,6 +20,7 @@
 #include "TempFolder.h"
 #include "platform/services/PasswordHash.h"
 #include "server/NamedScoreRun.h"
+#include "server/NewRowCases.h"
 #include "server/ScaleOutServices.h"
 #include "server/ServerProcess.h"
 #include "server/SharedRankingStore.h"
@@ -155,6 +156,13 @@ TEST_F(ScaleOutRankingTest, WithNoSessionCheckTimeASignInEndsTheEarlierSessionOn
   EXPECT_EQ(here.Send("GET", "/v1/user").status, 401);
   here.token = login.json["token"].get<std::string>();
   EXPECT_EQ(here.Send("GET", "/v1/user").status, 200);
+}
+
+TEST_F(ScaleOutRankingTest, ANewRowTakesAtMostTheVerifiedBest) {
+  const std::unique_ptr<server::SharedRankingStore> store = Store();
+  const std::int64_t account = *store->SessionAccount(store->SignUp("device-ann", "pw", "x").SessionToken());
+  ASSERT_EQ(store->CreateNickname(account, "ann").StatusCode(), 204);
+  ExpectNewRowsTakeAtMostTheVerifiedBest(*store, account, " ann");
 }
 
 // The lookups read the players' names from Redis's copy; a name changed on one server shows

@@ -59,8 +59,8 @@ class ServerRequestTest : public ::testing::TestWithParam<const char*> {
     ASSERT_EQ(answer.status, 201) << answer.body;
     client.token = answer.json["token"].get<std::string>();
   }
-  std::string InsertScore(HttpClient& client, int value) {
-    const HttpAnswer answer = client.Send("POST", "/v1/tables/Score", nlohmann::json{{"val", value}});
+  std::string InsertScore(HttpClient& client, const nlohmann::json& values) {
+    const HttpAnswer answer = client.Send("POST", "/v1/tables/Score", values);
     EXPECT_EQ(answer.status, 200) << answer.body;
     return answer.json.value("inDate", "");
   }
@@ -153,9 +153,9 @@ TEST_P(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
   HttpClient bob(server_->Port());
   SignUp(ann, "device-ann");
   SignUp(bob, "device-bob");
-  const std::string annRow = InsertScore(ann, 40);
-  const std::string bobRow = InsertScore(bob, 50);
-  EXPECT_EQ(bob.Send("PUT", "/v1/tables/Score/" + annRow, nlohmann::json{{"val", 1}}).status, 404);
+  const std::string annRow = InsertScore(ann, {{"plays", 40}});
+  const std::string bobRow = InsertScore(bob, {{"plays", 50}});
+  EXPECT_EQ(bob.Send("PUT", "/v1/tables/Score/" + annRow, nlohmann::json{{"plays", 1}}).status, 404);
   EXPECT_EQ(bob.Send("POST", "/v1/rankings/score",
                      nlohmann::json{{"table", "Score"}, {"column", "val"}, {"value", 1}, {"inDate", annRow}})
                 .status,
@@ -163,12 +163,12 @@ TEST_P(ServerRequestTest, APlayerReachesOnlyItsOwnRows) {
   EXPECT_EQ(bob.Send("PUT", "/v1/tables/Score/" + bobRow, nlohmann::json{{"val", 60}, {"plays", 3}}).status, 204);
   const HttpAnswer annRows = ann.Send("GET", "/v1/tables/Score");
   ASSERT_EQ(annRows.json["rows"].size(), 1u) << annRows.body;
-  EXPECT_EQ(annRows.json["rows"][0]["val"]["N"], "40");
+  EXPECT_EQ(annRows.json["rows"][0]["plays"]["N"], "40");
   EXPECT_EQ(annRows.json["rows"][0]["inDate"]["S"], annRow);
   const HttpAnswer bobRows = bob.Send("GET", "/v1/tables/Score");
   ASSERT_EQ(bobRows.json["rows"].size(), 1u) << bobRows.body;
   EXPECT_EQ(bobRows.json["rows"][0]["plays"]["N"], "3");
-  EXPECT_EQ(bobRows.json["rows"][0]["val"]["N"], "50") << "a score over the verified best waits for its report";
+  EXPECT_FALSE(bobRows.json["rows"][0].contains("val")) << "a score with no verified best waits for its report";
   // Values of another shape than numbers and texts are no row.
   EXPECT_EQ(ann.Send("POST", "/v1/tables/Score", nlohmann::json{{"val", {1, 2}}}).status, 400);
   EXPECT_EQ(ann.Send("POST", "/v1/tables/Score", nlohmann::json{{"inDate", "x"}}).status, 400);
@@ -297,11 +297,18 @@ TEST_P(ServerRequestTest, TheLogHoldsNoTokenPasswordOrDeviceId) {
 TEST_P(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
-  const std::string row = InsertScore(player, 0);
-  // The game writes its row before it reports the best; the row takes the best only once
-  // the report's run replays.
+  // The game makes its row with the best before it reports it, or writes the best into the
+  // row it has; the row takes the best only once the report's run replays.
+  const std::string row = InsertScore(player, {{"val", 1200}, {"plays", 1}});
   EXPECT_EQ(player.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"val", 1200}}).status, 204);
-  EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"][0]["val"]["N"], "0");
+  const auto rowHolds = [&] {
+    const HttpAnswer rows = player.Send("GET", "/v1/tables/Score");
+    return rows.json["rows"][0].contains("val") ? rows.body : std::string("no score");
+  };
+  EXPECT_EQ(rowHolds(), "no score");
+  // A table no ranking is fed from takes its values as they come.
+  EXPECT_EQ(player.Send("POST", "/v1/tables/Stats", nlohmann::json{{"val", 1200}}).status, 200);
+  EXPECT_EQ(player.Send("GET", "/v1/tables/Stats").json["rows"][0]["val"]["N"], "1200");
   const nlohmann::json report = {{"table", "Score"}, {"column", "val"}, {"value", 1200}, {"inDate", row}};
   EXPECT_EQ(player.Send("POST", "/v1/rankings/score", report).status, 422);
   nlohmann::json withRun = report;
@@ -310,7 +317,7 @@ TEST_P(ServerRequestTest, ABestWithoutAVerifiedRunIsNeverRanked) {
   const std::string uuid = player.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
   EXPECT_EQ(player.Send("GET", "/v1/rankings/" + uuid + "/me").status, 404);
   EXPECT_EQ(player.Send("GET", "/v1/rankings/" + uuid + "?limit=10").json["totalCount"], 0);
-  EXPECT_EQ(player.Send("GET", "/v1/tables/Score").json["rows"][0]["val"]["N"], "0") << "no half-written report";
+  EXPECT_EQ(rowHolds(), "no score") << "no half-written report";
 }
 
 // A stage past the first starts from the score the stages before it carried in. The run
@@ -352,7 +359,7 @@ TEST_P(ServerRequestTest, ACarriedScoreIsRankedOnlyWithTheStagesThatCarriedItFro
 
   HttpClient player(server_->Port());
   SignUp(player, "device-1");
-  const std::string row = InsertScore(player, 0);
+  const std::string row = InsertScore(player, {{"val", 0}});
   const auto report = [&](const Replay& replay) {
     const nlohmann::json body = {{"table", "Score"},
                                  {"column", "val"},
@@ -380,7 +387,7 @@ TEST_P(ServerRequestTest, ARestartLosesNothing) {
   HttpClient ann(server_->Port());
   SignUp(ann, "device-ann");
   ASSERT_EQ(ann.Send("PUT", "/v1/nickname", nlohmann::json{{"nickname", "ann"}}).status, 204);
-  const std::string row = InsertScore(ann, 70);
+  const std::string row = InsertScore(ann, {{"plays", 70}, {"note", "first"}});
   ASSERT_EQ(ann.Send("PUT", "/v1/tables/Score/" + row, nlohmann::json{{"plays", 71}, {"note", "kept"}}).status, 204);
   const std::string uuid = ann.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"].get<std::string>();
   EXPECT_EQ(server_->Stop(SIGTERM), 0);
@@ -392,7 +399,6 @@ TEST_P(ServerRequestTest, ARestartLosesNothing) {
   EXPECT_EQ(user.json["row"]["nickname"], "ann");
   const nlohmann::json rows = again.Send("GET", "/v1/tables/Score").json["rows"];
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["val"]["N"], "70");
   EXPECT_EQ(rows[0]["plays"]["N"], "71");
   EXPECT_EQ(rows[0]["note"]["S"], "kept");
   EXPECT_EQ(again.Send("GET", "/v1/rankings").json["rows"][0]["uuid"]["S"], uuid);
