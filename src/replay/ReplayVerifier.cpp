@@ -1,5 +1,7 @@
 #include "replay/ReplayVerifier.h"
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "game/GameFiles.h"
@@ -41,7 +43,7 @@ std::string VerifyReport::ToJsonLine() const {
   line["verified"] = verdict == Verdict::Verified;
   if (verdict == Verdict::Refused) {
     line["error"] = std::string(KindName(refusalKind)) + ": " + refusal;
-  } else {
+  } else if (!run || run->error.empty()) {  // a broken run's own stage is not played
     line["score"] = found.score;
     line["cleared"] = found.cleared;
     line["hp"] = found.hp;
@@ -49,7 +51,25 @@ std::string VerifyReport::ToJsonLine() const {
     if (firstDifferentStep) line["firstDifferentStep"] = *firstDifferentStep;
     if (!differences.empty()) line["reasons"] = differences;
   }
+  if (run) {
+    line["run"] = {{"stages", run->stages}};
+    if (!run->error.empty()) line["run"]["error"] = run->error;
+  }
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string VerifyReport::Why() const {
+  if (run && !run->error.empty()) return run->error;
+  switch (verdict) {
+    case Verdict::Verified:
+      return {};
+    case Verdict::NotVerified:
+      return "it plays otherwise than it claims" +
+             (firstDifferentStep ? " from step " + std::to_string(*firstDifferentStep) : std::string());
+    case Verdict::Refused:
+      break;
+  }
+  return "no replay this game can play: " + refusal;
 }
 
 VerifyReport ReplayVerifier::Verify(std::string_view bytes, const SceneRegistration& registerScenes) {
@@ -63,7 +83,29 @@ VerifyReport ReplayVerifier::VerifyFile(const std::string& path, const SceneRegi
   ReplayError error;
   const std::optional<Replay> replay = Replay::Load(path, &error);
   if (!replay) return Refused(error);
-  return Verify(*replay, registerScenes);
+  return replay->earlier.empty() ? Verify(*replay, registerScenes) : VerifyRun(*replay, registerScenes);
+}
+
+VerifyReport ReplayVerifier::VerifyRun(const Replay& replay, const SceneRegistration& registerScenes) {
+  VerifyReport::RunCheck run;
+  run.stages = replay.earlier.size() + 1;
+  if (const std::string broken = replay.ChainBreak(); !broken.empty()) {
+    run.error = "no run from its fresh start: " + broken;
+  }
+  for (std::size_t i = 0; i < replay.earlier.size() && run.error.empty(); ++i) {
+    const VerifyReport stage = Verify(replay.earlier[i], registerScenes);
+    if (stage.verdict != VerifyReport::Verdict::Verified) {
+      run.error = "stage " + std::to_string(i + 1) + " of the run: " + stage.Why();
+    }
+  }
+  VerifyReport report;
+  if (run.error.empty()) {
+    report = Verify(replay, registerScenes);
+  } else {
+    report.verdict = VerifyReport::Verdict::NotVerified;
+  }
+  report.run = run;
+  return report;
 }
 
 VerifyReport ReplayVerifier::Verify(const Replay& replay, const SceneRegistration& registerScenes) {

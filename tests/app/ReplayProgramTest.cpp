@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
 #include "TempFolder.h"
+#include "replay/Replay.h"
 
 #ifdef DEEPDRILL_PROGRAM
 
@@ -84,6 +86,50 @@ TEST_F(ReplayProgramTest, EveryRunOfAPlayLeavesAReplayThatVerifies) {
     runs += entry.path().filename().string().starts_with("run-") ? 1 : 0;
   }
   EXPECT_GE(runs, 2);
+}
+
+// The best run carries the stage before it: --verify proves the run from its fresh start, as
+// the ranking server does, and not its last stage alone, which plays as it claims from any
+// score carried into it.
+TEST_F(ReplayProgramTest, AReplayCarryingItsRunsEarlierStagesIsVerifiedAsTheWholeRun) {
+  deepdrill::ReplayError error;
+  const std::optional<deepdrill::Replay> best = deepdrill::Replay::Load((Replays() / "best.ddreplay").string(), &error);
+  ASSERT_TRUE(best.has_value()) << error.message;
+  ASSERT_EQ(best->earlier.size(), 1u);
+  ASSERT_FALSE(best->earlier[0].checkpoints.empty());
+  deepdrill::Replay tampered = *best;
+  tampered.earlier[0].checkpoints[0] ^= 1u;
+  deepdrill::Replay unchained = *best;
+  unchained.earlier = {best->earlier[0], best->earlier[0]};
+  struct Case {
+    const char* name;
+    deepdrill::Replay replay;
+    int status;
+    std::size_t stages;
+    const char* error;  // how the run's error starts; empty: none
+  };
+  const Case cases[] = {
+      {"the run as played", *best, 0, 2, ""},
+      {"an earlier stage that plays otherwise", tampered, 1, 2, "stage 1 of the run: it plays otherwise than it claims"},
+      {"stages that are no one run", unchained, 1, 3,
+       "no run from its fresh start: stage 2 of the run does not start where stage 1 ended"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = folder_->Path() / "chained.ddreplay";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.replay.Encode();
+    const ProgramRun verified = RunProgram({"--verify", file.string()});
+    fs::remove(file);
+    EXPECT_EQ(verified.status, c.status) << c.name << ": " << verified.output;
+    const nlohmann::json line = nlohmann::json::parse(VerdictLine(verified.output), nullptr, false);
+    ASSERT_TRUE(line.is_object()) << c.name << ": " << verified.output;
+    EXPECT_EQ(line["verified"], c.status == 0) << c.name;
+    ASSERT_TRUE(line.contains("run")) << c.name << ": " << verified.output;
+    EXPECT_EQ(line["run"]["stages"], c.stages) << c.name;
+    EXPECT_EQ(line["run"].value("error", "").rfind(c.error, 0), 0u) << c.name << ": " << verified.output;
+    EXPECT_EQ(line["run"].contains("error"), *c.error != '\0') << c.name << ": " << verified.output;
+    // The play of the last stage is shown only when the run leading to it holds.
+    EXPECT_EQ(line.contains("score"), c.status == 0) << c.name << ": " << verified.output;
+  }
 }
 
 TEST_F(ReplayProgramTest, AFileThatIsNoReplayGetsItsReasonAndExitTwo) {
