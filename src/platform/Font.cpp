@@ -1,3 +1,8 @@
+// Index
+//   [SECTION] Helpers        the font library's start, coverage pixels, the mapped file
+//   [SECTION] Faces          the sizes open at once, least recent closed first
+//   [SECTION] Font           the two faces, measuring, lines and single glyphs
+
 #include "platform/Font.h"
 
 #include <SDL.h>
@@ -24,6 +29,8 @@
 
 namespace deepdrill::platform {
 namespace {
+
+// [SECTION] Helpers
 
 // Sizes open at once. Each costs some 90 KB, and a size is only needed while glyphs or
 // lines of it are first drawn (and at the size every measure is taken at), so a few
@@ -119,6 +126,8 @@ class MappedFile {
 };
 
 }  // namespace
+
+// [SECTION] Faces
 
 struct Font::Faces {
   struct Open {
@@ -240,6 +249,8 @@ struct Font::Faces {
     return font;
   }
 };
+
+// [SECTION] Font
 
 namespace {
 
