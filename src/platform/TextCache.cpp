@@ -68,12 +68,10 @@ std::size_t TextCache::RunKeyHash::operator()(const RunKey& key) const {
   return hash;
 }
 
-TextCache::TextCache(std::int64_t maxPixels, std::int64_t idleFrames, std::int64_t maxAtlasPixels,
-                     std::int64_t atlasIdleFrames)
+TextCache::TextCache(std::int64_t maxPixels, std::int64_t idleFrames, std::int64_t maxAtlasPixels)
     : maxPixels_(std::max<std::int64_t>(maxPixels, 0)),
       idleFrames_(std::max<std::int64_t>(idleFrames, 1)),
-      maxAtlasPixels_(std::max<std::int64_t>(maxAtlasPixels, 0)),
-      atlasIdleFrames_(std::max<std::int64_t>(atlasIdleFrames, 1)) {}
+      maxAtlasPixels_(std::max<std::int64_t>(maxAtlasPixels, 0)) {}
 
 TextCache::~TextCache() = default;
 
@@ -207,7 +205,7 @@ void TextCache::EvictIdle(std::int64_t frame) {
   EvictOverBound(frame);
   for (auto it = atlases_.begin(); it != atlases_.end();) {
     const auto next = std::next(it);
-    if (frame - it->lastUsedFrame >= atlasIdleFrames_ && it->atlas.use_count() == 1) EraseAtlas(it, true);
+    if (frame - it->lastUsedFrame >= idleFrames_ && it->atlas.use_count() == 1) EraseAtlas(it, true);
     it = next;
   }
   EvictAtlasesOverBound(frame);

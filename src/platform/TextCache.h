@@ -65,8 +65,8 @@ struct GlyphRun {
 /// unforgotten one stood never gets its textures.
 ///
 /// Glyph atlases are keyed by (renderer, em pixel size, bold, outline pixels) and live by
-/// the same rules within a bound of their own, except that they may stay unused for
-/// atlasIdleFrames and an atlas a run still holds never goes. Runs (where a line's glyphs lie) are remembered for the most recent lines.
+/// the same rules within a bound of their own, except that an atlas a run still holds
+/// never goes. Runs (where a line's glyphs lie) are remembered for the most recent lines.
 class TextCache {
  public:
   /// Bound on the texels of whole lines held at once (4 bytes each): a screen's words
@@ -76,7 +76,7 @@ class TextCache {
   /// Bound on the texels of glyph atlases held at once (5 bytes each with the atlas's own
   /// copy): the sizes in use (some 160 Ki in a frame of play in the window), and those a
   /// growing number passes through.
-  static constexpr std::int64_t kDefaultMaxAtlasPixels = 512 * 1024;
+  static constexpr std::int64_t kDefaultMaxAtlasPixels = 256 * 1024;
   /// Longest line, in bytes, drawn glyph by glyph: numbers, scores, "+12", "12m/300m".
   static constexpr std::size_t kMaxGlyphRunBytes = 32;
   /// Lines whose glyph places are remembered.
@@ -84,16 +84,11 @@ class TextCache {
   /// Frames an entry may stay unused before it goes (1 s at 60 frames a second): the
   /// sizes a text passes through while it grows go soon after.
   static constexpr std::int64_t kDefaultIdleFrames = 60;
-  /// Frames a glyph atlas may stay unused before it goes (1 min at 60 frames a second): a
-  /// text that grows or shrinks passes through the same sizes again and again, and an
-  /// atlas of a size made anew each time churns the heap while holding only a few glyphs.
-  static constexpr std::int64_t kDefaultAtlasIdleFrames = 3600;
   /// Longest texture side made; longer lines are rasterised smaller and stretched.
   static constexpr int kMaxTextureSidePx = 4096;
 
   explicit TextCache(std::int64_t maxPixels = kDefaultMaxPixels, std::int64_t idleFrames = kDefaultIdleFrames,
-                     std::int64_t maxAtlasPixels = kDefaultMaxAtlasPixels,
-                     std::int64_t atlasIdleFrames = kDefaultAtlasIdleFrames);
+                     std::int64_t maxAtlasPixels = kDefaultMaxAtlasPixels);
   /// Forgets every entry without touching any renderer (they may be gone by then).
   ~TextCache();
   TextCache(const TextCache&) = delete;
@@ -189,7 +184,6 @@ class TextCache {
   std::int64_t maxPixels_;
   std::int64_t idleFrames_;
   std::int64_t maxAtlasPixels_;
-  std::int64_t atlasIdleFrames_;
   std::int64_t totalPixels_ = 0;
   std::int64_t totalAtlasPixels_ = 0;
   std::int64_t lastSweepFrame_ = -1;

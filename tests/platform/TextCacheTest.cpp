@@ -353,7 +353,7 @@ TEST(TextCacheGlyphTest, ARendererGoingTakesItsAtlasesAndAClearFreesThem) {
 
 TEST_F(TextCacheFrameTest, AtlasesUnusedForTheIdleFramesGo) {
   TextProbeRenderer renderer;
-  TextCache cache(TextCache::kDefaultMaxPixels, TextCache::kDefaultIdleFrames, TextCache::kDefaultMaxAtlasPixels, 10);
+  TextCache cache(TextCache::kDefaultMaxPixels, 10);
   std::vector<GlyphQuad> quads;
   cache.GetGlyphs(renderer, "1", 20, false).Quads(renderer, quads);
   cache.GetGlyphs(renderer, "1", 30, false).Quads(renderer, quads);
@@ -363,22 +363,6 @@ TEST_F(TextCacheFrameTest, AtlasesUnusedForTheIdleFramesGo) {
   cache.GetGlyphs(renderer, "3", 40, false);
   EXPECT_EQ(cache.AtlasCount(), 2u) << "the atlas unused for 11 frames went";
   EXPECT_EQ(renderer.textures.size(), 1u) << "and its page with it";
-}
-
-TEST_F(TextCacheFrameTest, AtlasesOutliveIdleLinesSoASizePassedAgainIsNotMadeAnew) {
-  TextProbeRenderer renderer;
-  TextCache cache(TextCache::kDefaultMaxPixels, 10, TextCache::kDefaultMaxAtlasPixels, 100);
-  std::vector<GlyphQuad> quads;
-  cache.GetGlyphs(renderer, "1", 20, false).Quads(renderer, quads);
-  cache.Get(renderer, "word", 20, false);
-  RunFrames(50);
-  cache.GetGlyphs(renderer, "1", 30, false);
-  EXPECT_EQ(cache.Count(), 0u) << "the line unused for 50 frames went";
-  EXPECT_EQ(cache.AtlasCount(), 2u) << "the atlas unused as long stays";
-  const std::size_t made = renderer.textures.size();
-  const TextureId page = cache.GetGlyphs(renderer, "1", 20, false).Quads(renderer, quads);
-  EXPECT_NE(page, 0u);
-  EXPECT_EQ(renderer.textures.size(), made) << "its page is drawn again, not made anew";
 }
 
 TEST(TextCacheGlyphEngineTest, ANewEngineHasNoneOfTheAtlasesOfTheEarlierOne) {
