@@ -36,6 +36,7 @@
 #include "replay/Replay.h"
 #include "server/HttpServer.h"
 #include "server/RankingService.h"
+#include "server/RankingStorage.h"
 #include "server/RankingStore.h"
 #include "server/RunVerifier.h"
 #include "server/ScaleOutServices.h"
@@ -59,6 +60,26 @@ constexpr double kRunSec = 3.0;
 // Each scale-out lookup waits on Redis: more threads keep more of them under way.
 constexpr int kScaleOutServerThreads = 16;
 
+// The bench's runs name their score ("run SCORE ..."); replaying real runs is measured apart.
+deepdrill::server::ReplayVerdict ScoreNamedInTheRun(std::string_view run) {
+  return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
+}
+
+// Signs up the kConnections players who ask and ranks each with a score of its own; their
+// tokens go into tokens, and the ranking's uuid comes back.
+std::string SignInTheAskers(deepdrill::server::RankingStorage& store, std::vector<std::string>& tokens) {
+  for (int i = 0; i < kConnections; ++i) {
+    const std::string device = "bench-" + std::to_string(i);
+    const auto signedUp = store.SignUp(device, device, device);
+    tokens.push_back(signedUp.SessionToken());
+    const std::int64_t account = *store.SessionAccount(signedUp.SessionToken());
+    const std::string inDate = store.Insert(account, "Score", {{"val", 0}}).GetInDate();
+    const int score = 1000 + i * 997;
+    store.ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + " " + device);
+  }
+  return store.RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+}
+
 // A server in this process on a file of kPlayers ranked players, and the sessions of
 // kConnections of them.
 class RankedServer {
@@ -70,22 +91,11 @@ class RankedServer {
     RankingStore::Options options;
     options.file = file;
     options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
-    options.verifier = [](std::string_view run) {
-      return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
-    };
+    options.verifier = ScoreNamedInTheRun;
     {
       // The players who ask, signed in and ranked through the store itself.
       RankingStore store(options);
-      for (int i = 0; i < kConnections; ++i) {
-        const std::string device = "bench-" + std::to_string(i);
-        const auto signedUp = store.SignUp(device, device, device);
-        tokens_.push_back(signedUp.SessionToken());
-        const std::int64_t account = *store.SessionAccount(signedUp.SessionToken());
-        const std::string inDate = store.Insert(account, "Score", {{"val", 0}}).GetInDate();
-        const int score = 1000 + i * 997;
-        store.ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + " " + device);
-      }
-      uuid_ = store.RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+      uuid_ = SignInTheAskers(store, tokens_);
     }
     SeedTheCrowd(file);
     store_ = std::make_unique<RankingStore>(options);
@@ -201,21 +211,10 @@ class ScaleOutRankedServer {
     options.passwordCost = deepdrill::platform::PasswordHash::Minimum();
     options.connections = 32;
     options.lookupPipes = kScaleOutServerThreads;
-    options.verifier = [](std::string_view run) {
-      return deepdrill::server::ReplayVerdict{true, std::stoll(std::string(run.substr(4))), ""};
-    };
+    options.verifier = ScoreNamedInTheRun;
     {
       SharedRankingStore store(options);
-      for (int i = 0; i < kConnections; ++i) {
-        const std::string device = "bench-" + std::to_string(i);
-        const auto signedUp = store.SignUp(device, device, device);
-        tokens_.push_back(signedUp.SessionToken());
-        const std::int64_t account = *store.SessionAccount(signedUp.SessionToken());
-        const std::string inDate = store.Insert(account, "Score", {{"val", 0}}).GetInDate();
-        const int score = 1000 + i * 997;
-        store.ReportScore(account, "Score", "val", score, inDate, "run " + std::to_string(score) + " " + device);
-      }
-      uuid_ = store.RankTables().GetReturnValuetoJSON()["rows"][0]["uuid"]["S"].get<std::string>();
+      uuid_ = SignInTheAskers(store, tokens_);
     }
     // The rest of the crowd straight into PostgreSQL; Redis forgets its ranks, so the
     // serving store rebuilds them all at its start.
